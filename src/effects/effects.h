@@ -1,0 +1,51 @@
+// Presentation effects: bitmap fonts and text, scroll texts, star layers, colour
+// bars, the Lissajous chain, and the small maths the screens share.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// ---------------------------------------------------------------- fonts and text
+// GlyphTable[font][code] is a 3-D sprite id, or 0 for none. Fonts 1 (32 x 32 cells)
+// and 2 (16 x 16 cells) are filled for codes 32..91.
+extern std::array<std::array<int, 100>, 100> GlyphTable;
+
+int InitEffects();  // empty glyph table and scroll slots; returns 0
+int LoadFontSheet16(int font, const void* bmp, std::size_t size);  // 320 x 48 sheet, 20 x 3 cells
+int LoadFontSheet32(int font, const void* bmp, std::size_t size);  // 320 x 192 sheet, 10 x 6 cells
+// Draws one glyph per byte; the k-th byte (from 1) at (x + k * cellWidth, y). Opens its own 3-D block.
+int DrawFontText(int font, std::string_view text, int x, int y, int cellWidth, int cellHeight, int alpha);
+
+// ---------------------------------------------------------------- scroll texts
+struct ScrollSlot {
+  int32_t offset = 0;    // pixels moved left since the last character step
+  int32_t position = 0;  // 1-based index of the character in the leftmost cell
+  std::string text;      // owned copy, end marker "x" included
+  int16_t speed = 0;     // pixels per frame
+};
+extern std::array<ScrollSlot, 100> ScrollSlots;
+
+int SetScrollText(int slot, int speed, std::string_view text);  // copies and rewinds; returns 0
+int DrawScrollText(int font, int slot, int y);  // advances one frame and draws 27 cells; own 3-D block
+
+// ---------------------------------------------------------------- star layers
+int InitStarLayers(int lastLayer);
+int CreateStarLayer(int layer, int lastStar, int minX, int minY, int rangeX, int rangeY, const void* sheetBmp,
+                    std::size_t sheetSize);
+int DrawStarLayer(int layer, int lastStar, int minX, int minY, int maxX, int maxY, float dx, float dy);
+
+// ---------------------------------------------------------------- colour bars
+// Paints into the current 2-D target (Begin2D .. End2D around the call). colour is 0xBBGGRR.
+int DrawColourBars(int size, int amplitude, int divisor, int colour, int mode);
+
+// ---------------------------------------------------------------- Lissajous chain and maths
+extern int32_t WaveCounter;  // calls of DrawLissajousSprites so far
+int DrawLissajousSprites(int count, int sprite, int centreX, int centreY, int ampX, int ampY, int stepA, int stepB,
+                         int baseSize);
+float SinDeg(float angle);
+float CosDeg(float angle);
+int16_t RandomRange(int16_t min, int16_t max);  // uniform in min..max inclusive
+int RoundHalfEven(float value);                 // nearest integer, halves to the even neighbour

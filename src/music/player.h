@@ -1,0 +1,35 @@
+// The music player's face: file callbacks, loading, playing and freeing a song,
+// and the memory-file callbacks that serve built-in modules as if they were files.
+#pragma once
+
+#include <cstdint>
+
+struct Song;
+
+using OpenCallback = void* (*)(const char* name);                // handle, or null on failure
+using CloseCallback = int (*)(void* handle);                      // result ignored
+using ReadCallback = int (*)(void* destination, int count, void* handle);  // bytes delivered
+using SeekCallback = int (*)(void* handle, int offset, int origin);        // origin 0 start, 1 current
+using TellCallback = int (*)(void* handle);                       // current position
+// Optional source of sample data: fills `buffer` with `byteCount` bytes of plain (not delta) values.
+using SampleReader = void (*)(void* buffer, int byteCount, int bits, int instrument, int sample);
+
+// Installs all five callbacks, or clears all of them when any is null.
+void SetMusicFileCallbacks(OpenCallback open, CloseCallback close, ReadCallback read, SeekCallback seek,
+                           TellCallback tell);
+Song* LoadSong(const char* name, SampleReader reader);  // null when it cannot be opened or is no module
+bool PlaySong(Song* song);  // stops what plays, restarts `song` from its start; false without device or callbacks
+bool StopSong(Song* song);  // stops the output whatever song is current; false for null
+bool FreeSong(Song* song);  // stops the output and releases the song; false for null
+
+// A built-in module served as a file. The bytes belong to the program and are never written.
+struct MemoryFile {
+  int32_t length = 0;
+  int32_t position = 0;
+  const uint8_t* data = nullptr;
+};
+void* OpenMemoryFile(const uint8_t* data, int32_t length);  // a new MemoryFile at position 0
+int CloseMemoryFile(void* handle);
+int ReadMemoryFile(void* destination, int count, void* handle);
+int SeekMemoryFile(void* handle, int offset, int origin);
+int TellMemoryFile(void* handle);

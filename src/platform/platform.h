@@ -1,0 +1,122 @@
+// The game runtime: display, sprites, 3-D sprites, 2-D drawing, sound effects,
+// input, random numbers, files and timing. The only code that knows SDL2.
+//
+// Conventions: a colour passed as one integer is 0xBBGGRR (the low byte is red).
+// Sprite ids and 3-D sprite ids are separate id spaces; id 0 is "none" and every
+// operation given id 0 (or an unknown id) does nothing. A failed facility is
+// reported once on stderr and the game carries on without it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// ---------------------------------------------------------------- facilities
+bool InitPlatform();   // SDL core, events, audio mixer; true when video came up
+void ClosePlatform();  // releases every sprite, texture, sound, the audio device and the window
+
+// ---------------------------------------------------------------- display
+bool OpenScreen(int width, int height, const char* title);  // full-screen desktop window, letterboxed
+void SetFrameRate(int framesPerSecond);                      // the flip holds frames to this rate
+void SetTextureFiltering(bool bilinear);                     // quality of zoomed 3-D sprites
+void ClearScreen(uint32_t colour);                           // fills the back buffer (0xBBGGRR)
+void FlipScreen();  // presents the back buffer, paces, pumps events into the next frame's input
+int ScreenWidth();   // 640 once the screen is open
+int ScreenHeight();  // 480 once the screen is open
+
+// ---------------------------------------------------------------- sprites
+// A sprite takes the default transparent colour in force when it is made (loaded, created or grabbed).
+void SetDefaultTransparentColour(int red, int green, int blue);
+int LoadSprite(int id, const void* bmp, std::size_t size, bool textureCapable);  // id 0: a new id; returns the id or 0
+int CreateSprite(int id, int width, int height, bool textureCapable);             // a black sprite; returns the id or 0
+void FreeSprite(int id);
+int SpriteWidth(int id);   // 0 for an unknown id
+int SpriteHeight(int id);  // 0 for an unknown id
+void SetCurrentBuffer(int spriteId);  // where grabs copy from; 0 = the back buffer
+int GrabSprite(int id, int x, int y, int width, int height, bool textureCapable);  // copy of a rectangle of the current buffer
+void DrawSprite(int id, int x, int y, bool keyed);  // opaque, or with the transparent colour keyed out; clipped
+uint32_t SpritePixel(int id, int x, int y);          // 0xBBGGRR of a sprite's pixel (0 outside)
+
+// ---------------------------------------------------------------- 3-D sprites
+// A textured quad made from a texture-capable sprite; the key colour is fully transparent.
+int Create3DSprite(int id, int spriteId);           // id 0: a new id; returns the id or 0
+void Size3DSprite(int id, int width, int height);   // drawn size; the quad spans (x, y)..(x + w, y + h), so
+                                                    // negative sizes draw it turned half a turn; drops any rotation
+void Rotate3DSprite(int id, int degrees);           // absolute angle about the centre, clockwise on screen
+int Sprite3DWidth(int id);                          // current drawn width (may be negative)
+int Sprite3DHeight(int id);                         // current drawn height (may be negative)
+void Begin3D();                                     // opens a 3-D block; blocks do not nest
+void End3D();
+void Draw3DSprite(int id, int x, int y, int alpha);  // alpha 0..255; only inside a 3-D block
+
+// ---------------------------------------------------------------- 2-D drawing
+// Into the back buffer (spriteId 0) or into a sprite, whose texture is refreshed at End2D.
+void Begin2D(int spriteId);
+void End2D();
+void SetDrawColour(uint32_t colour);         // current colour for lines
+void SetTransparentBackground(bool on);      // background mode; kept for callers, drawing is unaffected
+void PlotPixel(int x, int y, uint32_t colour);
+void FillBox(int x, int y, int width, int height, uint32_t colour);
+void DrawLine(int x, int y, int width, int height);  // from (x, y) towards (x + width, y + height), current colour
+
+// ---------------------------------------------------------------- sound effects
+bool LoadSound(int id, const void* wav, std::size_t size);  // 8- or 16-bit mono PCM WAV
+void PlaySound(int id);  // from the start, cutting off a play of the same sound still running
+
+// ---------------------------------------------------------------- input, latched once per frame by the flip
+// Key codes: printable keys are their lower-case ASCII code ('a'..'z', '0'..'9', ' ');
+// the others are the constants below.
+constexpr int KeyEscape = 27;
+constexpr int KeySpace = ' ';
+constexpr int KeyReturn = 13;
+constexpr int KeyBackspace = 8;
+constexpr int KeyUp = 0x40000052;
+constexpr int KeyDown = 0x40000051;
+constexpr int KeyLeft = 0x40000050;
+constexpr int KeyRight = 0x4000004F;
+constexpr int KeyF12 = 0x40000045;
+constexpr int KeyLeftShift = 0x400000E1;
+
+int MouseMoveX();                  // horizontal movement during the last frame (device units, + right)
+bool MouseButtonDown(int button);  // 1 left, 2 right; a tap within one frame counts as down
+bool KeyDown(int key);             // down during the last frame (a tap within one frame counts)
+bool KeyReleased(int key);         // released during the last frame
+std::string TypedCharacters();     // characters of the keys released during the last frame
+
+// ---------------------------------------------------------------- random numbers, time, files
+void SeedRandom(uint32_t seed);  // start-up seeds it once from the tick count
+int RandomInt(int n);            // uniform 0..n inclusive
+uint32_t TickCount();            // milliseconds since start
+void PauseMs(int milliseconds);  // blocking
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Writes a temporary file beside the path, flushes it to disk and renames it over the path,
+// so the path holds the old bytes or the new ones, never a torn mix. False leaves the old file.
+bool ReplaceFileAtomically(const std::string& path, const std::string& bytes);
+
+// ---------------------------------------------------------------- music output device
+// The one mixer device also carries the music ring; see src/music/audio_device.h.
+struct AudioDevice;
+const AudioDevice* PlatformAudioDevice();
+
+// ---------------------------------------------------------------- headless testing
+struct PlatformTestOptions {
+  bool headless = false;  // dummy video and audio drivers, software renderer
+  bool unpaced = false;   // the flip does not wait
+  bool fixedSeed = false; // start-up's seeding keeps `seed`
+  uint32_t seed = 1;
+};
+void SetPlatformTestOptions(const PlatformTestOptions& options);  // before InitPlatform
+// Called at every flip after the frame is drawn and before it is presented. Injected
+// events land in the input of the next frame; ReadScreenPixel reads the finished frame.
+void SetFlipHook(std::function<void(long frame)> hook);
+long FrameCount();  // flips so far
+void InjectMouseMotion(int dx);
+void InjectMouseButton(int button, bool down);
+void InjectKey(int key, bool down, bool shift = false);
+void InjectQuit();                        // as if the window were closed
+uint32_t ReadScreenPixel(int x, int y);   // 0xBBGGRR of the back buffer in 640 x 480 coordinates
+bool SaveScreenshot(const std::string& path);  // the back buffer as a BMP file
+
+// Runs when the window is closed or the process is told to quit (SIGTERM, SIGINT).
+void SetQuitHandler(void (*handler)());
