@@ -1,0 +1,7 @@
+// Stand-in until the screen is built: shows its name and waits for a left click.
+#include "screens/screens.h"
+#include "screens/stand_in_screen.h"
+
+int RunResultsScreen() {
+  return RunStandInScreen("RESULTS");
+}

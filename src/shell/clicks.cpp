@@ -1,0 +1,30 @@
+// Per-frame click tracking for the mouse buttons, and the quit key of the contests.
+#include "platform/platform.h"
+#include "shell/game_state.h"
+
+int UpdateClicks() {
+  for (int i = 0; i < 2; ++i) {
+    ClickState& tracker = ClickTrackers[i];
+    const bool down = MouseButtonDown(i + 1);
+    if (tracker == ClickState::Clicked) tracker = ClickState::Idle;
+    // One update moves a tracker on by at most one state; a click that was just
+    // reported goes straight back to Held when the button is down again.
+    if (tracker == ClickState::Idle) {
+      if (down) tracker = ClickState::Held;
+    } else if (tracker == ClickState::Held) {
+      if (!down) tracker = ClickState::Clicked;
+    }
+  }
+  return 0;
+}
+
+ClickState GetClick(int button) {
+  if (button < 1) button = 1;
+  if (button > 2) button = 2;
+  return ClickTrackers[button - 1];
+}
+
+int CheckQuitKey() {
+  if (KeyDown(KeyEscape)) ShutDown();
+  return 0;
+}

@@ -1,0 +1,198 @@
+// Start-up, the fixed screen sequence and shut-down.
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "effects/effects.h"
+#include "music/output.h"
+#include "platform/platform.h"
+#include "screens/score_table.h"
+#include "screens/screens.h"
+#include "shell/assets.h"
+#include "shell/game_state.h"
+#include "shell/texts.h"
+
+namespace {
+
+[[noreturn]] void ExitProcess(int code) { std::exit(code); }
+
+ExitHandler CurrentExitHandler = ExitProcess;
+
+// A missing asset is a broken build, not a reason to stop: say so once and carry on without it.
+AssetBytes Asset(std::string_view name) {
+  AssetBytes bytes = FindAsset(name);
+  if (bytes.data == nullptr) std::fprintf(stderr, "zub: built-in asset %.*s is missing\n", int(name.size()), name.data());
+  return bytes;
+}
+
+int Load(int id, std::string_view name, bool textureCapable) {
+  AssetBytes bytes = Asset(name);
+  if (bytes.data == nullptr) return 0;
+  return LoadSprite(id, bytes.data, bytes.size, textureCapable);
+}
+
+int Load3D(int id, std::string_view name) {
+  const int sprite = Load(id, name, true);
+  return sprite == 0 ? 0 : Create3DSprite(id, sprite);
+}
+
+// Loads a sheet into the scratch sprite so that frames can be grabbed from it.
+void LoadSheet(std::string_view name) {
+  Load(ScratchSprite, name, false);
+  SetCurrentBuffer(ScratchSprite);
+}
+
+int Cut(int x, int y, int width, int height, bool textureCapable) {
+  return GrabSprite(0, x, y, width, height, textureCapable);
+}
+
+// A 4 x 256 gradient repeated across a 256 x 256 texture-capable sprite, made 3-D and zoomed.
+void TileGradient(int id, std::string_view name, int width, int height) {
+  Load(ScratchSprite, name, false);
+  CreateSprite(id, 256, 256, true);
+  Begin2D(id);
+  for (int copy = 0; copy <= 256; copy += 4) {
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 4; ++x) PlotPixel(copy + x, y, SpritePixel(ScratchSprite, x, y));
+    }
+  }
+  End2D();
+  Create3DSprite(id, id);
+  Size3DSprite(id, width, height);
+}
+
+void BuildBackdrops() {
+  TileGradient(SkySprite3D, "images/sky_gradient.bmp", 640, 320);
+  TileGradient(DuskSprite3D, "images/dusk_gradient.bmp", 640, 480);
+  CreateSprite(BarsSprite3D, 256, 256, true);
+  Begin2D(BarsSprite3D);
+  DrawColourBars(255, 125, 2, 329045, 1);
+  End2D();
+  Create3DSprite(BarsSprite3D, BarsSprite3D);
+  Size3DSprite(BarsSprite3D, 640, 480);
+}
+
+void LoadMagentaGroup() {
+  Load(TitlePanelSprite, "images/title_panel.bmp", false);
+  IntroAthleteSprite = Load(0, "images/intro_athlete.bmp", false);
+  IntroFaceSprite = Load(0, "images/intro_face.bmp", false);
+  RollingSkySprite3D = Load3D(0, "images/rolling_sky.bmp");
+  RollingHillsSprite3D = Load3D(0, "images/rolling_hills.bmp");
+  RollingCitySprite3D = Load3D(0, "images/rolling_city.bmp");
+
+  LoadSheet("images/roller_sheet.bmp");
+  for (int k = 0; k < 3; ++k) RollerFrames3D[k] = Create3DSprite(0, Cut(96 * k, 0, 96, 96, true));
+  SetCurrentBuffer(0);
+
+  RoadPostSprite3D = Load3D(0, "images/road_post.bmp");
+  StreetSprite = Load(0, "images/street.bmp", false);
+  MountainBackdropSprite = Load(0, "images/mountain_backdrop.bmp", false);
+  AirshipSprite = Load(0, "images/airship.bmp", false);
+  EmptyChairSprite = Load(0, "images/empty_chair.bmp", false);
+  PowerBarSprite = Load(0, "images/power_bar.bmp", false);
+
+  LoadSheet("images/runner_sheet.bmp");
+  for (int k = 0; k < 3; ++k) RunnerFrames[k] = Cut(64 * k, 0, 64, 70, false);
+  LoadSheet("images/jumper_sheet.bmp");
+  for (int k = 0; k < 6; ++k) JumperFrames[k] = Cut(75 * k, 0, 75, 95, false);
+  SetCurrentBuffer(0);
+  JumperFrames[6] = Load(0, "images/jumper_takeoff.bmp", false);
+  JumperFrames[7] = Load(0, "images/jumper_thrown.bmp", false);
+  LoadSheet("images/jumper_flight.bmp");
+  for (int k = 0; k < 2; ++k) JumperFrames[8 + k] = Cut(140 * k, 0, 140, 64, false);
+
+  constexpr std::string_view TumbleSheets[2] = {"images/tumble_flat.bmp", "images/tumble_rolled.bmp"};
+  for (int row = 0; row < 2; ++row) {
+    LoadSheet(TumbleSheets[row]);
+    for (int k = 0; k < 9; ++k) {
+      const int x = 148 * (k < 5 ? k : k - 5);
+      const int y = k < 5 ? 0 : 117;
+      TumbleFrames[row][k] = Cut(x, y, 148, 117, false);
+    }
+  }
+  SetCurrentBuffer(0);
+}
+
+void LoadFonts() {
+  const AssetBytes small = Asset("images/font_small.bmp");
+  if (small.data != nullptr) LoadFontSheet16(2, small.data, small.size);
+  const AssetBytes large = Asset("images/font_large.bmp");
+  if (large.data != nullptr) LoadFontSheet32(1, large.data, large.size);
+}
+
+void RegisterScrollTexts() {
+  SetScrollText(1, 2, ScrollText1);
+  SetScrollText(2, 2, ScrollText2);
+  SetScrollText(3, 2, ScrollText3);
+  SetScrollText(5, 2, ScrollText5);
+  SetScrollText(9, 2, ScrollText9);
+}
+
+void LoadBlackGroup() {
+  Load3D(DustCloudSprite3D, "images/dust_cloud.bmp");
+  RollingCloudSprite3D = Load3D(0, "images/rolling_cloud.bmp");
+  JumpCloudSprite3D = Load3D(0, "images/jump_cloud.bmp");
+  constexpr std::string_view Sounds[5] = {"sounds/push.wav", "sounds/takeoff.wav", "sounds/tumble.wav",
+                                          "sounds/slide.wav", "sounds/impact.wav"};
+  for (int id = 1; id <= 5; ++id) {
+    const AssetBytes wav = Asset(Sounds[id - 1]);
+    if (wav.data != nullptr) LoadSound(id, wav.data, wav.size);
+  }
+}
+
+void QuitFromWindow() { ShutDown(); }
+
+}  // namespace
+
+void SetExitHandler(ExitHandler handler) { CurrentExitHandler = handler != nullptr ? handler : ExitProcess; }
+
+void StartUp() {
+  InitPlatform();
+  SetQuitHandler(QuitFromWindow);
+  InitEffects();
+  InitScoreTable(10, "scores.dat");
+  LoadScoreTable();
+  RoadColour1 = {110, 131, 51};
+  RoadColour2 = {102, 121, 93};
+  RoadColour3 = {90, 90, 90};
+  RoadColour4 = {150, 150, 150};
+  ClickTrackers = {};
+
+  OpenScreen(640, 480, "Zub");
+  SetFrameRate(60);
+  SetTextureFiltering(true);
+
+  InitStarLayers(50);
+  const AssetBytes stars = Asset("images/star_sheet.bmp");
+  CreateStarLayer(1, 50, 0, 0, 640, 480, stars.data, stars.size);
+
+  SetDefaultTransparentColour(0, 0, 0);
+  BuildBackdrops();
+  SetDefaultTransparentColour(255, 0, 255);
+  LoadMagentaGroup();
+  LoadFonts();
+  RegisterScrollTexts();
+  SetDefaultTransparentColour(0, 0, 0);
+  LoadBlackGroup();
+  MirrorBallSprite3D = Load3D(0, "images/mirror_ball.bmp");
+}
+
+void RunScreenSequence() {
+  RunTitleScreen();
+  RunIntroScreen(1);
+  RunMountainRunning();
+  RunIntroScreen(2);
+  RunRoadRolling();
+  RunIntroScreen(3);
+  RunLongJump();
+  RunIntroScreen(5);
+  RunResultsScreen();
+  RunHighScoreScreen();
+}
+
+void ShutDown() {
+  StopOutput();
+  ClosePlatform();
+  CurrentExitHandler(0);
+  std::exit(0);  // a handler that returns still ends the process
+}

@@ -1,0 +1,106 @@
+// Click tracking, the quit key and the window's quit, driven through the real platform headless.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/game_state.h"
+#include "support/game_harness.h"
+
+namespace {
+
+// One frame: the button's state is injected, flipped into the frame's input, then the trackers step.
+ClickState StepWithButton(bool down, int button = 1) {
+  InjectMouseButton(button, down);
+  FlipScreen();
+  UpdateClicks();
+  return GetClick(button);
+}
+
+class ClickTracking : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessGame();
+    InjectMouseButton(1, false);
+    InjectMouseButton(2, false);
+    FlipScreen();
+    UpdateClicks();
+    UpdateClicks();
+  }
+};
+
+TEST_F(ClickTracking, FollowsTheButtonThroughItsStates) {
+  // down, down, down, up, up, down, up: Held while down, Clicked for exactly one update.
+  const std::vector<std::pair<bool, ClickState>> steps = {
+      {true, ClickState::Held},   {true, ClickState::Held},     {true, ClickState::Held},
+      {false, ClickState::Clicked}, {false, ClickState::Idle},  {true, ClickState::Held},
+      {false, ClickState::Clicked}, {true, ClickState::Held},   {false, ClickState::Clicked},
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(StepWithButton(steps[i].first), steps[i].second) << "step " << i;
+  }
+}
+
+TEST_F(ClickTracking, ReadingAClickDoesNotConsumeIt) {
+  StepWithButton(true);
+  StepWithButton(false);
+  EXPECT_EQ(GetClick(1), ClickState::Clicked);
+  EXPECT_EQ(GetClick(1), ClickState::Clicked);
+}
+
+TEST_F(ClickTracking, ArgumentsAreClampedToTheTwoButtons) {
+  StepWithButton(true, 2);  // right button held, left idle
+  EXPECT_EQ(GetClick(0), ClickState::Idle);
+  EXPECT_EQ(GetClick(-5), ClickState::Idle);
+  EXPECT_EQ(GetClick(3), ClickState::Held);
+  EXPECT_EQ(GetClick(99), ClickState::Held);
+  StepWithButton(false, 2);
+}
+
+TEST_F(ClickTracking, ATapWithinOneFrameIsAClick) {
+  InjectMouseButton(1, true);
+  InjectMouseButton(1, false);
+  FlipScreen();
+  UpdateClicks();
+  EXPECT_EQ(GetClick(1), ClickState::Held);
+  FlipScreen();
+  UpdateClicks();
+  EXPECT_EQ(GetClick(1), ClickState::Clicked);
+}
+
+TEST_F(ClickTracking, CheckQuitKeyReturnsWhileEscapeIsUp) {
+  InjectKey(KeyEscape, false);
+  FlipScreen();
+  EXPECT_EQ(CheckQuitKey(), 0);
+}
+
+// Escape ends the program with exit code 0 in the frame whose check sees it.
+TEST(QuitKeyDeathTest, EscapeEndsTheProgramWithCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        StartHeadlessGame();
+        for (int frame = 1; frame <= 10; ++frame) {
+          if (frame == 5) InjectKey(KeyEscape, true);
+          FlipScreen();
+          CheckQuitKey();
+          std::fprintf(stderr, "survived frame %d\n", frame);
+        }
+        std::_Exit(7);
+      },
+      ::testing::ExitedWithCode(0), "survived frame 4\n$");
+}
+
+TEST(QuitKeyDeathTest, ClosingTheWindowEndsTheProgramWithCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        StartHeadlessGame();
+        InjectQuit();
+        for (int frame = 0; frame < 5; ++frame) FlipScreen();
+        std::_Exit(7);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The headless game for tests.
+#include "support/game_harness.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/platform.h"
+#include "shell/game_state.h"
+
+namespace {
+
+bool Started = false;
+std::string Scratch;
+std::function<void(long)> Script;
+long ScriptStart = 0;
+long FrameLimit = 200000;
+
+void OnFlip(long frame) {
+  const long local = frame - ScriptStart;
+  if (local > FrameLimit) {
+    std::fprintf(stderr, "game harness: the screen ran past %ld frames without finishing\n", FrameLimit);
+    std::_Exit(3);
+  }
+  if (Script) Script(local);
+}
+
+}  // namespace
+
+void StartHeadlessGame(uint32_t seed) {
+  if (!Started) {
+    char pattern[] = "/tmp/zub-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    Scratch = made;
+    std::filesystem::current_path(Scratch);
+    PlatformTestOptions options;
+    options.headless = true;
+    options.unpaced = true;
+    options.fixedSeed = true;
+    options.seed = seed;
+    SetPlatformTestOptions(options);
+    StartUp();
+    Started = true;
+  }
+  SeedRandom(seed);
+  ResetGameState();
+  ClearInputScript();
+  SetFlipHook(OnFlip);
+}
+
+std::string ScratchDirectory() { return Scratch; }
+
+void SetInputScript(std::function<void(long frame)> script) {
+  Script = std::move(script);
+  ScriptStart = FrameCount();
+}
+
+void ClearInputScript() {
+  Script = nullptr;
+  ScriptStart = FrameCount();
+}
+
+void SetFrameLimit(long frames) { FrameLimit = frames; }
+
+void ClickAt(long frame, long now) {
+  if (now == frame) InjectMouseButton(1, true);
+  if (now == frame + 1) InjectMouseButton(1, false);
+}
+
+long ScriptFrames() { return FrameCount() - ScriptStart; }
+
+uint32_t PixelAt(int x, int y) { return ReadScreenPixel(x, y); }

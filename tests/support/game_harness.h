@@ -1,0 +1,37 @@
+// The headless game for tests: the real platform on SDL's dummy drivers, unpaced,
+// with a fixed seed, in a scratch directory so scores.dat never touches the tree.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Brings the game up once per process (later calls only reset the shared state and
+// the input script). The working directory becomes a fresh scratch directory.
+void StartHeadlessGame(uint32_t seed = 1);
+std::string ScratchDirectory();  // where the game runs and scores.dat lives
+
+// What happens in each frame: the callback runs at every flip with the number of
+// frames flipped since the script was set (1 at the first flip), after the frame was
+// drawn; events it injects arrive in the input of the next frame.
+void SetInputScript(std::function<void(long frame)> script);
+void ClearInputScript();
+
+// A screen that never finishes would hang the test: after this many frames of one
+// script the process ends with a message (default 200000).
+void SetFrameLimit(long frames);
+
+// Injects a left click: pressed in one frame's input, released in the next.
+void ClickAt(long frame, long now);
+
+// Frames counted since the current script was set.
+long ScriptFrames();
+
+// A whole-frame capture helper: the 0xBBGGRR colour of a back-buffer pixel.
+uint32_t PixelAt(int x, int y);
+
+// Colour helpers for 0xBBGGRR values.
+constexpr int RedOf(uint32_t colour) { return colour & 0xFF; }
+constexpr int GreenOf(uint32_t colour) { return (colour >> 8) & 0xFF; }
+constexpr int BlueOf(uint32_t colour) { return (colour >> 16) & 0xFF; }
