@@ -69,6 +69,7 @@ int CheckQuitKey();              // Escape down: shuts the program down and does
 void ResetGameState();   // every global above back to its start-up value
 void StartUp();          // the start-up steps: facilities, effects, score table, screen, assets
 void RunScreenSequence();  // title, the contests with their introductions, results, high scores
+extern int SequenceStep;   // the step of the sequence running now, 1..10 (0 before the first)
 [[noreturn]] void ShutDown();  // closes every facility, the music output included; exit code 0
 // Replaces how ShutDown ends the process (tests); the handler must not return.
 using ExitHandler = void (*)(int code);

@@ -177,16 +177,28 @@ void StartUp() {
   MirrorBallSprite3D = Load3D(0, "images/mirror_ball.bmp");
 }
 
+int SequenceStep = 0;
+
 void RunScreenSequence() {
+  SequenceStep = 1;
   RunTitleScreen();
+  SequenceStep = 2;
   RunIntroScreen(1);
+  SequenceStep = 3;
   RunMountainRunning();
+  SequenceStep = 4;
   RunIntroScreen(2);
+  SequenceStep = 5;
   RunRoadRolling();
+  SequenceStep = 6;
   RunIntroScreen(3);
+  SequenceStep = 7;
   RunLongJump();
+  SequenceStep = 8;
   RunIntroScreen(5);
+  SequenceStep = 9;
   RunResultsScreen();
+  SequenceStep = 10;
   RunHighScoreScreen();
 }
 
