@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---------------------------------------------------------------- fonts and text
 // GlyphTable[font][code] is a 3-D sprite id, or 0 for none. Fonts 1 (32 x 32 cells)
 // and 2 (16 x 16 cells) are filled for codes 32..91.
 extern std::array<std::array<int, 100>, 100> GlyphTable;
 
-int InitEffects();  // empty glyph table and scroll slots; returns 0
+int InitEffects();                                                 // empty glyph table and scroll slots; returns 0
 int LoadFontSheet16(int font, const void* bmp, std::size_t size);  // 320 x 48 sheet, 20 x 3 cells
 int LoadFontSheet32(int font, const void* bmp, std::size_t size);  // 320 x 192 sheet, 10 x 6 cells
 // Draws one glyph per byte; the k-th byte (from 1) at (x + k * cellWidth, y). Opens its own 3-D block.
@@ -29,12 +30,24 @@ struct ScrollSlot {
 extern std::array<ScrollSlot, 100> ScrollSlots;
 
 int SetScrollText(int slot, int speed, std::string_view text);  // copies and rewinds; returns 0
-int DrawScrollText(int font, int slot, int y);  // advances one frame and draws 27 cells; own 3-D block
+int DrawScrollText(int font, int slot, int y);                  // advances one frame and draws 27 cells; own 3-D block
 
 // ---------------------------------------------------------------- star layers
-int InitStarLayers(int lastLayer);
+struct Star {
+  int32_t x = 0;  // top-left corner in screen pixels
+  int32_t y = 0;
+  int32_t kind = 0;  // 1..3: frame and speed factor; 0 = never placed
+};
+extern std::vector<std::array<Star, 100>> StarLayers;   // [layer 0..lastLayer][star 0..99]
+extern std::array<std::array<int, 100>, 4> StarFrames;  // [layer 0..3][kind 1..3]: 3-D sprite ids
+
+int InitStarLayers(int lastLayer);  // zero-filled tables for layers 0..lastLayer; returns 0
+// Places stars 0..lastStar at minX + 0..rangeX, minY + 0..rangeY (inclusive) with kinds 1..3, drawing
+// RandomInt in the order x, y, kind per star; cuts frames 1..3 from the 64 x 16 sheet with magenta
+// keyed out (the default transparent colour is black again afterwards). A null sheet cuts no frames.
 int CreateStarLayer(int layer, int lastStar, int minX, int minY, int rangeX, int rangeY, const void* sheetBmp,
                     std::size_t sheetSize);
+// Moves every star by kind * (dx, dy), wraps it into minX..maxX, minY..maxY and draws it; own 3-D block.
 int DrawStarLayer(int layer, int lastStar, int minX, int minY, int maxX, int maxY, float dx, float dy);
 
 // ---------------------------------------------------------------- colour bars
