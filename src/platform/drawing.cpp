@@ -1,0 +1,108 @@
+// 2-D drawing: pixels, boxes and lines into the back buffer (through the renderer, in call
+// order, so it interleaves with sprites) or straight into a sprite's pixels.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/platform_state.h"
+
+namespace {
+
+std::vector<SDL_Point> LinePoints;  // reused so drawing a frame allocates nothing once warm
+
+Sprite* TargetSprite() {
+  if (Platform.drawTarget == 0) return nullptr;
+  const auto found = Platform.sprites.find(Platform.drawTarget);
+  return found == Platform.sprites.end() ? nullptr : &found->second;
+}
+
+bool DrawingToScreen() { return Platform.drawTarget == 0 && Platform.backBuffer != nullptr; }
+
+void SetRendererColour(uint32_t colour) {
+  SDL_SetRenderDrawColor(Platform.renderer, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, 255);
+  SDL_SetRenderDrawBlendMode(Platform.renderer, SDL_BLENDMODE_NONE);
+}
+
+// Fills the rectangle of a sprite clipped to it; colour is 0xBBGGRR.
+void FillSpriteBox(Sprite& sprite, int x, int y, int width, int height, uint32_t colour) {
+  const uint32_t pixel = 0xFF000000 | SwapRedBlue(colour);
+  const int left = std::max(x, 0);
+  const int right = std::min(x + width, sprite.width);
+  for (int row = std::max(y, 0); row < std::min(y + height, sprite.height); ++row) {
+    uint32_t* line = sprite.pixels.data() + static_cast<std::size_t>(row) * sprite.width;
+    std::fill(line + std::max(left, 0), line + std::max(right, left), pixel);
+  }
+}
+
+// Bresenham from (x, y) towards (x + width, y + height), the end point itself left out.
+void WalkLine(int x, int y, int width, int height, std::vector<SDL_Point>& points) {
+  points.clear();
+  const int endX = x + width;
+  const int endY = y + height;
+  const int dx = std::abs(width);
+  const int dy = -std::abs(height);
+  const int stepX = width > 0 ? 1 : -1;
+  const int stepY = height > 0 ? 1 : -1;
+  int error = dx + dy;
+  while (x != endX || y != endY) {
+    points.push_back(SDL_Point{x, y});
+    const int doubled = 2 * error;
+    if (doubled >= dy) {
+      error += dy;
+      x += stepX;
+    }
+    if (doubled <= dx) {
+      error += dx;
+      y += stepY;
+    }
+  }
+}
+
+}  // namespace
+
+void Begin2D(int spriteId) {
+  End2D();
+  Platform.drawTarget = spriteId;
+}
+
+void End2D() {
+  if (Sprite* sprite = TargetSprite()) RefreshSpriteTexture(*sprite);
+  Platform.drawTarget = 0;
+}
+
+void SetDrawColour(uint32_t colour) { Platform.drawColour = colour; }
+
+void SetTransparentBackground(bool on) { Platform.transparentBackground = on; }
+
+void PlotPixel(int x, int y, uint32_t colour) { FillBox(x, y, 1, 1, colour); }
+
+// A box of no or negative width or height covers nothing.
+void FillBox(int x, int y, int width, int height, uint32_t colour) {
+  if (width <= 0 || height <= 0) return;
+  if (Sprite* sprite = TargetSprite()) {
+    FillSpriteBox(*sprite, x, y, width, height, colour);
+  } else if (DrawingToScreen()) {
+    SetRendererColour(colour);
+    const SDL_Rect box{x, y, width, height};
+    SDL_RenderFillRect(Platform.renderer, &box);
+    MarkScreenChanged();
+  }
+}
+
+void DrawLine(int x, int y, int width, int height) {
+  if (width == 0 && height == 0) return;
+  // Straight lines are boxes one pixel thick (the road draws hundreds per frame).
+  if (height == 0 || width == 0) {
+    const int left = width < 0 ? x + width + 1 : x;
+    const int top = height < 0 ? y + height + 1 : y;
+    FillBox(left, top, std::max(std::abs(width), 1), std::max(std::abs(height), 1), Platform.drawColour);
+    return;
+  }
+  WalkLine(x, y, width, height, LinePoints);
+  if (Sprite* sprite = TargetSprite()) {
+    for (const SDL_Point& point : LinePoints) FillSpriteBox(*sprite, point.x, point.y, 1, 1, Platform.drawColour);
+  } else if (DrawingToScreen()) {
+    SetRendererColour(Platform.drawColour);
+    SDL_RenderDrawPoints(Platform.renderer, LinePoints.data(), static_cast<int>(LinePoints.size()));
+    MarkScreenChanged();
+  }
+}

@@ -1,0 +1,121 @@
+// The platform layer's own state: window, back buffer, sprite tables, input frames, sound
+// channels. Only the files in src/platform include it; the game sees platform.h alone.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/platform.h"
+
+// A picture kept twice: the CPU pixels (the truth, for grabs and 2-D drawing) and a
+// texture for drawing, in which the key colour has alpha 0 but keeps its RGB.
+struct Sprite {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // 0xFFRRGGBB, rows top to bottom
+  uint32_t key = 0;              // transparent colour, 0x00RRGGBB
+  bool textureCapable = false;
+  SDL_Texture* texture = nullptr;
+};
+
+// A textured quad. Its pixels are fixed when it is made: keyed texels have alpha 0 and the
+// colour of their opaque neighbours, so bilinear filtering shows no key-coloured fringe.
+struct Sprite3D {
+  int textureWidth = 0;
+  int textureHeight = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB
+  SDL_Texture* texture = nullptr;
+  int width = 0;   // drawn size, negative for a mirrored axis
+  int height = 0;
+  int angle = 0;   // degrees, clockwise
+};
+
+// The input of one frame, gathered from the events polled at a flip.
+struct InputFrame {
+  int mouseDx = 0;
+  std::array<bool, 4> buttons{};  // [1] left, [2] right, [3] middle
+  std::vector<int> keysDown;      // held at the frame's start or pressed during it
+  std::vector<int> keysReleased;
+  std::string typed;
+};
+
+struct SoundEffect {
+  Mix_Chunk* chunk = nullptr;
+  int channel = 0;  // each sound owns one mixer channel, so playing it again restarts it
+};
+
+// Everything that lives between InitPlatform and ClosePlatform; ClosePlatform assigns a fresh record.
+struct PlatformState {
+  bool sdlUp = false;
+  bool videoUp = false;
+  bool mixerOpen = false;
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* backBuffer = nullptr;  // RGB888 render target, screenWidth x screenHeight
+  int screenWidth = 0;
+  int screenHeight = 0;
+  int framesPerSecond = 60;
+  bool bilinear = false;
+  uint64_t lastFrameEnd = 0;  // performance-counter time the previous flip finished waiting
+  long frameCount = 0;
+
+  // One readback of the back buffer, valid while nothing has drawn since it was taken.
+  std::vector<uint32_t> screenCopy;  // 0x00RRGGBB
+  uint64_t drawGeneration = 1;
+  uint64_t copyGeneration = 0;
+
+  std::unordered_map<int, Sprite> sprites;
+  std::unordered_map<int, Sprite3D> sprites3D;
+  int nextSpriteId = 10000;  // above every fixed id the game uses
+  int nextSprite3DId = 10000;
+  uint32_t defaultKey = 0;   // 0x00RRGGBB
+  int currentBuffer = 0;     // grab source: 0 the back buffer, else a sprite id
+
+  int drawTarget = 0;  // 2-D target: 0 the back buffer, else a sprite id
+  uint32_t drawColour = 0;
+  bool transparentBackground = false;
+  bool in3D = false;
+
+  std::unordered_map<int, SoundEffect> sounds;
+  int channelsUsed = 0;
+
+  std::vector<int> heldKeys;
+  std::array<bool, 4> heldButtons{};
+  InputFrame input;  // the last frame's, read by the game
+};
+
+// What tests and the shell set; survives ClosePlatform.
+struct PlatformHooks {
+  PlatformTestOptions options;
+  std::function<void(long)> flip;
+  void (*quit)() = nullptr;
+};
+
+extern PlatformState Platform;
+extern PlatformHooks Hooks;
+
+// Prints "zub: <what> (<SDL error>)" on stderr the first time `what` fails.
+void ReportFailure(const char* what);
+
+// 0xBBGGRR and 0x00RRGGBB are each other's byte swap.
+constexpr uint32_t SwapRedBlue(uint32_t colour) {
+  return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+void MarkScreenChanged();                     // drawing went into the back buffer
+const std::vector<uint32_t>& ScreenPixels();  // the back buffer, read back at most once per change
+SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height);  // ARGB8888; null on failure
+void RefreshSpriteTexture(Sprite& sprite);    // rebuilds the texture from the pixels and key
+void Refresh3DTexture(Sprite3D& sprite);
+void RebuildTextures();                       // after a lost device: back buffer, sprites, 3-D sprites
+void FreeSprites();
+void PumpInput();                             // polls every pending event into Platform.input
+void ShutDownSound();                         // unhooks the music, frees the chunks, closes the mixer

@@ -1,0 +1,181 @@
+// Sprites: pictures from built-in BMP data or made blank or grabbed, drawn opaque or keyed.
+#include <algorithm>
+
+#include "platform/platform_state.h"
+
+namespace {
+
+Sprite* FindSprite(int id) {
+  const auto found = Platform.sprites.find(id);
+  return found == Platform.sprites.end() ? nullptr : &found->second;
+}
+
+int AllocateSpriteId() {
+  while (Platform.sprites.count(Platform.nextSpriteId) != 0) ++Platform.nextSpriteId;
+  return Platform.nextSpriteId++;
+}
+
+void DestroySpriteTexture(Sprite& sprite) {
+  if (sprite.texture != nullptr) SDL_DestroyTexture(sprite.texture);
+  sprite.texture = nullptr;
+}
+
+// Stores a finished picture under the id (0: a new one), replacing what was there.
+int StoreSprite(int id, Sprite sprite) {
+  if (id < 0) return 0;
+  if (id == 0) id = AllocateSpriteId();
+  if (Sprite* old = FindSprite(id)) DestroySpriteTexture(*old);
+  sprite.key = Platform.defaultKey;
+  Sprite& stored = Platform.sprites[id] = std::move(sprite);
+  RefreshSpriteTexture(stored);
+  return id;
+}
+
+}  // namespace
+
+SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height) {
+  if (Platform.renderer == nullptr) return nullptr;
+  SDL_Texture* texture =
+      SDL_CreateTexture(Platform.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (texture == nullptr) {
+    ReportFailure("cannot make a texture");
+    return nullptr;
+  }
+  SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+  return texture;
+}
+
+void RefreshSpriteTexture(Sprite& sprite) {
+  DestroySpriteTexture(sprite);
+  if (Platform.renderer == nullptr || sprite.width <= 0 || sprite.height <= 0) return;
+  std::vector<uint32_t> keyed(sprite.pixels);
+  for (uint32_t& pixel : keyed) {
+    if ((pixel & 0xFFFFFF) == sprite.key) pixel &= 0xFFFFFF;
+  }
+  sprite.texture = MakeStaticTexture(keyed.data(), sprite.width, sprite.height);
+}
+
+void FreeSprites() {
+  for (auto& [id, sprite] : Platform.sprites) DestroySpriteTexture(sprite);
+  Platform.sprites.clear();
+  for (auto& [id, sprite] : Platform.sprites3D) {
+    if (sprite.texture != nullptr) SDL_DestroyTexture(sprite.texture);
+  }
+  Platform.sprites3D.clear();
+}
+
+void SetDefaultTransparentColour(int red, int green, int blue) {
+  Platform.defaultKey = (static_cast<uint32_t>(red & 0xFF) << 16) | (static_cast<uint32_t>(green & 0xFF) << 8) |
+                        static_cast<uint32_t>(blue & 0xFF);
+}
+
+int LoadSprite(int id, const void* bmp, std::size_t size, bool textureCapable) {
+  if (!Platform.sdlUp || bmp == nullptr || size == 0 || size > INT32_MAX || id < 0) return 0;
+  SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bmp, static_cast<int>(size)), 1);
+  if (loaded == nullptr) {
+    ReportFailure("a picture would not load");
+    return 0;
+  }
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (converted == nullptr) {
+    ReportFailure("a picture would not convert");
+    return 0;
+  }
+  Sprite sprite;
+  sprite.width = converted->w;
+  sprite.height = converted->h;
+  sprite.textureCapable = textureCapable;
+  sprite.pixels.resize(static_cast<std::size_t>(sprite.width) * sprite.height);
+  SDL_LockSurface(converted);
+  for (int y = 0; y < sprite.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(converted->pixels) +
+                                                        static_cast<std::size_t>(y) * converted->pitch);
+    // Palette entries and 32-bit files may carry any alpha; a sprite's own pixels are always opaque.
+    for (int x = 0; x < sprite.width; ++x) sprite.pixels[static_cast<std::size_t>(y) * sprite.width + x] = row[x] | 0xFF000000;
+  }
+  SDL_UnlockSurface(converted);
+  SDL_FreeSurface(converted);
+  return StoreSprite(id, std::move(sprite));
+}
+
+int CreateSprite(int id, int width, int height, bool textureCapable) {
+  if (width <= 0 || height <= 0 || id < 0) return 0;
+  Sprite sprite;
+  sprite.width = width;
+  sprite.height = height;
+  sprite.textureCapable = textureCapable;
+  sprite.pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000);
+  return StoreSprite(id, std::move(sprite));
+}
+
+void FreeSprite(int id) {
+  Sprite* sprite = FindSprite(id);
+  if (sprite == nullptr) return;
+  DestroySpriteTexture(*sprite);
+  Platform.sprites.erase(id);
+  if (Platform.currentBuffer == id) Platform.currentBuffer = 0;
+  if (Platform.drawTarget == id) Platform.drawTarget = 0;
+}
+
+int SpriteWidth(int id) {
+  const Sprite* sprite = FindSprite(id);
+  return sprite != nullptr ? sprite->width : 0;
+}
+
+int SpriteHeight(int id) {
+  const Sprite* sprite = FindSprite(id);
+  return sprite != nullptr ? sprite->height : 0;
+}
+
+void SetCurrentBuffer(int spriteId) { Platform.currentBuffer = spriteId; }
+
+int GrabSprite(int id, int x, int y, int width, int height, bool textureCapable) {
+  if (width <= 0 || height <= 0 || id < 0) return 0;
+  const uint32_t* source = nullptr;
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+  if (Platform.currentBuffer == 0) {
+    const std::vector<uint32_t>& screen = ScreenPixels();
+    if (screen.empty()) return 0;
+    source = screen.data();
+    sourceWidth = Platform.screenWidth;
+    sourceHeight = Platform.screenHeight;
+  } else {
+    const Sprite* from = FindSprite(Platform.currentBuffer);
+    if (from == nullptr) return 0;
+    source = from->pixels.data();
+    sourceWidth = from->width;
+    sourceHeight = from->height;
+  }
+  // Parts of the rectangle outside the source come out black.
+  Sprite sprite;
+  sprite.width = width;
+  sprite.height = height;
+  sprite.textureCapable = textureCapable;
+  sprite.pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000);
+  const int left = std::max(x, 0);
+  const int right = std::min(x + width, sourceWidth);
+  for (int row = std::max(y, 0); row < std::min(y + height, sourceHeight); ++row) {
+    for (int column = left; column < right; ++column) {
+      sprite.pixels[static_cast<std::size_t>(row - y) * width + (column - x)] =
+          source[static_cast<std::size_t>(row) * sourceWidth + column] | 0xFF000000;
+    }
+  }
+  return StoreSprite(id, std::move(sprite));
+}
+
+void DrawSprite(int id, int x, int y, bool keyed) {
+  Sprite* sprite = FindSprite(id);
+  if (sprite == nullptr || sprite->texture == nullptr || Platform.backBuffer == nullptr) return;
+  SDL_SetTextureBlendMode(sprite->texture, keyed ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  const SDL_Rect where{x, y, sprite->width, sprite->height};
+  SDL_RenderCopy(Platform.renderer, sprite->texture, nullptr, &where);
+  MarkScreenChanged();
+}
+
+uint32_t SpritePixel(int id, int x, int y) {
+  const Sprite* sprite = FindSprite(id);
+  if (sprite == nullptr || x < 0 || y < 0 || x >= sprite->width || y >= sprite->height) return 0;
+  return SwapRedBlue(sprite->pixels[static_cast<std::size_t>(y) * sprite->width + x] & 0xFFFFFF);
+}
