@@ -1,7 +1,74 @@
-// Stand-in until the screen is built: shows its name and waits for a left click.
+// The results screen: adds every contest result into the overall score and lists them until the button is down.
+#include <array>
+#include <string>
+
+#include "effects/effects.h"
+#include "platform/platform.h"
+#include "screens/screen_tune.h"
 #include "screens/screens.h"
-#include "screens/stand_in_screen.h"
+#include "shell/game_state.h"
+#include "shell/tunes.h"
+
+namespace {
+
+constexpr int LargeFont = 1;
+constexpr int SmallFont = 2;
+
+struct ResultLine {
+  int font = 0;
+  const char* label = "";
+  const int32_t* value = nullptr;  // drawn right after the label; none for a heading
+  int x = 0;
+  int y = 0;
+  int cell = 0;  // square cells
+};
+
+const std::array<ResultLine, 12> ResultLines = {{
+    {LargeFont, "MOUNTAINRUNNING ", nullptr, 130, 40, 20},
+    {SmallFont, "SCORE 1:  ", &MountainRoundScores[1], 150, 70, 12},
+    {SmallFont, "SCORE 2:  ", &MountainRoundScores[2], 150, 90, 12},
+    {SmallFont, "SCORE 3:  ", &MountainRoundScores[3], 150, 110, 12},
+    {LargeFont, "ROADRUNNER", nullptr, 130, 140, 20},
+    {SmallFont, "SCORE:  ", &RollingScore, 150, 170, 12},
+    {LargeFont, "LONGJUMP", nullptr, 130, 190, 20},
+    {SmallFont, "JUMP 1:  ", &JumpResults[1], 150, 220, 12},
+    {SmallFont, "JUMP 2:  ", &JumpResults[2], 150, 240, 12},
+    {SmallFont, "JUMP 3:  ", &JumpResults[3], 150, 260, 12},
+    {LargeFont, "OVERALL SCORE", nullptr, 130, 350, 25},
+    {LargeFont, "", &OverallScore, 130, 400, 25},
+}};
+
+// The seven results added as plain 32-bit integers; an overflow wraps instead of being undefined.
+int32_t SumOfResults() {
+  const std::array<int32_t, 7> results = {RollingScore,           MountainRoundScores[1], MountainRoundScores[2],
+                                          MountainRoundScores[3], JumpResults[1],         JumpResults[2],
+                                          JumpResults[3]};
+  uint32_t sum = 0;
+  for (int32_t value : results) sum += static_cast<uint32_t>(value);
+  return static_cast<int32_t>(sum);
+}
+
+}  // namespace
 
 int RunResultsScreen() {
-  return RunStandInScreen("RESULTS");
+  Song* song = PlayScreenTune(OpenResultsModule);
+  OverallScore = SumOfResults();
+  PauseMs(150);
+  for (;;) {
+    // The flip comes first, so it shows the frame drawn in the previous pass.
+    FlipScreen();
+    const bool buttonDown = MouseButtonDown(1);
+    ClearScreen(0);
+    Begin3D();
+    Draw3DSprite(BarsSprite3D, 0, 0, 255);
+    End3D();
+    for (const ResultLine& line : ResultLines) {
+      std::string text = line.label;
+      if (line.value != nullptr) text += std::to_string(*line.value);
+      DrawFontText(line.font, text, line.x, line.y, line.cell, line.cell, 255);
+    }
+    if (buttonDown) break;
+  }
+  FreeSong(song);
+  return 0;
 }

@@ -1,7 +1,134 @@
-// Stand-in until the screen is built: shows its name and waits for a left click.
+// The title screen: the logo panel with the info pages typed out, held and shrunk away, until a click.
+#include "screens/title_screen.h"
+
+#include <string_view>
+
+#include "effects/effects.h"
+#include "platform/platform.h"
+#include "screens/screen_tune.h"
 #include "screens/screens.h"
-#include "screens/stand_in_screen.h"
+#include "shell/game_state.h"
+#include "shell/texts.h"
+#include "shell/tunes.h"
+
+Typewriter InfoTypewriter;
+
+namespace {
+
+constexpr int SmallFont = 2;
+constexpr int LinesPerPage = 15;
+constexpr int LineLength = 30;
+constexpr int LineSpacing = 14;
+constexpr int CellWidth = 12;
+constexpr int CellHeight = 16;
+constexpr int HoldFrames = 150;
+constexpr int ShrinkStep = 10;
+constexpr int ShrinkEnd = 240;
+// In the small font the "," cell is a solid block, which serves as the typing cursor.
+constexpr std::string_view Cursor = ",";
+
+// Where each page starts in the fixed texts: pages 0 and 3 are both the controls page.
+constexpr std::array<int, 4> PageStart = {30, 0, 15, 30};
+
+void DrawCursor(const Typewriter& t, int x, int y) {
+  DrawFontText(SmallFont, Cursor, x + CellWidth * t.column, y + LineSpacing * t.row, CellWidth, CellHeight, 255);
+}
+
+void DrawLines(const Typewriter& t, int x, int y) {
+  for (int i = 1; i <= LinesPerPage; ++i) {
+    DrawFontText(SmallFont, t.shownLines[i], x, y + LineSpacing * i, CellWidth, CellHeight, 255);
+  }
+}
+
+void Type(Typewriter& t, int x, int y) {
+  if (t.row > LinesPerPage) {
+    t.state = InfoState::Holding;
+    return;
+  }
+  t.column += 1;
+  if (t.column > LineLength) {
+    t.column = 1;
+    t.row += 1;
+  }
+  const std::string& line = t.pageLines[t.row];
+  t.shownLines[t.row] = line.substr(0, static_cast<std::size_t>(t.column));
+  DrawCursor(t, x, y);
+  DrawLines(t, x, y);
+}
+
+void Hold(Typewriter& t, int x, int y) {
+  t.timer += 1;
+  if (t.timer == HoldFrames) {
+    t.timer = 0;
+    t.state = InfoState::Shrinking;
+  }
+  DrawLines(t, x, y);
+}
+
+void Shrink(Typewriter& t, int x, int y) {
+  t.timer += ShrinkStep;
+  if (t.timer > ShrinkEnd) {
+    t.timer = 0;
+    for (int i = 1; i <= LinesPerPage; ++i) t.shownLines[i] = std::string(LineLength + 1, ' ');
+    t.state = InfoState::NextPage;
+  }
+  // The lines slide left and up while their cells grow and fade; the cursor stays where it is.
+  const int s = t.timer;
+  for (int i = 1; i <= LinesPerPage; ++i) {
+    DrawFontText(SmallFont, t.shownLines[i], x - s, y + LineSpacing * i - s / 20, CellWidth + s / 20, 12 + s / 10,
+                 255 - s);
+  }
+  DrawCursor(t, x, y);
+}
+
+void TurnPage(Typewriter& t) {
+  // The column is left as it wrapped at the end of the last line, so a new page opens with two characters.
+  t.row = 1;
+  t.page += 1;
+  if (t.page == 4) t.page = 0;
+  LoadInfoPage(t.page);
+  t.state = InfoState::Typing;
+}
+
+}  // namespace
+
+int LoadInfoPage(int page) {
+  if (page < 0 || page >= static_cast<int>(PageStart.size())) return 0;
+  for (int i = 1; i <= LinesPerPage; ++i) {
+    InfoTypewriter.pageLines[i] = std::string(InfoPageLines[PageStart[page] + i - 1]);
+  }
+  return 0;
+}
+
+int DrawInfoPages(int x, int y) {
+  Typewriter& t = InfoTypewriter;
+  switch (t.state) {
+    case InfoState::Typing:
+      Type(t, x, y);
+      break;
+    case InfoState::Holding:
+      Hold(t, x, y);
+      break;
+    case InfoState::Shrinking:
+      Shrink(t, x, y);
+      break;
+    case InfoState::NextPage:
+      TurnPage(t);
+      break;
+  }
+  return 0;
+}
 
 int RunTitleScreen() {
-  return RunStandInScreen("TITLE");
+  Song* song = PlayScreenTune(OpenTitleModule);
+  LoadInfoPage(0);
+  do {
+    ClearScreen(0);
+    DrawSprite(TitlePanelSprite, 120, 0, false);
+    DrawInfoPages(130, 180);
+    UpdateClicks();
+    FlipScreen();
+  } while (GetClick(1) != ClickState::Clicked);
+  FreeSong(song);
+  return 0;
 }
