@@ -340,6 +340,389 @@ def make_road_post():
     bmpio.save_bmp(path("road_post.bmp"), rgb, 24)
 
 
+# --- road parallax strips ----------------------------------------------------------------------
+# The strips tile left to right (three copies side by side), so every shape that
+# crosses the right edge comes back in at the left: positions are taken modulo 320.
+
+
+def wrapped_dx(x, centre, width=320):
+    return (x - centre + width / 2) % width - width / 2
+
+
+def make_rolling_sky():
+    width, height = 320, 154
+    yy, xx = np.mgrid[0:height, 0:width].astype(np.float32)
+    # The strip hangs at screen y 100 over the dusk backdrop: its top matches the
+    # backdrop there and it warms towards the sunset glow at the bottom.
+    top = dusk_colour((100 * 256) / 480)
+    stops = [(0, tuple(top)), (30, (108, 52, 134)), (62, (192, 82, 142)), (92, (240, 120, 126)),
+             (122, (255, 160, 98)), (153, (255, 204, 124))]
+    rgb = ramp(stops, yy)
+    bands = 1 + 0.035 * np.sin(yy * 0.42) * np.clip(yy / 40, 0, 1)
+    rgb = rgb * bands[..., None]
+    rng = np.random.RandomState(71)
+    for _ in range(14):
+        cx = rng.uniform(0, width)
+        cy = rng.uniform(22, 118)
+        length = rng.uniform(40, 130)
+        thick = rng.uniform(1.6, 4.2)
+        dx = wrapped_dx(xx, cx) / (length / 2)
+        sag = 0.8 * dx * dx * thick
+        dy = (yy - cy - sag) / thick
+        body = np.clip(1.2 - (dx * dx + dy * dy), 0, 1) * (np.abs(dx) < 1)
+        base = ramp(stops, np.full_like(yy, cy))
+        streak_dark = base * 0.62 + np.array([30, 10, 40.0])
+        underside = np.clip(base * 1.15 + np.array([40, 30, 10.0]), 0, 255)
+        lit = np.clip((dy + 0.2) * 1.5, 0, 1)[..., None]
+        colour = streak_dark * (1 - lit) + underside * lit
+        mix = np.clip(body * 1.6, 0, 0.85)[..., None]
+        rgb = rgb * (1 - mix) + colour * mix
+    image = to_uint8(rgb)
+    # Dissolve the top rows into the key so the strip melts into the backdrop.
+    fade = bayer(height, width) > (yy + 0.5) / 14.0
+    image[fade] = MAGENTA
+    bmpio.save_bmp(path("rolling_sky.bmp"), image, 8, key=MAGENTA, dither=0.6)
+
+
+def ridge(width, base, terms, seed):
+    return base + periodic_wave(width, terms, seed)
+
+
+def make_rolling_hills():
+    width, height = 320, 133
+    yy, xx = np.mgrid[0:height, 0:width].astype(np.float32)
+    far = ridge(width, 44, [(1, 7), (2, 6), (3, 4), (5, 2), (9, 1)], 81)
+    near = ridge(width, 74, [(1, 6), (2, 8), (4, 4), (7, 2), (11, 1)], 82)
+    rng = np.random.RandomState(83)
+    # Clumps of trees along the near ridge.
+    x = np.arange(width, dtype=np.float32)
+    for _ in range(22):
+        cx = rng.uniform(0, width)
+        r = rng.uniform(2.0, 4.5)
+        d = wrapped_dx(x, cx)
+        near = np.minimum(near, np.where(np.abs(d) < r, near - np.sqrt(np.clip(r * r - d * d, 0, None)) * 1.3, near))
+    far_top = np.floor(far)[None, :]
+    near_top = np.floor(near)[None, :]
+    rgb = np.zeros((height, width, 3), dtype=np.float32)
+    depth_far = yy - far_top
+    rgb[:] = ramp([(0, (150, 96, 160)), (3, (112, 84, 150)), (40, (70, 60, 118)), (90, (52, 46, 96))], depth_far)
+    texture = fractal_noise(width, height, 16, 84, octaves=3, wrap_x=True)
+    rgb *= (0.92 + 0.16 * texture)[..., None]
+    depth_near = yy - near_top
+    near_rgb = ramp([(0, (196, 140, 120)), (1.5, (58, 98, 96)), (12, (36, 76, 80)), (60, (22, 50, 60)),
+                     (133, (16, 36, 48))], depth_near)
+    # Field edges follow the lie of the land a little below the crest.
+    furrows = (np.sin((depth_near + 3 * np.sin(xx * 2 * math.pi * 3 / width)) * 0.55) > 0.93) & (depth_near > 6)
+    near_rgb[furrows] *= 0.82
+    near_rgb *= (0.9 + 0.2 * texture)[..., None]
+    in_near = depth_near >= 0
+    rgb[in_near] = near_rgb[in_near]
+    image = to_uint8(rgb)
+    image[depth_far < 0] = MAGENTA
+    bmpio.save_bmp(path("rolling_hills.bmp"), image, 8, key=MAGENTA, dither=0.4)
+
+
+def city_blocks(rng, width, count_hint, tops, widths, gap):
+    blocks = []
+    x = rng.uniform(0, 10)
+    while x < width - 4:
+        w = rng.randint(*widths)
+        if x + w > width + 0 and blocks:
+            w = int(width - x) if width - x >= widths[0] else w
+        blocks.append((int(x), w, rng.randint(*tops)))
+        x += w + rng.randint(*gap)
+    return blocks
+
+
+def draw_building(image, lit_mask, x, w, top, body, rim, window_colours, window_rule, rng, roof):
+    height, width = image.shape[:2]
+    columns = [(x + i) % width for i in range(w)]
+    for i, col in enumerate(columns):
+        image[top:, col] = body
+        if i == 0:
+            image[top:, col] = np.array(body) * 0.85
+    for col in columns:
+        image[top, col] = rim
+    if roof == "antenna" and w > 6:
+        col = columns[w // 2]
+        image[top - 9:top, col] = body
+        image[top - 10, col] = (255, 60, 60)
+    elif roof == "step" and w > 10:
+        inner = columns[3:w - 3]
+        for col in inner:
+            image[top - 5:top, col] = body
+            image[top - 5, col] = rim
+    elif roof == "spire" and w > 8:
+        mid = w // 2
+        for i, col in enumerate(columns):
+            rise = max(0, 6 - abs(i - mid) * 2)
+            if rise:
+                image[top - rise:top, col] = body
+                image[top - rise, col] = rim
+    spacing_x, spacing_y, win_w, win_h = window_rule
+    for wy in range(top + 3, height - 6, spacing_y):
+        for i in range(2, w - win_w - 1, spacing_x):
+            if rng.rand() < 0.42:
+                colour = window_colours[rng.randint(len(window_colours))]
+                for dx in range(win_w):
+                    col = columns[i + dx]
+                    image[wy:wy + win_h, col] = colour
+                    lit_mask[wy:wy + win_h, col] = True
+
+
+def make_rolling_city():
+    width, height = 320, 200
+    rng = np.random.RandomState(91)
+    image = np.zeros((height, width, 3), dtype=np.float32)
+    image[:] = MAGENTA
+    lit = np.zeros((height, width), dtype=bool)
+    warm = [(255, 214, 120), (255, 180, 90), (255, 236, 170), (140, 210, 255)]
+    dim = [(150, 120, 120), (200, 160, 110)]
+    roofs = ["flat", "antenna", "step", "spire", "flat"]
+    # Back row: tall, hazy towers; front row: lower, darker blocks.
+    for x, w, top in city_blocks(rng, width, 0, (34, 78), (10, 24), (2, 14)):
+        draw_building(image, lit, x, w, top, (66, 52, 104), (150, 96, 150), dim + warm[:1], (3, 4, 1, 2), rng,
+                      roofs[rng.randint(len(roofs))])
+    for x, w, top in city_blocks(rng, width, 0, (70, 108), (14, 34), (0, 5)):
+        draw_building(image, lit, x, w, top, (34, 28, 64), (120, 76, 120), warm, (4, 5, 2, 2), rng,
+                      roofs[rng.randint(len(roofs))])
+    # Low houses fill the gaps at street level, so nothing behind shows through there.
+    roofline = 104 - np.abs(((np.arange(width) + 3) % 12) - 6) * 0.8 - 3 * (np.arange(width) // 12 % 3 == 1)
+    for col in range(width):
+        for row in range(int(roofline[col]), height):
+            if np.all(image[row, col] == MAGENTA):
+                image[row, col] = (28, 24, 54)
+        if rng.rand() < 0.18:
+            row = int(roofline[col]) + 5 + rng.randint(0, 10)
+            image[row:row + 2, col] = warm[rng.randint(2)]
+            lit[row:row + 2, col] = True
+    # Street level: a dark band with a chain of street lamps.
+    image[134:, :] = (20, 18, 40)
+    lit[134:, :] = False
+    for col in range(3, width, 16):
+        image[128:134, col] = (60, 50, 70)
+        image[127, col - 1:col + 2] = (255, 230, 150)
+    shade = ramp([(0, (1.0, 1.0, 1.0)), (120, (1.0, 1.0, 1.0)), (200, (0.55, 0.55, 0.6))],
+                 np.arange(height, dtype=np.float32))
+    keyed = np.all(image == MAGENTA, axis=2)
+    image = image * np.where(lit[..., None], 1.0, shade[:, None, :])
+    image[keyed] = MAGENTA
+    bmpio.save_bmp(path("rolling_city.bmp"), to_uint8(image), 8, key=MAGENTA)
+
+
+# --- mountain run ----------------------------------------------------------------------------------
+# The athlete's wheels roll along y = 360 - (x - 33) / 5; the slope's surface is
+# drawn exactly there. The airship drifts at y 20..92 between x 50 and 585, so the
+# peaks there stay low, and the texts sit at x 450..640, y 270..400 over calm ground.
+
+
+def slope_y(x):
+    return 360.0 - (np.asarray(x, dtype=np.float32) - 33.0) / 5.0
+
+
+def make_mountain_backdrop():
+    width, height = 643, 403
+    yy, xx = np.mgrid[0:height, 0:width].astype(np.float32)
+    sky = ramp([(0, (14, 16, 60)), (70, (34, 30, 100)), (140, (104, 50, 134)), (190, (214, 96, 138)),
+                (230, (255, 150, 104)), (260, (255, 196, 120))], yy)
+    rgb = sky.copy()
+    # Setting sun, low over the far range, with a soft halo.
+    sun_x, sun_y, sun_r = 170.0, 196.0, 34.0
+    d = np.hypot(xx - sun_x, yy - sun_y)
+    halo = np.exp(-np.clip(d - sun_r, 0, None) / 40.0) * 0.45
+    rgb = rgb + halo[..., None] * np.array([255, 170, 90.0]) * (1 - rgb / 300.0)
+    disc = np.clip(sun_r + 0.5 - d, 0, 1)
+    sun_colour = ramp([(sun_y - sun_r, (255, 240, 160)), (sun_y + sun_r, (255, 150, 70))], yy)
+    # Thin dark slots across the lower half of the sun: a touch of arcade sunset.
+    slots = (yy > sun_y + 2) & (((yy - sun_y) % 9) < (1 + (yy - sun_y) / 14))
+    disc = disc * ~slots
+    rgb = rgb * (1 - disc[..., None]) + sun_colour * disc[..., None]
+    # A few thin cloud streaks, kept out of the airship's lane.
+    rng = np.random.RandomState(101)
+    for cx, cy, length in ((120, 122, 150), (400, 110, 190), (560, 140, 120), (300, 160, 110)):
+        dx = (xx - cx) / (length / 2)
+        dy = (yy - cy) / 2.6
+        body = np.clip(1 - dx * dx - dy * dy, 0, 1)
+        streak = ramp([(cy - 3, (160, 80, 150)), (cy + 3, (255, 170, 140))], yy)
+        rgb = rgb * (1 - body[..., None] * 0.7) + streak * body[..., None] * 0.7
+    x = np.arange(width, dtype=np.float32)
+    # Far range: hazy violet, peaks below y 120 in the airship's lane, one taller peak at the right.
+    far = 170 + periodic_wave(width, [(2, 8), (3, 6), (13, 2)], 102)
+    rng_peaks = np.random.RandomState(107)
+    for px in np.linspace(20, 600, 11):
+        px += rng_peaks.uniform(-15, 15)
+        far = np.minimum(far, 150 + rng_peaks.uniform(-8, 14) + np.abs(x - px) * rng_peaks.uniform(0.45, 0.8))
+    # One tall, jagged peak at the right, outside the airship's lane.
+    jag = periodic_wave(width, [(31, 2.0), (57, 1.2)], 108)
+    far = np.minimum(far, 66 + np.abs(x - 618) * 1.15 + jag)
+    far_depth = yy - far[None, :]
+    snow_line = 104 + periodic_wave(width, [(40, 3.0), (73, 2.0)], 109)[None, :]
+    snow = (far_depth >= 0) & (yy < snow_line) | (far_depth >= 0) & (far_depth < 3) & (far[None, :] < 150)
+    far_rgb = ramp([(0, (170, 110, 170)), (2, (120, 86, 150)), (60, (92, 70, 130))], far_depth)
+    far_rgb[snow] = ramp([(0, (255, 220, 230)), (10, (210, 170, 210))], far_depth)[snow]
+    ridge_light = np.clip((np.gradient(far) * -1.2) + 0.5, 0.75, 1.15)
+    far_rgb = far_rgb * ridge_light[None, :, None]
+    rgb = np.where((far_depth >= 0)[..., None], far_rgb, rgb)
+    # Near range: darker blue-green foothills.
+    near = 226 + periodic_wave(width, [(2, 7), (5, 6), (9, 3)], 103)
+    # Treetops along the foothills' crest.
+    near = near - np.abs(np.sin(x * 0.55)) * 2.5 - np.abs(np.sin(x * 0.23 + 1)) * 2.0
+    near_depth = yy - near[None, :]
+    near_rgb = ramp([(0, (120, 120, 150)), (1.5, (52, 82, 104)), (40, (34, 62, 82))], near_depth)
+    noise = fractal_noise(width, height, 14, 104, octaves=3)
+    near_rgb *= (0.9 + 0.2 * noise)[..., None]
+    rgb = np.where((near_depth >= 0)[..., None], near_rgb, rgb)
+    # The slope: a lit grass edge on the wheels' line, turf below, darker earth deeper.
+    surface = slope_y(x)[None, :]
+    depth = yy - surface
+    turf = ramp([(0, (190, 236, 96)), (2, (112, 196, 64)), (5, (70, 156, 52)), (30, (44, 118, 48)),
+                 (80, (30, 86, 44)), (170, (22, 62, 40))], depth)
+    grass_noise = fractal_noise(width, height, 6, 105, octaves=2)
+    patches = fractal_noise(width, height, 40, 106, octaves=2)
+    turf *= (0.9 + 0.12 * grass_noise + 0.1 * (patches - 0.5))[..., None]
+    # Mown stripes parallel to the surface; both they and the turf darken smoothly
+    # towards the lower right, where the round and the score are written.
+    calm = np.clip((xx - 380) / 80, 0, 1) * np.clip((yy - 240) / 40, 0, 1)
+    stripes = (np.floor(depth / 10) % 2 == 0) & (depth > 6)
+    turf *= (1 + 0.06 * stripes * (1 - calm))[..., None]
+    turf *= (1 - 0.18 * calm)[..., None]
+    coverage = np.clip(depth + 0.5, 0, 1)[..., None]
+    rgb = rgb * (1 - coverage) + turf * coverage
+    # Flowers and tufts on the lower slope, away from the texts and the wheels' line.
+    for _ in range(140):
+        fx = rng.uniform(0, 430)
+        fy = float(slope_y(fx)) + rng.uniform(8, 120)
+        if fy >= height - 1:
+            continue
+        colour = [(255, 240, 120), (255, 150, 200), (240, 240, 255)][rng.randint(3)]
+        ix, iy = int(fx), int(fy)
+        rgb[iy, ix] = colour
+        rgb[iy + 1, ix] = np.array(colour) * 0.6
+    for _ in range(90):
+        fx = rng.uniform(0, width)
+        top = float(slope_y(fx))
+        ix = int(fx)
+        if ix >= width - 1:
+            continue
+        iy = int(top) + rng.randint(6, 60)
+        if iy < height - 3 and not (fx > 420 and iy > 250):
+            rgb[iy - 2:iy, ix] = (130, 204, 80)
+            rgb[iy - 1:iy, ix + 1] = (100, 180, 70)
+    draw_goal(rgb)
+    bmpio.save_bmp(path("mountain_backdrop.bmp"), to_uint8(rgb), 24)
+
+
+def draw_goal(rgb):
+    """Two poles on the slope's top with a red banner reading GOAL between them."""
+    scale = 4
+    x0, x1 = 500, 604
+    width, height = 120 * scale, 140 * scale
+    ox, oy = 492, 128
+    canvas = new_canvas(width, height)
+
+    def local(points):
+        return [((px - ox) * scale, (py - oy) * scale) for px, py in points]
+
+    poles = []
+    for px in (x0, x1):
+        ground = float(slope_y(px + 3))
+        poles.append(local([(px, 136), (px + 5, 136), (px + 5, ground + 2), (px, ground + 2)]))
+    pole_mask = polygon_mask(width, height, poles)
+    knobs = [ellipse_mask(width, height, ((px - 1 - ox) * scale, (131 - oy) * scale, (px + 6 - ox) * scale,
+                                          (138 - oy) * scale)) for px in (x0, x1)]
+    top, bottom = 146, 180
+    cloth = local([(x0 + 5, top), (x1, top), (x1, bottom + 1), ((x0 + x1) / 2 + 2, bottom + 4), (x0 + 5, bottom + 1)])
+    cloth_mask = polygon_mask(width, height, [cloth])
+    paint(canvas, grow(np.maximum(np.maximum(pole_mask, cloth_mask), np.maximum(*knobs)), scale), OUTLINE)
+    yy, xx = np.mgrid[0:height, 0:width].astype(np.float32)
+    u = (xx / scale + ox)
+    pole_colour = np.where((((u - x0) % (x1 - x0)) < 2)[..., None], np.array([255, 255, 255.0]),
+                           np.array([196, 196, 214.0]))
+    paint(canvas, pole_mask, pole_colour)
+    for knob in knobs:
+        paint(canvas, knob, (255, 210, 70))
+    wave = np.sin((u - x0) * 0.12) * 0.12
+    red = ramp([(top, (255, 70, 60)), (bottom, (170, 20, 40))], yy / scale + oy)
+    paint(canvas, cloth_mask, red * (1 + wave)[..., None])
+    # Chequered strips along the top and the bottom edge of the cloth.
+    v = yy / scale + oy
+    checks = ((np.floor((u - x0) / 4) + np.floor((v - top) / 4)) % 2 == 0)
+    strip = ((v >= top) & (v < top + 4)) | ((v >= bottom - 4) & (v < bottom))
+    paint(canvas, cloth_mask * strip, np.where(checks[..., None], np.array([250, 250, 250.0]),
+                                                np.array([24, 20, 30.0])))
+    unit = 3.0
+    text_w = text_width("GOAL", unit, gap=0.9)
+    tx = (x0 + 5 + x1) / 2 - text_w / 2
+    outlines, holes = text_polygons("GOAL", tx, top + 6.5, unit, gap=0.9)
+    letters = polygon_mask(width, height, [local(p) for p in outlines], [local(h) for h in holes])
+    paint(canvas, grow(letters, scale), OUTLINE)
+    gold = ramp([(top + 6, (255, 250, 190)), (top + 14, (255, 214, 60)), (top + 27, (230, 130, 20))], v)
+    paint(canvas, letters, gold)
+    small = bmpio.reduce_soft(to_uint8(canvas), scale).astype(np.float32)
+    coverage = canvas[..., 3].reshape(height // scale, scale, width // scale, scale).mean(axis=(1, 3)) / 255.0
+    region = rgb[oy:oy + height // scale, ox:ox + width // scale]
+    # reduce_soft averaged the transparent subpixels in as black; undo that weighting.
+    colour = small / np.maximum(coverage[..., None], 1e-3)
+    region[:] = region * (1 - coverage[..., None]) + np.clip(colour, 0, 255) * coverage[..., None]
+
+
+def make_airship():
+    width, height, scale = 185, 72, 4
+    W, H = width * scale, height * scale
+    canvas = new_canvas(W, H)
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    cx, cy, rx, ry = 104 * scale, 29 * scale, 76 * scale, 24 * scale
+
+    def s(points):
+        return [(px * scale, py * scale) for px, py in points]
+
+    envelope = ellipse_mask(W, H, (cx - rx, cy - ry, cx + rx, cy + ry))
+    fins = polygon_mask(W, H, [s([(48, 18), (22, 3), (10, 3), (18, 24)]), s([(48, 40), (22, 56), (10, 56), (18, 34)]),
+                               s([(52, 27), (8, 25), (6, 33), (52, 33)])])
+    gondola = polygon_mask(W, H, [s([(84, 52), (128, 52), (124, 62), (116, 66), (92, 66), (86, 62)])])
+    struts = polygon_mask(W, H, [s([(92, 50), (94, 50), (96, 54), (94, 54)]), s([(118, 50), (120, 50), (118, 54),
+                                                                                  (116, 54)])])
+    prop = polygon_mask(W, H, [s([(78, 54), (80, 54), (80, 64), (78, 64)]), s([(80, 58), (85, 58), (85, 60), (80, 60)])])
+    body = np.maximum.reduce([envelope, fins, gondola, struts, prop])
+    paint(canvas, grow(body, scale + 2), OUTLINE)
+    # Fins: red with a light leading edge.
+    fin_colour = ramp([(0, (255, 90, 80)), (30 * scale, (200, 30, 50)), (60 * scale, (120, 16, 40))], yy)
+    paint(canvas, fins, fin_colour)
+    paint(canvas, shrink(fins, 2) * (xx > 40 * scale) * 0 + fins * (np.abs(yy - 30 * scale) < 2 * scale) *
+          (xx < 50 * scale), (110, 12, 36))
+    # Envelope: silver, lit from above with a warm dusk glow on the underside.
+    nx = (xx - cx) / rx
+    ny = (yy - cy) / ry
+    nz = np.sqrt(np.clip(1 - nx * nx - ny * ny, 0, 1))
+    light = np.clip(-0.2 * nx - 0.75 * ny + 0.6 * nz, 0, 1)
+    under = np.clip(ny * 1.2, 0, 1)
+    silver = np.array([110, 116, 150.0]) + light[..., None] * np.array([150, 146, 110.0])
+    silver = silver * (1 - under[..., None] * 0.5) + under[..., None] * np.array([230, 120, 110.0]) * 0.5
+    # Panel seams running along the hull.
+    seams = (np.abs(np.sin(np.arcsin(np.clip(ny, -1, 1)) * 3.2)) < 0.05) |             (np.abs(np.sin(np.arcsin(np.clip(nx, -1, 1)) * 6.5)) < 0.035)
+    silver[seams] *= 0.8
+    paint(canvas, envelope, np.clip(silver, 0, 255))
+    # Banner on the hull: a red band with yellow block letters.
+    band = polygon_mask(W, H, [s([(64, 19), (150, 19), (150, 38), (64, 38)])]) * envelope
+    band_colour = ramp([(19 * scale, (255, 60, 70)), (38 * scale, (150, 14, 40))], yy)
+    paint(canvas, grow(band, 3) * envelope, (60, 8, 24))
+    paint(canvas, band, band_colour)
+    unit = 2.0
+    tx = 107 - text_width("ZUB", unit, gap=0.8) / 2
+    outlines, holes = text_polygons("ZUB", tx, 21.5, unit, gap=0.8)
+    letters = polygon_mask(W, H, [s(p) for p in outlines], [s(h) for h in holes])
+    paint(canvas, grow(letters, 3), (60, 8, 24))
+    paint(canvas, letters, ramp([(21 * scale, (255, 250, 190)), (35 * scale, (255, 180, 40))], yy))
+    # Gondola with lit windows, struts and a small propeller at its back.
+    paint(canvas, gondola, ramp([(52 * scale, (96, 90, 130)), (66 * scale, (44, 40, 70))], yy))
+    for wx in range(90, 122, 7):
+        paint(canvas, polygon_mask(W, H, [s([(wx, 55), (wx + 4, 55), (wx + 4, 59), (wx, 59)])]), (255, 220, 120))
+    paint(canvas, struts, (70, 70, 96))
+    paint(canvas, prop, (190, 190, 210))
+    rgb = bmpio.reduce_hard(to_uint8(canvas), scale, MAGENTA)
+    bmpio.save_bmp(path("airship.bmp"), rgb, 24)
+
+
 MAKERS = {
     "sky_gradient": make_sky_gradient,
     "dusk_gradient": make_dusk_gradient,
@@ -350,6 +733,11 @@ MAKERS = {
     "jump_cloud": make_jump_cloud,
     "mirror_ball": make_mirror_ball,
     "road_post": make_road_post,
+    "rolling_sky": make_rolling_sky,
+    "rolling_hills": make_rolling_hills,
+    "rolling_city": make_rolling_city,
+    "mountain_backdrop": make_mountain_backdrop,
+    "airship": make_airship,
 }
 
 
