@@ -1,0 +1,334 @@
+// Module loader: reads an Extended Module through the file callbacks into a Song.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "music/replay.h"
+#include "music/song.h"
+
+Sample EmptySample;
+const Instrument EmptyInstrument;
+
+Sample* InstrumentSample(Instrument& instrument, int slot) {
+  if (slot < 0 || slot >= instrument.sampleCount || slot >= MaxSamplesPerInstrument) return &EmptySample;
+  return &instrument.samples[slot];
+}
+
+namespace {
+
+constexpr char Signature[] = "Extended Module: ";
+constexpr int SignatureLength = 17;
+constexpr int MaxPatterns = 256;
+constexpr int MaxRows = 256;
+constexpr int MaxInstruments = 128;
+constexpr int MaxChannels = 32;
+// No single sample may exceed this many values, and all of a song's samples together may not
+// exceed the total: the file's own size bounds what it can deliver, but a sample reader does not.
+constexpr uint32_t MaxSampleLength = 1u << 24;
+constexpr uint64_t MaxTotalSampleValues = 64u << 20;
+constexpr int ReadBlockBytes = 1 << 16;
+
+// Every read goes through this; fields are zeroed first, so a short read leaves zeros.
+struct ModuleReader {
+  const FileCallbacks& callbacks;
+  void* handle = nullptr;
+  bool ended = false;  // the last read delivered fewer bytes than asked
+  uint64_t sampleValues = 0;
+};
+
+int Read(ModuleReader& reader, void* destination, int count) {
+  if (count <= 0) return 0;
+  int delivered = reader.callbacks.read(destination, count, reader.handle);
+  delivered = std::clamp(delivered, 0, count);
+  if (delivered < count) reader.ended = true;
+  return delivered;
+}
+
+uint8_t ReadU8(ModuleReader& reader) {
+  uint8_t value = 0;
+  Read(reader, &value, 1);
+  return value;
+}
+
+uint16_t ReadU16(ModuleReader& reader) {
+  uint8_t bytes[2] = {};
+  Read(reader, bytes, 2);
+  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+uint32_t ReadU32(ModuleReader& reader) {
+  uint8_t bytes[4] = {};
+  Read(reader, bytes, 4);
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+void SeekTo(ModuleReader& reader, int64_t position) {
+  reader.callbacks.seek(reader.handle, static_cast<int>(std::clamp<int64_t>(position, 0, INT_MAX)), 0);
+  reader.ended = false;
+}
+
+void Skip(ModuleReader& reader, uint64_t count) {
+  while (count > 0) {
+    int piece = static_cast<int>(std::min<uint64_t>(count, INT_MAX));
+    reader.callbacks.seek(reader.handle, piece, 1);
+    count -= static_cast<uint64_t>(piece);
+  }
+}
+
+void ReadEnvelope(ModuleReader& reader, std::array<EnvelopePoint, MaxEnvelopePoints>& points) {
+  for (EnvelopePoint& point : points) {
+    point.x = ReadU16(reader);
+    // Values above 64 would overflow the 16.16 envelope slope; no real instrument has them.
+    point.y = std::min<uint16_t>(ReadU16(reader), 64);
+  }
+}
+
+// Point counts past the table and sustain or loop points past the count are turned off, so
+// the envelope never indexes beyond its points.
+void LimitEnvelope(uint8_t& count, uint8_t& type, uint8_t sustain, uint8_t loopStart, uint8_t loopEnd) {
+  count = std::min<uint8_t>(count, MaxEnvelopePoints);
+  if (count < 2) type = 0;
+  if (sustain >= count) type &= static_cast<uint8_t>(~EnvelopeSustain);
+  if (loopStart >= count || loopEnd >= count) type &= static_cast<uint8_t>(~EnvelopeLoop);
+}
+
+// False for a pattern longer than any tracker writes.
+bool ReadPattern(ModuleReader& reader, Pattern& pattern, int channelCount) {
+  ReadU32(reader);  // header length: taken as 9 bytes whatever it says
+  ReadU8(reader);   // packing type
+  int rows = ReadU16(reader);
+  int packedSize = ReadU16(reader);
+  if (rows > MaxRows) return false;
+  pattern.rowCount = rows;
+  pattern.cells.assign(static_cast<std::size_t>(rows) * channelCount, PatternCell{});
+  if (packedSize == 0) return true;
+  for (PatternCell& cell : pattern.cells) {
+    if (reader.ended) break;  // the rest of the file is gone; the remaining cells stay empty
+    uint8_t first = ReadU8(reader);
+    if (first & 0x80) {
+      if (first & 0x01) cell.note = ReadU8(reader);
+      if (first & 0x02) cell.instrument = ReadU8(reader);
+      if (first & 0x04) cell.volume = ReadU8(reader);
+      if (first & 0x08) cell.effect = ReadU8(reader);
+      if (first & 0x10) cell.parameter = ReadU8(reader);
+    } else {
+      cell.note = first;
+      cell.instrument = ReadU8(reader);
+      cell.volume = ReadU8(reader);
+      cell.effect = ReadU8(reader);
+      cell.parameter = ReadU8(reader);
+    }
+    if (cell.note == 97) {
+      cell.note = KeyOffNote;
+    } else if (cell.note > 97 && cell.note != KeyOffNote) {
+      cell.note = 0;  // beyond B-7 there is no key-map entry; treat as no note
+    }
+    if (cell.instrument > 128) cell.instrument = 0;
+  }
+  return true;
+}
+
+void ReadSampleHeader(ModuleReader& reader, Sample& sample) {
+  uint32_t length = ReadU32(reader);
+  uint32_t loopStart = ReadU32(reader);
+  uint32_t loopLength = ReadU32(reader);
+  sample.volume = std::min<uint8_t>(ReadU8(reader), 64);
+  sample.finetune = static_cast<int8_t>(ReadU8(reader));
+  uint8_t type = ReadU8(reader);
+  sample.panning = ReadU8(reader);
+  sample.relativeNote = static_cast<int8_t>(ReadU8(reader));
+  uint8_t skipped[23];
+  Read(reader, skipped, sizeof skipped);
+
+  if (type & 2) {
+    sample.loopMode = LoopMode::PingPong;
+  } else if (type & 1) {
+    sample.loopMode = LoopMode::Forward;
+  } else {
+    sample.loopMode = LoopMode::None;
+  }
+  sample.bits = (type & 0x10) ? 16 : 8;
+  if (sample.loopMode == LoopMode::None) {
+    loopStart = 0;
+    loopLength = length;
+  }
+  if (sample.bits == 16) {
+    length /= 2;
+    loopStart /= 2;
+    loopLength /= 2;
+  }
+  if (loopLength == 0) {
+    sample.loopMode = LoopMode::None;
+    loopStart = 0;
+    loopLength = length;
+  }
+  sample.length = length;
+  sample.loopStart = loopStart;
+  sample.loopLength = loopLength;
+}
+
+// Keeps the loop inside the sample, so loop start + loop length never passes the length.
+void LimitLoop(Sample& sample) {
+  if (sample.loopMode != LoopMode::None) {
+    sample.loopStart = std::min(sample.loopStart, sample.length);
+    sample.loopLength = std::min(sample.loopLength, sample.length - sample.loopStart);
+    if (sample.loopLength == 0) sample.loopMode = LoopMode::None;
+  }
+  if (sample.loopMode == LoopMode::None) {
+    sample.loopStart = 0;
+    sample.loopLength = sample.length;
+  }
+}
+
+void ReadSampleData(ModuleReader& reader, Sample& sample, int instrumentIndex, int sampleIndex,
+                    SampleReader sampleReader) {
+  const uint32_t bytesPerValue = sample.bits / 8;
+  const uint64_t declaredBytes = static_cast<uint64_t>(sample.length) * bytesPerValue;
+  uint64_t budget = MaxTotalSampleValues - std::min(reader.sampleValues, MaxTotalSampleValues);
+  uint32_t length = static_cast<uint32_t>(std::min<uint64_t>({sample.length, MaxSampleLength, budget}));
+  const uint64_t keptBytes = static_cast<uint64_t>(length) * bytesPerValue;
+
+  std::vector<uint8_t> bytes;
+  if (sampleReader != nullptr) {
+    bytes.assign(keptBytes + 2 * SampleGuardValues, 0);
+    if (keptBytes > 0)
+      sampleReader(bytes.data(), static_cast<int>(keptBytes), sample.bits, instrumentIndex, sampleIndex);
+    Skip(reader, declaredBytes);
+  } else {
+    // Read in blocks so a length the file cannot hold never becomes a huge allocation;
+    // a file that ends early shortens the sample to what it delivered.
+    uint64_t received = 0;
+    while (received < keptBytes && !reader.ended) {
+      int want = static_cast<int>(std::min<uint64_t>(keptBytes - received, ReadBlockBytes));
+      bytes.resize(received + want);
+      received += Read(reader, bytes.data() + received, want);
+    }
+    bytes.resize(received);
+    length = static_cast<uint32_t>(received / bytesPerValue);
+    if (declaredBytes > keptBytes && !reader.ended) Skip(reader, declaredBytes - keptBytes);
+  }
+
+  sample.length = length;
+  reader.sampleValues += length;
+  sample.data.assign(length == 0 ? 0 : length + SampleGuardValues, 0);
+  int16_t* values = sample.data.data();
+  if (sample.bits == 8) {
+    for (uint32_t i = 0; i < length; ++i) values[i] = static_cast<int16_t>(bytes[i] << 8);
+  } else {
+    for (uint32_t i = 0; i < length; ++i) {
+      values[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+  }
+  sample.bits = 16;
+  if (sampleReader == nullptr) {
+    uint16_t sum = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+      sum = static_cast<uint16_t>(sum + static_cast<uint16_t>(values[i]));
+      values[i] = static_cast<int16_t>(sum);
+    }
+  }
+  LimitLoop(sample);
+  if (length == 0) return;
+  // The guard value makes the interpolation read the value that follows in playback order.
+  const uint32_t end = sample.loopStart + sample.loopLength;
+  if (sample.loopMode == LoopMode::Forward) values[end] = values[sample.loopStart];
+  if (sample.loopMode == LoopMode::PingPong) values[end] = values[end - 1];
+}
+
+// False when the instrument has more than 16 samples.
+bool ReadInstrument(ModuleReader& reader, Instrument& instrument, int instrumentIndex, SampleReader sampleReader) {
+  const int64_t start = reader.callbacks.tell(reader.handle);
+  const uint32_t headerSize = ReadU32(reader);
+  const int64_t headerEnd = start + static_cast<int64_t>(headerSize);
+  uint8_t nameAndType[23];
+  Read(reader, nameAndType, sizeof nameAndType);
+  const int sampleCount = ReadU16(reader);
+  if (sampleCount > MaxSamplesPerInstrument) return false;
+  instrument.sampleCount = sampleCount;
+  if (sampleCount == 0) {
+    SeekTo(reader, headerEnd);
+    return true;
+  }
+  ReadU32(reader);  // sample header size: taken as 40 bytes whatever it says
+  Read(reader, instrument.keyMap.data(), KeyMapSize);
+  ReadEnvelope(reader, instrument.volumePoints);
+  ReadEnvelope(reader, instrument.panningPoints);
+  instrument.volumePointCount = ReadU8(reader);
+  instrument.panningPointCount = ReadU8(reader);
+  instrument.volumeSustain = ReadU8(reader);
+  instrument.volumeLoopStart = ReadU8(reader);
+  instrument.volumeLoopEnd = ReadU8(reader);
+  instrument.panningSustain = ReadU8(reader);
+  instrument.panningLoopStart = ReadU8(reader);
+  instrument.panningLoopEnd = ReadU8(reader);
+  instrument.volumeType = ReadU8(reader);
+  instrument.panningType = ReadU8(reader);
+  instrument.vibratoType = ReadU8(reader);
+  instrument.vibratoSweep = ReadU8(reader);
+  instrument.vibratoDepth = ReadU8(reader);
+  instrument.vibratoRate = ReadU8(reader);
+  instrument.fadeOut = static_cast<uint16_t>(ReadU16(reader) * 2);
+  LimitEnvelope(instrument.volumePointCount, instrument.volumeType, instrument.volumeSustain,
+                instrument.volumeLoopStart, instrument.volumeLoopEnd);
+  LimitEnvelope(instrument.panningPointCount, instrument.panningType, instrument.panningSustain,
+                instrument.panningLoopStart, instrument.panningLoopEnd);
+  SeekTo(reader, headerEnd);
+  for (int slot = 0; slot < sampleCount; ++slot) ReadSampleHeader(reader, instrument.samples[slot]);
+  for (int slot = 0; slot < sampleCount; ++slot) {
+    ReadSampleData(reader, instrument.samples[slot], instrumentIndex, slot, sampleReader);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoadModule(Song& song, const FileCallbacks& callbacks, void* handle) {
+  ModuleReader reader{callbacks, handle};
+  SeekTo(reader, 0);
+  char signature[SignatureLength] = {};
+  Read(reader, signature, SignatureLength);
+  if (std::memcmp(signature, Signature, SignatureLength) != 0) return false;
+
+  song.tickOperation = SongTick;
+  song.initialGlobalVolume = 64;
+
+  SeekTo(reader, 60);
+  const uint32_t headerSize = ReadU32(reader);
+  song.songLength = ReadU16(reader);
+  song.restartPosition = ReadU16(reader);
+  song.channelCount = ReadU16(reader);
+  const int patternCount = ReadU16(reader);
+  song.instrumentCount = ReadU16(reader);
+  song.flags = ReadU16(reader);
+  song.defaultSpeed = ReadU16(reader);
+  song.defaultTempo = ReadU16(reader);
+  Read(reader, song.orderTable.data(), static_cast<int>(song.orderTable.size()));
+  if (reader.ended) return false;  // not even a whole module header
+  // The player has 32 channel slots and the order table 256 entries; more patterns than the
+  // order table can name, or longer patterns than any tracker writes, are not a playable module.
+  if (song.channelCount > MaxChannels || patternCount > MaxPatterns) return false;
+  song.songLength = std::min<uint16_t>(song.songLength, 256);
+  // Instruments past 128 can never be named by a cell, so they are not loaded.
+  song.instrumentCount = std::min<uint16_t>(song.instrumentCount, MaxInstruments);
+  SeekTo(reader, 60 + static_cast<int64_t>(headerSize));
+
+  int highest = -1;
+  for (int order = 0; order < song.songLength; ++order) highest = std::max<int>(highest, song.orderTable[order]);
+  song.patternsUsed = highest + 1;
+  song.patternSlotCount = std::max(song.patternsUsed, patternCount);
+  song.patterns.assign(song.patternSlotCount, Pattern{});
+  for (int index = 0; index < patternCount; ++index) {
+    if (!ReadPattern(reader, song.patterns[index], song.channelCount)) return false;
+  }
+  for (int index = patternCount; index < song.patternsUsed; ++index) {
+    song.patterns[index].rowCount = 64;
+    song.patterns[index].cells.assign(static_cast<std::size_t>(64) * song.channelCount, PatternCell{});
+  }
+
+  song.instruments.assign(song.instrumentCount, Instrument{});
+  for (int index = 0; index < song.instrumentCount; ++index) {
+    if (!ReadInstrument(reader, song.instruments[index], index, song.sampleReader)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,168 @@
+// Audio output: the ring the device loops, the streaming thread that refills it chunk by
+// chunk, the stop handshake, and offline rendering through the same chunk filling.
+#include "music/output.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "music/player_state.h"
+
+namespace {
+
+// The handshake between the game thread and the output thread: the game thread writes
+// StopRequested, the output thread writes Mixing; the stop then joins the thread, so nothing it
+// uses is released before it has ended.
+std::atomic<bool> StopRequested{false};
+std::atomic<bool> Mixing{false};
+std::thread OutputThreadHandle;
+
+constexpr auto PollInterval = std::chrono::milliseconds(5);
+
+void AllocateBuffers() {
+  MusicPlayer.output.ring.assign(static_cast<std::size_t>(RingFrames) * 2, 0);
+  // Stereo float frames; the default allocator aligns them to 16 bytes.
+  static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
+  MusicPlayer.output.mix.assign(static_cast<std::size_t>(RingFrames) * 2, 0.0f);
+  MusicPlayer.output.writeChunk = 0;
+  MusicPlayer.output.offlineReadFrame = ChunkFrames;
+}
+
+void ReleaseBuffers() {
+  MusicPlayer.output.mix = {};
+  MusicPlayer.output.ring = {};
+}
+
+// Time-critical priority where the system allows it; otherwise the thread runs as it is.
+void RaisePriority(std::thread& thread) {
+  sched_param parameters{};
+  parameters.sched_priority = sched_get_priority_max(SCHED_FIFO);
+  pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &parameters);
+}
+
+}  // namespace
+
+void SetAudioDevice(const AudioDevice* device) {
+  MusicPlayer.output.device = device;
+}
+
+bool StartOutput(Song* song) {
+  OutputState& output = MusicPlayer.output;
+  MusicPlayer.currentSong = song;
+  const AudioDevice* device = output.device;
+  if (device == nullptr || device->open == nullptr || !device->open()) return false;
+  output.deviceOpen = true;
+  AllocateBuffers();
+  for (int chunk = 0; chunk < RingChunks; ++chunk) FillChunk();
+  device->playRing(output.ring.data(), output.ring.size() * sizeof(int16_t));
+  StopRequested.store(false);
+  OutputThreadHandle = std::thread(OutputThread);
+  output.threadStarted = true;
+  RaisePriority(OutputThreadHandle);
+  return true;
+}
+
+void StopOutput() {
+  OutputState& output = MusicPlayer.output;
+  StopRequested.store(true);
+  WaitForMixing();
+  if (output.threadStarted) {
+    OutputThreadHandle.join();
+    output.threadStarted = false;
+  }
+  if (output.deviceOpen) {
+    output.device->close();
+    output.deviceOpen = false;
+  }
+  ReleaseBuffers();
+  MusicPlayer.currentSong = nullptr;
+  output.writeChunk = 0;
+}
+
+void WaitForMixing() {
+  while (Mixing.load()) std::this_thread::yield();
+}
+
+void FillChunk() {
+  OutputState& output = MusicPlayer.output;
+  const int chunk = output.writeChunk;
+  if (output.mix.size() < static_cast<std::size_t>(RingFrames) * 2 ||
+      output.ring.size() < static_cast<std::size_t>(RingFrames) * 2) {
+    return;  // no buffers: nothing was started
+  }
+  float* frames = output.mix.data() + static_cast<std::size_t>(chunk) * ChunkFrames * 2;
+  std::fill(frames, frames + ChunkFrames * 2, 0.0f);
+  Song* song = MusicPlayer.currentSong;
+  if (song != nullptr) {
+    int done = 0;
+    int left = std::max(song->samplesLeftInTick, 0);
+    while (done < ChunkFrames) {
+      if (left == 0) {
+        if (song->tickOperation != nullptr) song->tickOperation(*song);
+        left = std::max(song->samplesPerTick, 1);  // read after the tick: a tempo change applies at once
+      }
+      const int n = std::min(left, ChunkFrames - done);
+      MixVoices(frames + 2 * done, n);
+      done += n;
+      left -= n;
+    }
+    song->samplesLeftInTick = left;
+  }
+  ConvertToPcm16(output.ring.data() + static_cast<std::size_t>(chunk) * ChunkFrames * 2, frames, ChunkFrames);
+  output.writeChunk = chunk + 1 == RingChunks ? 0 : chunk + 1;
+}
+
+void OutputThread() {
+  const AudioDevice* device = MusicPlayer.output.device;
+  while (!StopRequested.load()) {
+    const uint64_t bytes = device->bytesPlayed();
+    const int playChunk = static_cast<int>((bytes / 4) % RingFrames) / ChunkFrames;
+    while (MusicPlayer.output.writeChunk != playChunk && !StopRequested.load()) {
+      Mixing.store(true);
+      FillChunk();
+      Mixing.store(false);
+    }
+    std::this_thread::sleep_for(PollInterval);
+  }
+}
+
+bool PrepareOfflineRender(Song* song) {
+  if (song == nullptr) return false;
+  StopOutput();
+  ResetSongPosition(*song);
+  ResetChannelsAndVoices();
+  MusicPlayer.currentSong = song;
+  AllocateBuffers();
+  return true;
+}
+
+void RenderOfflineFrames(int16_t* destination, int frameCount) {
+  OutputState& output = MusicPlayer.output;
+  if (output.ring.empty()) {
+    std::fill(destination, destination + 2 * std::max(frameCount, 0), int16_t{0});
+    return;
+  }
+  while (frameCount > 0) {
+    if (output.offlineReadFrame >= ChunkFrames) {
+      FillChunk();
+      output.offlineReadFrame = 0;
+    }
+    const int filled = output.writeChunk == 0 ? RingChunks - 1 : output.writeChunk - 1;
+    const int n = std::min(frameCount, ChunkFrames - output.offlineReadFrame);
+    const int16_t* source =
+        output.ring.data() + (static_cast<std::size_t>(filled) * ChunkFrames + output.offlineReadFrame) * 2;
+    std::memcpy(destination, source, static_cast<std::size_t>(n) * 2 * sizeof(int16_t));
+    destination += 2 * n;
+    frameCount -= n;
+    output.offlineReadFrame += n;
+  }
+}
+
+void FinishOfflineRender() {
+  StopOutput();
+}

@@ -1,0 +1,42 @@
+// Audio output: the two-second ring, chunk filling that interleaves ticks and mixing, the
+// streaming thread with its stop handshake, and offline rendering through the same path.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "music/audio_device.h"
+#include "music/song.h"
+
+inline constexpr int ChunkFrames = 884;  // 20 ms at 44100 Hz, rounded up to a multiple of 4
+inline constexpr int RingChunks = 100;
+inline constexpr int RingFrames = ChunkFrames * RingChunks;  // 88400 frames, about 2 s
+
+struct OutputState {
+  const AudioDevice* device = nullptr;  // installed by SetAudioDevice; null: none
+  bool deviceOpen = false;
+  std::vector<int16_t> ring;  // RingFrames stereo frames while playing
+  std::vector<float> mix;     // RingFrames stereo float frames; chunk k is mixed at frame k x 884
+  int writeChunk = 0;         // next chunk to fill, 0..99
+  bool threadStarted = false;
+  int offlineReadFrame = ChunkFrames;  // frames of the last filled chunk already copied out
+};
+
+// The device half of PlaySong: the song and its channels and voices are already reset.
+// False when there is no device or it cannot be opened (the song stays current, silent).
+bool StartOutput(Song* song);
+// Stops the thread, releases the buffers and the device, clears the current song.
+void StopOutput();
+// Mixes the chunk at the write chunk index into the ring and advances the index.
+void FillChunk();
+// The streaming thread's body.
+void OutputThread();
+// Waits while the output thread is in the middle of filling a chunk.
+void WaitForMixing();
+
+// Offline rendering through FillChunk, without device or thread (tools and tests).
+// The ring is not pre-filled: the first frames rendered are the first frames of the song,
+// exactly what a device would play first after PlaySong.
+bool PrepareOfflineRender(Song* song);  // resets like PlaySong and makes the song current; false for null
+void RenderOfflineFrames(int16_t* destination, int frameCount);  // interleaved stereo
+void FinishOfflineRender();                                      // releases the buffers, clears the current song

@@ -1,0 +1,730 @@
+// The replay engine: walks orders and rows one tick at a time and runs the volume-column
+// commands and effects of every channel.
+#include "music/replay.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "music/player_state.h"
+
+namespace {
+
+constexpr PatternCell EmptyCell{};
+constexpr int EmptyPatternRows = 64;
+// Periods are kept within this range so endless slides cannot overflow.
+constexpr int PeriodLimit = 1 << 24;
+
+enum Effect : uint8_t {
+  Arpeggio = 0,
+  PortamentoUp = 1,
+  PortamentoDown = 2,
+  TonePortamento = 3,
+  Vibrato = 4,
+  TonePortamentoVolumeSlide = 5,
+  VibratoVolumeSlide = 6,
+  Tremolo = 7,
+  SetPanning = 8,
+  SampleOffset = 9,
+  VolumeSlide = 10,
+  PositionJump = 11,
+  SetVolume = 12,
+  PatternBreak = 13,
+  Extended = 14,
+  SpeedOrTempo = 15,
+  GlobalVolume = 16,
+  GlobalVolumeSlide = 17,
+  KeyOff = 20,
+  EnvelopePosition = 21,
+  PanningSlide = 25,
+  MultiRetrigger = 27,
+  Tremor = 29,
+  ExtraFinePortamento = 33,
+};
+
+// |sin| over a half period of 32 positions, scaled to 0..256.
+const std::array<int, 32>& SineTable() {
+  static const std::array<int, 32> table = [] {
+    std::array<int, 32> values{};
+    for (int p = 0; p < 32; ++p) values[p] = static_cast<int>(std::abs(std::sin(p * std::numbers::pi / 32.0)) * 256.0);
+    return values;
+  }();
+  return table;
+}
+
+int SineShape(int position) {
+  return SineTable()[position & 31];
+}
+
+struct Lookup {
+  const Instrument* instrument = &EmptyInstrument;
+  Sample* sample = &EmptySample;
+};
+
+Lookup LookUp(Song& song, const Channel& channel) {
+  const std::size_t count = std::min<std::size_t>(song.instrumentCount, song.instruments.size());
+  if (channel.instrument >= count) return {};
+  Instrument& instrument = song.instruments[channel.instrument];
+  const int slot = channel.note < KeyMapSize ? instrument.keyMap[channel.note] : MaxSamplesPerInstrument;
+  return {&instrument, InstrumentSample(instrument, slot)};
+}
+
+const Pattern* CurrentPattern(const Song& song) {
+  if (song.currentOrder < 0 || song.currentOrder >= static_cast<int>(song.orderTable.size())) return nullptr;
+  const std::size_t index = song.orderTable[song.currentOrder];
+  return index < song.patterns.size() ? &song.patterns[index] : nullptr;
+}
+
+// A missing pattern counts as an empty one of 64 rows.
+int CurrentRowCount(const Song& song) {
+  const Pattern* pattern = CurrentPattern(song);
+  return pattern != nullptr ? pattern->rowCount : EmptyPatternRows;
+}
+
+const PatternCell& CellAt(const Song& song, int channelIndex) {
+  const Pattern* pattern = CurrentPattern(song);
+  if (pattern == nullptr || song.currentRow < 0 || song.currentRow >= pattern->rowCount) return EmptyCell;
+  const std::size_t index = static_cast<std::size_t>(song.currentRow) * song.channelCount + channelIndex;
+  return index < pattern->cells.size() ? pattern->cells[index] : EmptyCell;
+}
+
+int ActiveChannels(const Song& song) {
+  return std::min<int>(song.channelCount, ChannelCount);
+}
+
+bool IsLinear(const Song& song) {
+  return (song.flags & LinearFrequencyFlag) != 0;
+}
+
+void LimitPeriod(Channel& channel) {
+  channel.period = std::clamp(channel.period, -PeriodLimit, PeriodLimit);
+}
+
+void AddVolume(Channel& channel, int amount) {
+  channel.volume = std::clamp(channel.volume + amount, 0, 64);
+  channel.updateFlags |= VolumeChanged;
+}
+
+void SlideVolume(Channel& channel) {
+  const int up = channel.volumeSlideMemory >> 4;
+  AddVolume(channel, up != 0 ? up : -(channel.volumeSlideMemory & 0x0F));
+}
+
+void StepTonePortamento(Channel& channel) {
+  const int speed = 4 * channel.portamentoSpeed;
+  if (channel.period < channel.portamentoTarget) {
+    channel.period = std::min(channel.period + speed, channel.portamentoTarget);
+  } else if (channel.period > channel.portamentoTarget) {
+    channel.period = std::max(channel.period - speed, channel.portamentoTarget);
+  }
+  channel.updateFlags |= PitchChanged;
+}
+
+void ApplyVibrato(Channel& channel) {
+  const int p = channel.vibratoPosition;
+  int value = 255;
+  switch ((channel.waveforms & 0x0F) % 4) {
+    case 0:
+      value = SineShape(p);
+      break;
+    case 1:
+      value = p >= 0 ? p * 8 : 255 - ((p * 8) & 255);
+      break;
+    default:
+      break;
+  }
+  int delta = (value * channel.vibratoDepth / 32) & ~3;
+  channel.periodDelta = p >= 0 ? -delta : delta;
+  channel.updateFlags |= PitchChanged;
+}
+
+void AdvanceVibrato(Channel& channel) {
+  int p = channel.vibratoPosition + channel.vibratoSpeed;
+  if (p > 31) p -= 64;
+  channel.vibratoPosition = static_cast<int8_t>(p);
+}
+
+void ApplyTremolo(Channel& channel) {
+  const int p = channel.tremoloPosition;
+  int value = 255;
+  switch ((channel.waveforms >> 4) % 4) {
+    case 0:
+    case 3:
+      value = SineShape(p);
+      break;
+    case 1:
+      value = p >= 0 ? (p & 31) * 8 : 255 - (p & 31) * 8;
+      break;
+    default:
+      break;
+  }
+  const int delta = channel.tremoloDepth * value / 64;
+  channel.volumeDelta = p >= 0 ? std::min(delta, 64 - channel.volume) : -std::min(delta, channel.volume);
+  int next = p + channel.tremoloSpeed;
+  if (next > 31) next -= 64;
+  channel.tremoloPosition = static_cast<int8_t>(next);
+  channel.updateFlags |= VolumeChanged;
+}
+
+void StepTremor(Channel& channel) {
+  if (channel.tremorCounter >= channel.tremorOnTicks) channel.volumeDelta = -channel.volume;
+  channel.tremorCounter = static_cast<uint8_t>(channel.tremorCounter + 1);
+  if (channel.tremorCounter >= channel.tremorOnTicks + channel.tremorOffTicks) channel.tremorCounter = 0;
+  channel.updateFlags |= VolumeChanged;
+}
+
+void Retrigger(Channel& channel) {
+  const int v = channel.volume;
+  switch (channel.retriggerVolumeType) {
+    case 0:
+      break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+      channel.volume = v - (1 << (channel.retriggerVolumeType - 1));
+      break;
+    case 6:
+      channel.volume = v * 2 / 3;
+      break;
+    case 7:
+      channel.volume = v / 2;
+      break;
+    case 8:
+      break;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+      channel.volume = v + (1 << (channel.retriggerVolumeType - 9));
+      break;
+    case 14:
+      channel.volume = v * 3 / 2;
+      break;
+    default:
+      channel.volume = v * 2;
+      break;
+  }
+  if (channel.retriggerVolumeType != 0) AddVolume(channel, 0);
+  channel.updateFlags |= TriggerNote;
+}
+
+void ArpeggioTick(const Song& song, Channel& channel, const Sample& sample, uint8_t parameter) {
+  const int phase = song.tickCounter % 3;
+  const int semitones = phase == 0 ? 0 : phase == 1 ? parameter >> 4 : parameter & 0x0F;
+  if (IsLinear(song)) {
+    channel.periodDelta = semitones * 64;
+  } else {
+    channel.periodDelta = NotePeriod(channel.realNote + semitones, sample.finetune, false) -
+                          NotePeriod(channel.realNote, sample.finetune, false);
+  }
+  channel.updateFlags |= PitchChanged;
+}
+
+// The row-tick form of a volume-column command.
+void VolumeColumnRow(Channel& channel, uint8_t v) {
+  const int y = v & 0x0F;
+  switch (v >> 4) {
+    case 0x1:
+    case 0x2:
+    case 0x3:
+    case 0x4:
+      channel.volume = v - 0x10;
+      channel.updateFlags |= VolumeChanged;
+      break;
+    case 0x5:
+      if (v == 0x50) {
+        channel.volume = 64;
+        channel.updateFlags |= VolumeChanged;
+      }
+      break;
+    case 0x6:
+    case 0x8:
+      AddVolume(channel, -y);
+      break;
+    case 0x7:
+    case 0x9:
+      AddVolume(channel, y);
+      break;
+    case 0xA:
+      channel.vibratoSpeed = static_cast<uint8_t>(y);
+      break;
+    case 0xB:
+      channel.vibratoDepth = static_cast<uint8_t>(y);
+      break;
+    case 0xC:
+      channel.panning = y * 16;
+      channel.updateFlags |= PanningChanged;
+      break;
+    case 0xD:
+      channel.panning -= y;
+      channel.updateFlags |= PanningChanged;
+      break;
+    case 0xE:
+      channel.panning += y;
+      channel.updateFlags |= PanningChanged;
+      break;
+    case 0xF:
+      if (y != 0) channel.portamentoSpeed = static_cast<uint8_t>(y * 16);
+      channel.portamentoTarget = channel.notePeriod;
+      channel.updateFlags &= static_cast<uint8_t>(~TriggerNote);
+      break;
+    default:
+      break;
+  }
+}
+
+void VolumeColumnTick(Channel& channel, uint8_t v) {
+  const int y = v & 0x0F;
+  switch (v >> 4) {
+    case 0x6:
+      AddVolume(channel, -y);
+      break;
+    case 0x7:
+      AddVolume(channel, y);
+      break;
+    case 0xB:
+      channel.vibratoDepth = static_cast<uint8_t>(y);
+      ApplyVibrato(channel);
+      AdvanceVibrato(channel);
+      break;
+    case 0xD:
+      channel.panning -= y;
+      channel.updateFlags |= PanningChanged;
+      break;
+    case 0xE:
+      channel.panning += y;
+      channel.updateFlags |= PanningChanged;
+      break;
+    case 0xF:
+      StepTonePortamento(channel);
+      break;
+    default:
+      break;
+  }
+}
+
+constexpr uint8_t NoteUpdateBits = PitchChanged | VolumeChanged | PanningChanged | TriggerNote;
+
+struct RememberedState {
+  int volume = 0;
+  int period = 0;
+  int panning = 0;
+};
+
+void ExtendedRow(Song& song, Channel& channel, Sample& sample, uint8_t parameter, const RememberedState& remembered) {
+  const int y = parameter & 0x0F;
+  switch (parameter >> 4) {
+    case 0x1:
+      if (y != 0) channel.finePortamentoUpMemory = static_cast<uint8_t>(y);
+      channel.period -= 4 * channel.finePortamentoUpMemory;
+      LimitPeriod(channel);
+      break;
+    case 0x2:
+      if (y != 0) channel.finePortamentoDownMemory = static_cast<uint8_t>(y);
+      channel.period += 4 * channel.finePortamentoDownMemory;
+      LimitPeriod(channel);
+      break;
+    case 0x4:
+      channel.waveforms = static_cast<uint8_t>((channel.waveforms & 0xF0) | y);
+      break;
+    case 0x5:
+      // The finetune lives in the sample itself; the shared empty sample is never written.
+      if (&sample != &EmptySample) sample.finetune = static_cast<int8_t>(y);
+      break;
+    case 0x6:
+      if (y == 0) {
+        channel.patternLoopRow = song.currentRow;
+      } else {
+        channel.patternLoopCounter = channel.patternLoopCounter == 0 ? y : channel.patternLoopCounter - 1;
+        if (channel.patternLoopCounter != 0) song.nextRow = channel.patternLoopRow;
+      }
+      break;
+    case 0x7:
+      channel.waveforms = static_cast<uint8_t>((channel.waveforms & 0x0F) | y << 4);
+      break;
+    case 0x8:
+      channel.panning = y * 16;
+      channel.updateFlags |= PanningChanged;
+      break;
+    case 0xA:
+      if (y != 0) channel.fineVolumeMemory = static_cast<uint8_t>(y);
+      AddVolume(channel, channel.fineVolumeMemory);
+      break;
+    case 0xB:
+      if (y != 0) channel.fineVolumeMemory = static_cast<uint8_t>(y);
+      AddVolume(channel, -channel.fineVolumeMemory);
+      break;
+    case 0xD:
+      channel.volume = remembered.volume;
+      channel.period = remembered.period;
+      channel.panning = remembered.panning;
+      channel.updateFlags &= static_cast<uint8_t>(~NoteUpdateBits);
+      break;
+    case 0xE:
+      song.patternDelay = y * song.speed;
+      break;
+    default:
+      break;
+  }
+}
+
+void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& instrument, const PatternCell& cell,
+               const RememberedState& remembered) {
+  const uint8_t p = cell.parameter;
+  const int x = p >> 4;
+  const int y = p & 0x0F;
+  switch (cell.effect) {
+    case PortamentoUp:
+      if (p != 0) channel.portamentoUpMemory = p;
+      break;
+    case PortamentoDown:
+      if (p != 0) channel.portamentoDownMemory = p;
+      break;
+    case TonePortamento:
+      if (p != 0) channel.portamentoSpeed = p;
+      channel.portamentoTarget = channel.notePeriod;
+      channel.updateFlags &= static_cast<uint8_t>(~(TriggerNote | PitchChanged));
+      break;
+    case Vibrato:
+      if (x != 0) channel.vibratoSpeed = static_cast<uint8_t>(x);
+      if (y != 0) channel.vibratoDepth = static_cast<uint8_t>(y);
+      ApplyVibrato(channel);
+      break;
+    case TonePortamentoVolumeSlide:
+      channel.portamentoTarget = channel.notePeriod;
+      if (p != 0) channel.volumeSlideMemory = p;
+      channel.updateFlags &= static_cast<uint8_t>(~(TriggerNote | PitchChanged));
+      break;
+    case VibratoVolumeSlide:
+      if (p != 0) channel.volumeSlideMemory = p;
+      ApplyVibrato(channel);
+      break;
+    case Tremolo:
+      if (x != 0) channel.tremoloSpeed = static_cast<uint8_t>(x);
+      if (y != 0) channel.tremoloDepth = static_cast<uint8_t>(y);
+      break;
+    case SetPanning:
+      channel.panning = p;
+      channel.updateFlags |= PanningChanged;
+      break;
+    case SampleOffset: {
+      if (p != 0) channel.sampleOffsetMemory = p;
+      const uint32_t offset = static_cast<uint32_t>(channel.sampleOffsetMemory) * 256;
+      if (offset >= sample.loopStart + sample.loopLength) {
+        channel.updateFlags &= static_cast<uint8_t>(~TriggerNote);
+        channel.updateFlags |= RestartPosition;
+      } else {
+        MusicPlayer.voices[channel.voice].startOffset = offset;
+      }
+      break;
+    }
+    case VolumeSlide:
+      if (p != 0) channel.volumeSlideMemory = p;
+      break;
+    case PositionJump:
+      song.nextRow = 0;
+      song.nextOrder = p >= song.songLength ? 0 : p;
+      song.positionJumped = true;
+      break;
+    case SetVolume:
+      channel.volume = std::min<int>(p, 64);
+      channel.updateFlags |= VolumeChanged;
+      break;
+    case PatternBreak: {
+      const int row = x * 10 + y;
+      song.nextRow = row > 63 ? 0 : row;
+      if (!song.positionJumped) song.nextOrder = song.currentOrder + 1;
+      if (song.nextOrder >= song.songLength) song.nextOrder = 0;
+      break;
+    }
+    case Extended:
+      ExtendedRow(song, channel, sample, p, remembered);
+      break;
+    case SpeedOrTempo:
+      if (p < 32) {
+        song.speed = p;
+      } else {
+        SetTempo(song, p);
+      }
+      break;
+    case GlobalVolume:
+      song.globalVolume = std::min<int>(p, 64);
+      channel.updateFlags |= VolumeChanged;
+      break;
+    case GlobalVolumeSlide:
+      if (p != 0) song.globalSlideMemory = p;
+      break;
+    case EnvelopePosition:
+      if (instrument.volumeType & EnvelopeOn) SetEnvelopePosition(channel, instrument, p);
+      break;
+    case PanningSlide:
+      if (p != 0) channel.panningSlideMemory = p;
+      channel.updateFlags |= PanningChanged;
+      break;
+    case MultiRetrigger:
+      if (p != 0) {
+        channel.retriggerInterval = static_cast<uint8_t>(y);
+        channel.retriggerVolumeType = static_cast<uint8_t>(x);
+      }
+      break;
+    case Tremor:
+      if (p != 0) {
+        channel.tremorOnTicks = static_cast<uint8_t>(x + 1);
+        channel.tremorOffTicks = static_cast<uint8_t>(y + 1);
+      }
+      StepTremor(channel);
+      break;
+    case ExtraFinePortamento:
+      if (x == 1) {
+        if (y != 0) channel.extraFineUpMemory = static_cast<uint8_t>(y);
+        channel.period -= channel.extraFineUpMemory;
+      } else if (x == 2) {
+        if (y != 0) channel.extraFineDownMemory = static_cast<uint8_t>(y);
+        channel.period += channel.extraFineDownMemory;
+      }
+      LimitPeriod(channel);
+      break;
+    default:
+      break;
+  }
+}
+
+void ExtendedTick(Song& song, Channel& channel, Sample& sample, const PatternCell& cell) {
+  const int y = cell.parameter & 0x0F;
+  switch (cell.parameter >> 4) {
+    case 0x9:
+      if (y != 0 && song.tickCounter % y == 0) channel.updateFlags |= TriggerNote | PitchChanged | VolumeChanged;
+      break;
+    case 0xC:
+      if (song.tickCounter == y) {
+        channel.volume = 0;
+        channel.updateFlags |= VolumeChanged;
+      }
+      break;
+    case 0xD:
+      if (song.tickCounter == y) {
+        ResetChannelInstrument(channel, sample);
+        channel.period = channel.notePeriod;
+        channel.updateFlags |= PitchChanged;
+        if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
+        channel.updateFlags |= TriggerNote;
+      } else {
+        channel.updateFlags &= static_cast<uint8_t>(~NoteUpdateBits);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void EffectTick(Song& song, Channel& channel, Sample& sample, const PatternCell& cell) {
+  const uint8_t p = cell.parameter;
+  switch (cell.effect) {
+    case Arpeggio:
+      if (p != 0) ArpeggioTick(song, channel, sample, p);
+      break;
+    case PortamentoUp:
+      channel.period = std::max(channel.period - 4 * channel.portamentoUpMemory, 56);
+      channel.periodDelta = 0;
+      channel.updateFlags |= PitchChanged;
+      break;
+    case PortamentoDown:
+      channel.period += 4 * channel.portamentoDownMemory;
+      LimitPeriod(channel);
+      channel.periodDelta = 0;
+      channel.updateFlags |= PitchChanged;
+      break;
+    case TonePortamento:
+      channel.periodDelta = 0;
+      StepTonePortamento(channel);
+      break;
+    case Vibrato:
+      ApplyVibrato(channel);
+      AdvanceVibrato(channel);
+      break;
+    case TonePortamentoVolumeSlide:
+      channel.periodDelta = 0;
+      StepTonePortamento(channel);
+      SlideVolume(channel);
+      break;
+    case VibratoVolumeSlide:
+      ApplyVibrato(channel);
+      AdvanceVibrato(channel);
+      SlideVolume(channel);
+      break;
+    case Tremolo:
+      ApplyTremolo(channel);
+      break;
+    case VolumeSlide:
+      SlideVolume(channel);
+      break;
+    case Extended:
+      ExtendedTick(song, channel, sample, cell);
+      break;
+    case GlobalVolumeSlide: {
+      const int up = song.globalSlideMemory >> 4;
+      if (up != 0) {
+        song.globalVolume = std::min(song.globalVolume + up, 64);
+      } else {
+        song.globalVolume = std::max(song.globalVolume - (song.globalSlideMemory & 0x0F), 0);
+      }
+      break;
+    }
+    case PanningSlide: {
+      const int right = channel.panningSlideMemory >> 4;
+      if (right != 0) {
+        channel.panning = std::min(channel.panning + right, 255);
+      } else {
+        channel.panning = std::max(channel.panning - (channel.panningSlideMemory & 0x0F), 0);
+      }
+      channel.updateFlags |= PanningChanged;
+      break;
+    }
+    case MultiRetrigger:
+      if (channel.retriggerInterval != 0 && song.tickCounter % channel.retriggerInterval == 0) Retrigger(channel);
+      break;
+    case Tremor:
+      StepTremor(channel);
+      break;
+    default:
+      break;
+  }
+}
+
+void StepEnvelopes(Channel& channel, const Instrument& instrument) {
+  if ((instrument.volumeType & EnvelopeOn) && !channel.volumeEnvelope.finished) {
+    StepEnvelope(channel, channel.volumeEnvelope, instrument.volumePoints.data(), instrument.volumePointCount,
+                 instrument.volumeType, instrument.volumeSustain, instrument.volumeLoopStart, instrument.volumeLoopEnd,
+                 VolumeChanged);
+  }
+}
+
+void StepPanningEnvelope(Channel& channel, const Instrument& instrument) {
+  if ((instrument.panningType & EnvelopeOn) && !channel.panningEnvelope.finished) {
+    StepEnvelope(channel, channel.panningEnvelope, instrument.panningPoints.data(), instrument.panningPointCount,
+                 instrument.panningType, instrument.panningSustain, instrument.panningLoopStart,
+                 instrument.panningLoopEnd, PanningChanged);
+  }
+}
+
+void FadeOut(Channel& channel, const Instrument& instrument) {
+  if (channel.keyOff == 0) return;
+  channel.fadeOutLevel = std::max(channel.fadeOutLevel - instrument.fadeOut, 0);
+  channel.updateFlags |= VolumeChanged;
+}
+
+void ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell) {
+  const uint8_t n = cell.note;
+  const bool hasNote = n != 0 && n != KeyOffNote;
+  const bool portamento =
+      cell.effect == TonePortamento || cell.effect == TonePortamentoVolumeSlide || cell.volume >= 0xF0;
+  if (cell.instrument != 0 && !portamento) channel.instrument = static_cast<uint8_t>(cell.instrument - 1);
+  if (hasNote && !portamento) channel.note = static_cast<uint8_t>(n - 1);
+  Lookup found = LookUp(song, channel);
+  Sample& sample = *found.sample;
+  const Instrument& instrument = *found.instrument;
+
+  const RememberedState remembered{channel.volume, channel.period, channel.panning};
+  if (channel.lastEffect == Tremolo && cell.effect != Tremolo) {
+    channel.volume = std::clamp(channel.volume + channel.volumeDelta, 0, 64);
+  }
+  channel.lastEffect = cell.effect;
+  channel.volumeDelta = 0;
+  channel.updateFlags = 0;
+
+  if (hasNote) {
+    channel.realNote = static_cast<uint8_t>(n - 1 + sample.relativeNote);
+    channel.notePeriod = NotePeriod(channel.realNote, sample.finetune, IsLinear(song));
+    if (!portamento) channel.period = channel.notePeriod;
+    channel.updateFlags |= TriggerNote;
+  }
+  channel.periodDelta = 0;
+  channel.updateFlags |= PitchChanged | VolumeChanged;
+  if (cell.instrument != 0) ResetChannelInstrument(channel, sample);
+  if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
+  if (n == KeyOffNote || cell.effect == KeyOff) channel.keyOff = 1;
+
+  if (instrument.volumeType & EnvelopeOn) {
+    StepEnvelopes(channel, instrument);
+  } else if (channel.keyOff) {
+    channel.volumeEnvelope.output = 0;  // no envelope: a key off cuts the note
+  }
+  StepPanningEnvelope(channel, instrument);
+  FadeOut(channel, instrument);
+
+  EffectRow(song, channel, sample, instrument, cell, remembered);
+  ApplyAutoVibrato(channel, instrument);
+  UpdateVoice(channel, sample, song);
+}
+
+void ProcessTickChannel(Song& song, Channel& channel, const PatternCell& cell) {
+  Lookup found = LookUp(song, channel);
+  Sample& sample = *found.sample;
+  const Instrument& instrument = *found.instrument;
+  channel.volumeDelta = 0;
+  channel.periodDelta = 0;
+  channel.updateFlags = 0;
+  StepEnvelopes(channel, instrument);
+  StepPanningEnvelope(channel, instrument);
+  FadeOut(channel, instrument);
+  if (cell.volume != 0) VolumeColumnTick(channel, cell.volume);
+  EffectTick(song, channel, sample, cell);
+  ApplyAutoVibrato(channel, instrument);
+  UpdateVoice(channel, sample, song);
+}
+
+}  // namespace
+
+void SetTempo(Song& song, int tempo) {
+  // A tempo of 0 would make ticks endless; nothing slower than 1 is kept.
+  song.tempo = std::max(tempo, 1);
+  song.samplesPerTick = std::max(MixRate * 5 / 2 / song.tempo, 1);
+}
+
+void ProcessRow(Song& song) {
+  song.nextRow = -1;
+  song.nextOrder = -1;
+  song.positionJumped = false;
+  const int channels = ActiveChannels(song);
+  for (int index = 0; index < channels; ++index) {
+    ProcessRowChannel(song, MusicPlayer.channels[index], CellAt(song, index));
+  }
+}
+
+void ProcessTick(Song& song) {
+  const int channels = ActiveChannels(song);
+  for (int index = 0; index < channels; ++index) {
+    ProcessTickChannel(song, MusicPlayer.channels[index], CellAt(song, index));
+  }
+}
+
+void SongTick(Song& song) {
+  if (song.tickCounter == 0) {
+    if (song.nextOrder >= 0) song.currentOrder = song.nextOrder;
+    if (song.nextRow >= 0) song.currentRow = song.nextRow;
+    // A break, loop or restart may name a row or order position the song does not have:
+    // such a jump lands on row 0 or order position 0 instead.
+    if (song.currentOrder >= std::max<int>(song.songLength, 1)) song.currentOrder = 0;
+    if (song.currentRow >= CurrentRowCount(song)) song.currentRow = 0;
+    ProcessRow(song);
+    if (song.nextRow == -1) {
+      song.nextRow = song.currentRow + 1;
+      if (song.nextRow >= CurrentRowCount(song)) {
+        song.nextRow = 0;
+        song.nextOrder = song.currentOrder + 1;
+        if (song.nextOrder >= song.songLength) song.nextOrder = song.restartPosition;
+      }
+    }
+  } else {
+    ProcessTick(song);
+  }
+  song.tickCounter += 1;
+  if (song.tickCounter >= std::max(song.speed, 1) + song.patternDelay) {
+    song.tickCounter = 0;
+    song.patternDelay = 0;
+  }
+}

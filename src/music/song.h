@@ -1,0 +1,136 @@
+// Module data of a loaded Extended Module: patterns, instruments, samples and the Song record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "music/player.h"
+
+// One cell of a pattern, as unpacked by the loader.
+struct PatternCell {
+  uint8_t note = 0;        // 0 none, 1..96 C-0..B-7, 255 key off
+  uint8_t instrument = 0;  // 0 none, 1..128
+  uint8_t volume = 0;      // volume-column byte
+  uint8_t effect = 0;      // 0..35
+  uint8_t parameter = 0;
+};
+
+inline constexpr uint8_t KeyOffNote = 255;
+
+struct Pattern {
+  int rowCount = 0;
+  std::vector<PatternCell> cells;  // rowCount x channel count, row by row
+};
+
+enum class LoopMode : uint8_t { None, Forward, PingPong };
+
+// Extra values kept after the last sample value, so the mixer's interpolation may read one past
+// the end (16 bytes).
+inline constexpr uint32_t SampleGuardValues = 8;
+
+struct Sample {
+  std::vector<int16_t> data;  // length + SampleGuardValues values, empty when length is 0
+  uint32_t length = 0;        // in samples
+  uint32_t loopStart = 0;     // a sample without a loop has loop start 0 and loop length = length
+  uint32_t loopLength = 0;
+  uint8_t volume = 0;   // 0..64
+  int8_t finetune = 0;  // 1/128 semitone
+  int panning = 0;      // 0..255
+  uint8_t bits = 16;
+  LoopMode loopMode = LoopMode::None;
+  int8_t relativeNote = 0;
+};
+
+struct EnvelopePoint {
+  uint16_t x = 0;  // ticks
+  uint16_t y = 0;  // 0..64
+};
+
+inline constexpr int MaxSamplesPerInstrument = 16;
+inline constexpr int MaxEnvelopePoints = 12;
+inline constexpr int KeyMapSize = 96;
+
+// Envelope type bits.
+inline constexpr uint8_t EnvelopeOn = 1;
+inline constexpr uint8_t EnvelopeSustain = 2;
+inline constexpr uint8_t EnvelopeLoop = 4;
+
+struct Instrument {
+  int sampleCount = 0;                                       // 0..16
+  std::array<Sample, MaxSamplesPerInstrument> samples = {};  // slots at and past sampleCount are unused
+  std::array<uint8_t, KeyMapSize> keyMap = {};               // sample slot per note
+  std::array<EnvelopePoint, MaxEnvelopePoints> volumePoints = {};
+  std::array<EnvelopePoint, MaxEnvelopePoints> panningPoints = {};
+  uint8_t volumePointCount = 0;
+  uint8_t panningPointCount = 0;
+  uint8_t volumeSustain = 0;
+  uint8_t volumeLoopStart = 0;
+  uint8_t volumeLoopEnd = 0;
+  uint8_t panningSustain = 0;
+  uint8_t panningLoopStart = 0;
+  uint8_t panningLoopEnd = 0;
+  uint8_t volumeType = 0;
+  uint8_t panningType = 0;
+  uint8_t vibratoType = 0;
+  uint8_t vibratoSweep = 0;
+  uint8_t vibratoDepth = 0;
+  uint8_t vibratoRate = 0;
+  uint16_t fadeOut = 0;  // twice the file's value
+};
+
+// The shared silent sample and instrument that stand in wherever a lookup finds nothing.
+// Never written and never freed.
+extern Sample EmptySample;
+extern const Instrument EmptyInstrument;
+
+// The sample slot `slot` of an instrument; EmptySample for empty or out-of-range slots.
+Sample* InstrumentSample(Instrument& instrument, int slot);
+
+using TickOperation = void (*)(Song& song);
+
+struct Song {
+  std::vector<Pattern> patterns;        // one per pattern slot
+  std::vector<Instrument> instruments;  // instrument count entries
+  int samplesLeftInTick = 0;
+  int samplesPerTick = 0;
+  uint16_t songLength = 0;  // at most 256
+  uint16_t restartPosition = 0;
+  uint16_t channelCount = 0;  // at most 32
+  int patternsUsed = 0;
+  int patternSlotCount = 0;
+  uint16_t instrumentCount = 0;  // at most 128
+  uint16_t flags = 0;            // bit 0: linear frequency mode
+  uint16_t defaultSpeed = 0;
+  uint16_t defaultTempo = 0;
+  std::array<uint8_t, 256> orderTable = {};
+  uint8_t initialGlobalVolume = 0;
+  int globalVolume = 0;  // 0..64
+  uint8_t globalSlideMemory = 0;
+  int tickCounter = 0;
+  int speed = 0;
+  int tempo = 0;
+  int currentRow = 0;
+  int currentOrder = 0;
+  int patternDelay = 0;
+  int nextRow = -1;
+  int nextOrder = -1;
+  bool positionJumped = false;  // a B effect was met on the current row
+  TickOperation tickOperation = nullptr;
+  SampleReader sampleReader = nullptr;
+};
+
+inline constexpr uint16_t LinearFrequencyFlag = 1;
+
+// The five installed file callbacks; all null when none are installed.
+struct FileCallbacks {
+  OpenCallback open = nullptr;
+  CloseCallback close = nullptr;
+  ReadCallback read = nullptr;
+  SeekCallback seek = nullptr;
+  TellCallback tell = nullptr;
+};
+
+// Fills `song` from the module behind `handle`, read through `callbacks`. True when accepted.
+// Whatever it rejects may leave the song half filled; releasing the song is always safe.
+bool LoadModule(Song& song, const FileCallbacks& callbacks, void* handle);
