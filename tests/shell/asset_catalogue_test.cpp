@@ -1,0 +1,464 @@
+// Checks every built-in picture, sound effect and tune against the asset catalogue.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "shell/assets.h"
+
+namespace {
+
+// ------------------------------------------------------------------ little-endian readers
+
+struct Bytes {
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
+};
+
+// Reads past the end give nullopt, so a truncated file fails a check instead of crashing.
+std::optional<std::uint32_t> ReadU(Bytes b, std::size_t at, int width) {
+  if (at > b.size || b.size - at < static_cast<std::size_t>(width)) return std::nullopt;
+  std::uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = (value << 8) | b.data[at + i];
+  return value;
+}
+std::uint32_t U16(Bytes b, std::size_t at) {
+  return ReadU(b, at, 2).value_or(0xFFFFFFFFu);
+}
+std::uint32_t U32(Bytes b, std::size_t at) {
+  return ReadU(b, at, 4).value_or(0xFFFFFFFFu);
+}
+std::int32_t I32(Bytes b, std::size_t at) {
+  return static_cast<std::int32_t>(U32(b, at));
+}
+std::string_view Tag(Bytes b, std::size_t at, std::size_t length) {
+  if (at > b.size || b.size - at < length) return {};
+  return {reinterpret_cast<const char*>(b.data + at), length};
+}
+
+Bytes Find(std::string_view name) {
+  AssetBytes asset = FindAsset(name);
+  return Bytes{asset.data, asset.size};
+}
+
+// ------------------------------------------------------------------ pictures
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+constexpr Rgb kMagenta{255, 0, 255};
+constexpr Rgb kBlack{0, 0, 0};
+
+// A decoded picture, top row first; `error` says what was wrong when decoding failed.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;
+  std::string error;
+  Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Picture DecodeBmp(Bytes b) {
+  Picture out;
+  const std::uint32_t offset = U32(b, 10);
+  const std::int32_t width = I32(b, 18), height = I32(b, 22);
+  const std::uint32_t bits = U16(b, 28);
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+    out.error = "bad dimensions";
+    return out;
+  }
+  std::vector<Rgb> palette;
+  if (bits <= 8) {
+    std::uint32_t count = U32(b, 46);
+    if (count == 0) count = 1u << bits;
+    if (count > (1u << bits)) {
+      out.error = "palette larger than the bit depth allows";
+      return out;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::size_t at = 54 + 4 * i;
+      if (at + 4 > offset || at + 4 > b.size) {
+        out.error = "palette runs into the pixels or past the end";
+        return out;
+      }
+      palette.push_back(Rgb{b.data[at + 2], b.data[at + 1], b.data[at]});
+    }
+  }
+  const std::size_t row_bytes = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+  if (offset > b.size || b.size - offset < row_bytes * height) {
+    out.error = "pixel rows run past the end of the file";
+    return out;
+  }
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = b.data + offset + row_bytes * (height - 1 - y);  // bottom-up
+    for (int x = 0; x < width; ++x) {
+      Rgb colour;
+      if (bits == 24) {
+        colour = Rgb{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+      } else {
+        const unsigned index = bits == 8 ? row[x] : (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
+        if (index >= palette.size()) {
+          out.error = "pixel index " + std::to_string(index) + " outside the palette";
+          out.pixels.clear();
+          return out;
+        }
+        colour = palette[index];
+      }
+      out.pixels[static_cast<std::size_t>(y) * width + x] = colour;
+    }
+  }
+  return out;
+}
+
+enum class KeyGroup { Opaque, Magenta, Black };
+// Which corners of each frame must show the key colour: none (full-frame pictures),
+// the top two (scenery standing on the bottom edge) or all four (free-standing sprites).
+enum class KeyCorners { None, Top, All };
+
+struct Frame {
+  int x = 0, y = 0;
+};
+
+struct PictureSpec {
+  std::string_view name;
+  int width = 0, height = 0, bits = 0;
+  KeyGroup key = KeyGroup::Opaque;
+  KeyCorners corners = KeyCorners::None;
+  int frame_width = 0, frame_height = 0;  // 0: the whole picture is one frame
+  std::vector<Frame> frames;
+};
+
+PictureSpec Pic(std::string_view name, int width, int height, int bits, KeyGroup key, KeyCorners corners,
+                int frame_width = 0, int frame_height = 0, std::vector<Frame> frames = {}) {
+  return PictureSpec{name, width, height, bits, key, corners, frame_width, frame_height, std::move(frames)};
+}
+
+std::vector<Frame> Row(int count, int step, int y = 0) {
+  std::vector<Frame> frames;
+  for (int k = 0; k < count; ++k) frames.push_back(Frame{k * step, y});
+  return frames;
+}
+
+std::vector<Frame> TumbleGrid() {
+  std::vector<Frame> frames = Row(5, 148, 0);
+  for (const Frame& f : Row(4, 148, 117)) frames.push_back(f);
+  return frames;
+}
+
+const std::vector<PictureSpec>& Pictures() {
+  using enum KeyGroup;
+  using enum KeyCorners;
+  static const std::vector<PictureSpec> table = {
+      Pic("images/sky_gradient.bmp", 4, 256, 24, Opaque, None),
+      Pic("images/dusk_gradient.bmp", 4, 256, 8, Opaque, None),
+      Pic("images/star_sheet.bmp", 64, 16, 24, Magenta, All, 16, 16, Row(4, 16)),
+      Pic("images/title_panel.bmp", 411, 425, 8, Magenta, None),
+      Pic("images/intro_athlete.bmp", 215, 207, 8, Magenta, Top),
+      Pic("images/intro_face.bmp", 40, 54, 8, Magenta, None),
+      Pic("images/rolling_sky.bmp", 320, 154, 8, Magenta, None),
+      Pic("images/rolling_hills.bmp", 320, 133, 8, Magenta, Top),
+      Pic("images/rolling_city.bmp", 320, 200, 8, Magenta, Top),
+      Pic("images/roller_sheet.bmp", 288, 96, 8, Magenta, Top, 96, 96, Row(3, 96)),
+      Pic("images/road_post.bmp", 64, 64, 24, Magenta, Top),
+      Pic("images/street.bmp", 1500, 385, 24, Magenta, Top),
+      Pic("images/mountain_backdrop.bmp", 643, 403, 24, Magenta, None),
+      Pic("images/airship.bmp", 185, 72, 24, Magenta, All),
+      Pic("images/empty_chair.bmp", 96, 96, 24, Magenta, Top),
+      Pic("images/power_bar.bmp", 103, 20, 8, Magenta, None),
+      Pic("images/runner_sheet.bmp", 192, 70, 8, Magenta, Top, 64, 70, Row(3, 64)),
+      Pic("images/jumper_sheet.bmp", 451, 95, 8, Magenta, Top, 75, 95, Row(6, 75)),
+      Pic("images/jumper_takeoff.bmp", 74, 95, 8, Magenta, Top),
+      Pic("images/jumper_thrown.bmp", 122, 114, 8, Magenta, Top),
+      Pic("images/jumper_flight.bmp", 280, 65, 8, Magenta, Top, 140, 64, Row(2, 140)),
+      Pic("images/tumble_flat.bmp", 750, 260, 8, Magenta, Top, 148, 117, TumbleGrid()),
+      Pic("images/tumble_rolled.bmp", 750, 260, 8, Magenta, Top, 148, 117, TumbleGrid()),
+      Pic("images/font_small.bmp", 320, 48, 4, Magenta, None),
+      Pic("images/font_large.bmp", 320, 192, 24, Magenta, All, 32, 32),
+      Pic("images/dust_cloud.bmp", 128, 128, 24, Black, All),
+      Pic("images/rolling_cloud.bmp", 128, 128, 8, Black, All),
+      Pic("images/jump_cloud.bmp", 128, 96, 8, Black, All),
+      Pic("images/mirror_ball.bmp", 64, 64, 8, Black, All),
+  };
+  return table;
+}
+
+// Failure messages name the file instead of dumping the record's bytes.
+void PrintTo(const PictureSpec& spec, std::ostream* out) {
+  *out << spec.name;
+}
+
+std::string PictureLabel(const testing::TestParamInfo<PictureSpec>& info) {
+  std::string label(info.param.name.substr(7));  // drop "images/"
+  label.resize(label.size() - 4);                // drop ".bmp"
+  return label;
+}
+
+class PictureTest : public testing::TestWithParam<PictureSpec> {};
+
+TEST_P(PictureTest, HeaderMatchesTheCatalogue) {
+  const PictureSpec& spec = GetParam();
+  const Bytes b = Find(spec.name);
+  ASSERT_NE(b.data, nullptr) << spec.name << " is not built in";
+  EXPECT_EQ(Tag(b, 0, 2), "BM");
+  EXPECT_EQ(U32(b, 2), b.size) << "file size field";
+  EXPECT_EQ(U32(b, 14), 40u) << "information header size";
+  EXPECT_EQ(I32(b, 18), spec.width);
+  EXPECT_EQ(I32(b, 22), spec.height) << "positive height: rows stored bottom-up";
+  EXPECT_EQ(U16(b, 26), 1u) << "planes";
+  EXPECT_EQ(U16(b, 28), static_cast<std::uint32_t>(spec.bits)) << "bits per pixel";
+  EXPECT_EQ(U32(b, 30), 0u) << "compression";
+  const std::uint32_t used = U32(b, 46);
+  if (spec.bits <= 8) {
+    EXPECT_LE(used, 1u << spec.bits) << "palette entries";
+    const std::uint32_t entries = used == 0 ? (1u << spec.bits) : used;
+    EXPECT_GE(U32(b, 10), 54u + 4u * entries) << "the palette lies between the headers and the pixels";
+  } else {
+    EXPECT_GE(U32(b, 10), 54u) << "pixels start after the headers";
+  }
+}
+
+TEST_P(PictureTest, KeyColourSitsWhereTheGameExpectsIt) {
+  const PictureSpec& spec = GetParam();
+  const Bytes b = Find(spec.name);
+  ASSERT_NE(b.data, nullptr) << spec.name << " is not built in";
+  const Picture picture = DecodeBmp(b);
+  ASSERT_TRUE(picture.error.empty()) << picture.error;
+  ASSERT_EQ(picture.width, spec.width);
+  ASSERT_EQ(picture.height, spec.height);
+  if (spec.corners == KeyCorners::None) return;
+  const Rgb key = spec.key == KeyGroup::Black ? kBlack : kMagenta;
+  const int fw = spec.frame_width ? spec.frame_width : spec.width;
+  const int fh = spec.frame_height ? spec.frame_height : spec.height;
+  std::vector<Frame> frames = spec.frames;
+  if (frames.empty()) {
+    for (int y = 0; y + fh <= spec.height; y += fh)
+      for (int x = 0; x + fw <= spec.width; x += fw) frames.push_back(Frame{x, y});
+  }
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const Frame f = frames[k];
+    std::vector<Frame> corners = {{f.x, f.y}, {f.x + fw - 1, f.y}};
+    if (spec.corners == KeyCorners::All) {
+      corners.push_back({f.x, f.y + fh - 1});
+      corners.push_back({f.x + fw - 1, f.y + fh - 1});
+    }
+    for (const Frame& c : corners) {
+      EXPECT_EQ(picture.At(c.x, c.y), key) << "frame " << k << " corner (" << c.x << ", " << c.y << ")";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, PictureTest, testing::ValuesIn(Pictures()), PictureLabel);
+
+// A figure picture that uses the key colour inside its figure would show holes; a
+// black-group texture whose soft parts are exactly black would lose them. Both keys must
+// also be exact: a near-magenta pixel shows as a pink halo.
+TEST(PictureKeys, NoPixelIsANearMissOfItsKey) {
+  for (const PictureSpec& spec : Pictures()) {
+    if (spec.key != KeyGroup::Magenta) continue;
+    const Bytes b = Find(spec.name);
+    if (b.data == nullptr) continue;  // reported by the header test
+    const Picture picture = DecodeBmp(b);
+    if (!picture.error.empty()) continue;
+    int near_misses = 0;
+    for (const Rgb& p : picture.pixels) {
+      const bool pinkish = p.r >= 235 && p.g <= 24 && p.b >= 235;
+      if (pinkish && !(p == kMagenta)) ++near_misses;
+    }
+    EXPECT_EQ(near_misses, 0) << spec.name << " has pixels that are almost, but not exactly, magenta";
+  }
+}
+
+// ------------------------------------------------------------------ the two font sheets
+
+struct FontSpec {
+  std::string_view name;
+  int cell = 0;
+  int columns = 0;
+};
+
+TEST(FontSheets, EveryCodeHasAGlyphAndSpaceIsBlank) {
+  constexpr std::array kFonts = {FontSpec{"images/font_small.bmp", 16, 20}, FontSpec{"images/font_large.bmp", 32, 10}};
+  for (const FontSpec& font : kFonts) {
+    const Picture sheet = DecodeBmp(Find(font.name));
+    ASSERT_TRUE(sheet.error.empty()) << font.name << ": " << sheet.error;
+    for (int code = 32; code <= 91; ++code) {
+      const int cx = font.cell * ((code - 32) % font.columns), cy = font.cell * ((code - 32) / font.columns);
+      int ink = 0;
+      for (int y = cy; y < cy + font.cell; ++y)
+        for (int x = cx; x < cx + font.cell; ++x) ink += sheet.At(x, y) == kMagenta ? 0 : 1;
+      if (code == ' ') {
+        EXPECT_EQ(ink, 0) << font.name << ": the space cell must be blank";
+      } else {
+        EXPECT_GT(ink, font.cell) << font.name << ": no glyph for '" << static_cast<char>(code) << "'";
+      }
+    }
+  }
+}
+
+TEST(FontSheets, SmallCommaCellIsTheSolidCursorBlock) {
+  const Picture sheet = DecodeBmp(Find("images/font_small.bmp"));
+  ASSERT_TRUE(sheet.error.empty()) << sheet.error;
+  const int index = ',' - 32;
+  const int cx = 16 * (index % 20), cy = 16 * (index / 20);
+  for (int y = cy; y < cy + 16; ++y)
+    for (int x = cx; x < cx + 16; ++x)
+      ASSERT_NE(sheet.At(x, y), kMagenta) << "hole in the cursor at " << x << ", " << y;
+  // Its neighbours are ordinary glyphs with key around them.
+  EXPECT_EQ(sheet.At(cx - 1, cy), kMagenta);
+  EXPECT_EQ(sheet.At(cx + 16, cy), kMagenta);
+}
+
+TEST(StarSheet, FirstCellIsEmpty) {
+  const Picture sheet = DecodeBmp(Find("images/star_sheet.bmp"));
+  ASSERT_TRUE(sheet.error.empty()) << sheet.error;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(sheet.At(x, y), kMagenta) << "at " << x << ", " << y;
+}
+
+// ------------------------------------------------------------------ sound effects
+
+struct SoundSpec {
+  std::string_view name;
+  int bits = 0;
+  std::uint32_t rate = 0;
+  std::uint32_t samples = 0;
+  std::size_t file_length = 0;
+};
+
+constexpr std::array kSounds = {
+    SoundSpec{"sounds/push.wav", 8, 25400, 4056, 4182},     SoundSpec{"sounds/takeoff.wav", 8, 44100, 32828, 32954},
+    SoundSpec{"sounds/tumble.wav", 8, 44100, 28930, 29056}, SoundSpec{"sounds/slide.wav", 16, 22050, 7711, 15466},
+    SoundSpec{"sounds/impact.wav", 8, 51300, 47356, 47482},
+};
+
+void PrintTo(const SoundSpec& spec, std::ostream* out) {
+  *out << spec.name;
+}
+
+struct Chunk {
+  std::size_t at = 0;  // start of the chunk's body
+  std::uint32_t size = 0;
+};
+
+// Walks the RIFF chunks; nullopt when `id` is absent or a chunk runs past the end.
+std::optional<Chunk> FindChunk(Bytes b, std::string_view id) {
+  std::size_t at = 12;
+  while (at + 8 <= b.size) {
+    const std::uint32_t size = U32(b, at + 4);
+    if (size > b.size - at - 8) return std::nullopt;
+    if (Tag(b, at, 4) == id) return Chunk{at + 8, size};
+    at += 8 + size + (size & 1);
+  }
+  return std::nullopt;
+}
+
+// The samples as -1..1.
+std::vector<double> Samples(Bytes b, Chunk data, int bits) {
+  std::vector<double> out;
+  if (bits == 8) {
+    for (std::size_t i = 0; i < data.size; ++i) out.push_back((b.data[data.at + i] - 128) / 128.0);
+  } else {
+    for (std::size_t i = 0; i + 1 < data.size; i += 2)
+      out.push_back(static_cast<std::int16_t>(U16(b, data.at + i)) / 32768.0);
+  }
+  return out;
+}
+
+class SoundTest : public testing::TestWithParam<SoundSpec> {};
+
+TEST_P(SoundTest, FormatMatchesTheCatalogue) {
+  const SoundSpec& spec = GetParam();
+  const Bytes b = Find(spec.name);
+  ASSERT_NE(b.data, nullptr) << spec.name << " is not built in";
+  EXPECT_EQ(b.size, spec.file_length);
+  EXPECT_EQ(Tag(b, 0, 4), "RIFF");
+  EXPECT_EQ(U32(b, 4), b.size - 8) << "RIFF size";
+  EXPECT_EQ(Tag(b, 8, 4), "WAVE");
+  const auto fmt = FindChunk(b, "fmt ");
+  ASSERT_TRUE(fmt.has_value()) << "no fmt chunk";
+  ASSERT_GE(fmt->size, 16u);
+  const std::uint32_t block = static_cast<std::uint32_t>(spec.bits / 8);
+  EXPECT_EQ(U16(b, fmt->at), 1u) << "PCM";
+  EXPECT_EQ(U16(b, fmt->at + 2), 1u) << "mono";
+  EXPECT_EQ(U32(b, fmt->at + 4), spec.rate);
+  EXPECT_EQ(U32(b, fmt->at + 8), spec.rate * block) << "byte rate";
+  EXPECT_EQ(U16(b, fmt->at + 12), block) << "block align";
+  EXPECT_EQ(U16(b, fmt->at + 14), static_cast<std::uint32_t>(spec.bits));
+  const auto data = FindChunk(b, "data");
+  ASSERT_TRUE(data.has_value()) << "no data chunk";
+  EXPECT_EQ(data->size, spec.samples * block) << "sample count";
+}
+
+// Short and punchy: loud but not clipped, centred, and silent at the end so that a
+// repeated or cut-off play does not click.
+TEST_P(SoundTest, LevelsAreCentredAndTheEndIsSilent) {
+  const SoundSpec& spec = GetParam();
+  const Bytes b = Find(spec.name);
+  ASSERT_NE(b.data, nullptr);
+  const auto data = FindChunk(b, "data");
+  ASSERT_TRUE(data.has_value());
+  const std::vector<double> x = Samples(b, *data, spec.bits);
+  ASSERT_EQ(x.size(), spec.samples);
+  double peak = 0, sum = 0;
+  for (double v : x) {
+    peak = std::max(peak, std::abs(v));
+    sum += v;
+  }
+  const double peak_db = 20.0 * std::log10(std::max(peak, 1e-9));
+  EXPECT_GT(peak_db, -6.0) << "too quiet";
+  EXPECT_LT(peak_db, -1.0) << "too close to clipping";
+  EXPECT_LT(std::abs(sum / x.size()), 0.01) << "DC offset";
+  const double lsb = spec.bits == 8 ? 1.0 / 128 : 1.0 / 32768;
+  EXPECT_LE(std::abs(x.back()), lsb) << "last sample is not silence";
+  const std::size_t tail = x.size() / 100;
+  for (std::size_t i = x.size() - tail; i < x.size(); ++i) {
+    ASSERT_LT(std::abs(x[i]), 0.05) << "loud sample " << i << " in the final fade";
+  }
+}
+
+std::string SoundLabel(const testing::TestParamInfo<SoundSpec>& info) {
+  std::string label(info.param.name.substr(7));  // drop "sounds/"
+  label.resize(label.size() - 4);
+  return label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, SoundTest, testing::ValuesIn(kSounds), SoundLabel);
+
+// ------------------------------------------------------------------ tunes
+
+constexpr std::array<std::string_view, 8> kTunes = {"music/title.xm",     "music/intro.xm",    "music/running.xm",
+                                                    "music/rolling.xm",   "music/longjump.xm", "music/results.xm",
+                                                    "music/nameentry.xm", "music/spare.xm"};
+
+class TuneTest : public testing::TestWithParam<std::string_view> {};
+
+TEST_P(TuneTest, IsAFourChannelExtendedModule) {
+  const Bytes b = Find(GetParam());
+  if (b.data == nullptr) GTEST_SKIP() << GetParam() << " is not built in yet";
+  EXPECT_EQ(Tag(b, 0, 17), "Extended Module: ");
+  EXPECT_EQ(ReadU(b, 37, 1).value_or(0), 0x1Au);
+  EXPECT_EQ(U16(b, 58), 0x0104u) << "format version";
+  EXPECT_EQ(U16(b, 68), 4u) << "channels";
+}
+
+std::string TuneLabel(const testing::TestParamInfo<std::string_view>& info) {
+  std::string label(info.param.substr(6));  // drop "music/"
+  label.resize(label.size() - 3);
+  return label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, TuneTest, testing::ValuesIn(kTunes), TuneLabel);
+
+}  // namespace
