@@ -79,7 +79,7 @@ def transpose_token(token, semitones):
     head = match.group("head")
     if head in (".", "^") or semitones == 0:
         return token
-    return note_name(note_number(head) + semitones).replace("-", "-") + match.group("rest")
+    return note_name(note_number(head) + semitones) + match.group("rest")
 
 
 class Song:
@@ -178,3 +178,26 @@ def chord_line(pattern, channel, progression, rhythm, instrument, octave=4, star
             row += 1
         assert row - start <= pattern.rows
     return row
+
+
+def transpose(text, semitones):
+    """A token line with every note moved by `semitones`."""
+    return " ".join(transpose_token(t, semitones) for t in tokens(text))
+
+
+def bars(*lines, rows=16):
+    """Bars joined into one line; each bar must fill exactly `rows` rows."""
+    for line in lines:
+        if len(tokens(line)) != rows:
+            raise ValueError(f"bar of {len(tokens(line))} rows: {line!r}")
+    return " ".join(lines)
+
+
+def with_volume(text, volume):
+    """A token line whose notes all get the volume-column volume `volume`."""
+    out = []
+    for token in tokens(text):
+        match = _TOKEN.match(token)
+        head = match.group("head")
+        out.append(token if head in (".", "^") else f"{head}v{volume}{match.group('rest')}")
+    return " ".join(out)
