@@ -723,6 +723,297 @@ def make_airship():
     bmpio.save_bmp(path("airship.bmp"), rgb, 24)
 
 
+# --- long jump street ------------------------------------------------------------------------------
+# Street x 0..1500 scrolls past; the wheels touch at street y 355, the take-off board
+# is at x 710..790 and the sand pit at x 1000..1500. The sky is the key colour.
+
+TRACK_TOP = 292          # far edge of the running track
+RUNWAY_TOP = 342         # the runway lane the athlete uses; wheels at 355
+RUNWAY_BOTTOM = 372
+KERB_BOTTOM = 376
+BOARD = (710, 790)
+PIT = (1000, 1500)
+PIT_TOP, PIT_BOTTOM = 336, 380
+
+
+def street_city(image, rng):
+    """Towers with lit windows behind the stadium, a continuous skyline."""
+    width = image.shape[1]
+    warm = [(255, 214, 120), (255, 180, 90), (255, 238, 180), (150, 214, 255)]
+    x = -10
+    while x < width:
+        w = rng.randint(26, 64)
+        top = rng.randint(110, 190)
+        if rng.rand() < 0.2:
+            top = rng.randint(86, 120)
+        body = np.array([40, 32, 74.0]) * rng.uniform(0.85, 1.15)
+        x0, x1 = max(x, 0), min(x + w, width)
+        image[top:, x0:x1] = body
+        image[top:, x0:min(x0 + 2, x1)] = body * 0.8
+        image[top, x0:x1] = (150, 90, 140)
+        roof = rng.randint(4)
+        if roof == 1 and x1 - x0 > 12:
+            mid = (x0 + x1) // 2
+            image[top - 14:top, mid] = body
+            image[top - 15, mid] = (255, 70, 70)
+        elif roof == 2 and x1 - x0 > 20:
+            image[top - 8:top, x0 + 5:x1 - 5] = body
+            image[top - 8, x0 + 5:x1 - 5] = (150, 90, 140)
+        for wy in range(top + 5, 250, 7):
+            for wx in range(x0 + 4, x1 - 4, 6):
+                if rng.rand() < 0.4:
+                    image[wy:wy + 3, wx:wx + 2] = warm[rng.randint(len(warm))]
+        x += w + rng.randint(-6, 8)
+
+
+def floodlight(image, x, top, ground):
+    """A lattice mast with a bank of lamps, glowing warm."""
+    image[top + 18:ground, x - 2:x + 3] = (46, 40, 70)
+    for y in range(top + 20, ground, 6):
+        image[y, x - 2:x + 3] = (90, 80, 110)
+    image[top:top + 18, x - 16:x + 17] = (30, 26, 48)
+    for row in range(3):
+        for col in range(6):
+            ly, lx = top + 2 + row * 5, x - 14 + col * 5
+            image[ly:ly + 3, lx:lx + 4] = (255, 250, 220)
+            image[ly + 3, lx:lx + 4] = (255, 200, 120)
+
+
+def ad_board(width, height, style, rng):
+    """One advertising panel of the stadium wall, drawn at four times size."""
+    scale = 4
+    canvas = new_canvas(width * scale, height * scale, (0, 0, 0))
+    yy, xx = np.mgrid[0:height * scale, 0:width * scale].astype(np.float32)
+    backgrounds = [((30, 60, 170), (10, 24, 90)), ((220, 40, 50), (120, 10, 30)), ((250, 200, 40), (190, 110, 10)),
+                   ((40, 160, 90), (10, 80, 50))]
+    top_colour, bottom_colour = backgrounds[style % len(backgrounds)]
+    paint(canvas, np.ones_like(yy), ramp([(0, top_colour), (height * scale, bottom_colour)], yy))
+    if style % 3 == 0:
+        unit = (height - 8) / 7.0
+        tx = width / 2 - text_width("ZUB", unit) / 2
+        outlines, holes = text_polygons("ZUB", tx, 4, unit, slant=0.25)
+        sized = [[(px * scale, py * scale) for px, py in p] for p in outlines]
+        cut = [[(px * scale, py * scale) for px, py in p] for p in holes]
+        letters = polygon_mask(width * scale, height * scale, sized, cut)
+        paint(canvas, grow(letters, 3), (20, 10, 30))
+        paint(canvas, letters, ramp([(4 * scale, (255, 255, 230)), (height * scale, (255, 190, 60))], yy))
+    elif style % 3 == 1:
+        for k in range(5):
+            band = (np.abs(xx - (k * 0.25 * width * scale) - yy * 0.8) < 2.5 * scale)
+            paint(canvas, band, (255, 255, 255))
+    else:
+        ring = np.hypot(xx - width * scale / 2, yy - height * scale / 2)
+        paint(canvas, (ring < height * scale * 0.38), (255, 255, 240))
+        paint(canvas, (ring < height * scale * 0.24), top_colour)
+    return bmpio.reduce_soft(to_uint8(canvas), scale).astype(np.float32)
+
+
+def make_street():
+    width, height = 1500, 385
+    rng = np.random.RandomState(121)
+    image = np.zeros((height, width, 3), dtype=np.float32)
+    image[:] = MAGENTA
+    street_city(image, rng)
+    # Everything from here down is opaque: a low block of buildings under the towers.
+    image[214:, :] = np.where(np.all(image[214:] == MAGENTA, axis=2)[..., None], (34, 28, 62), image[214:])
+    for fx in (260, 1180):
+        floodlight(image, fx, 62, 246)
+    yy, xx = np.mgrid[0:height, 0:width].astype(np.float32)
+    noise = fractal_noise(width, height, 3, 122, octaves=2)
+    # Grandstand: rows of spectators behind a rail.
+    stand = (yy >= 236) & (yy < 266)
+    image[stand] = ramp([(236, (52, 44, 86)), (266, (30, 26, 54))], yy)[stand]
+    shirts = np.array([(230, 60, 60), (60, 120, 230), (250, 220, 80), (240, 240, 240), (90, 200, 120),
+                       (240, 130, 200)], dtype=np.float32)
+    for row_y in range(240, 264, 6):
+        for sx in range(rng.randint(0, 3), width, 4):
+            if rng.rand() < 0.8:
+                shade = 0.55 + 0.25 * (row_y - 240) / 24
+                image[row_y + 2:row_y + 5, sx:sx + 3] = shirts[rng.randint(len(shirts))] * shade
+                image[row_y:row_y + 2, sx + 1] = np.array([220, 170, 130.0]) * shade
+    image[234:237, :] = (150, 150, 180)
+    # Wall of advertising boards.
+    image[266:268, :] = (20, 16, 34)
+    x = 0
+    style = 0
+    while x < width:
+        w = 96
+        board = ad_board(w, 22, style, rng)
+        x1 = min(x + w, width)
+        image[268:290, x:x1] = board[:, :x1 - x] * 0.82
+        image[268:290, x1 - 1:x1] = (20, 16, 34)
+        x += w
+        style += 1
+    image[290:TRACK_TOP, :] = (20, 16, 34)
+    # Running track: red tartan with lane lines spaced wider towards the viewer.
+    track = (yy >= TRACK_TOP) & (yy < KERB_BOTTOM)
+    tartan = ramp([(TRACK_TOP, (150, 58, 58)), (RUNWAY_BOTTOM, (206, 86, 64))], yy)
+    tartan *= (0.9 + 0.2 * noise)[..., None]
+    image[track] = tartan[track]
+    line = np.array([236, 226, 232.0])
+    for lane_y, thickness in ((TRACK_TOP, 1), (299, 1), (307, 1), (316, 1), (326, 2), (RUNWAY_TOP - 3, 2)):
+        image[lane_y:lane_y + thickness, :] = line * (0.75 + 0.25 * (lane_y - TRACK_TOP) / 50)
+    # The runway: a slightly lighter lane with arrows of run-up marks before the board.
+    runway = (yy >= RUNWAY_TOP) & (yy < RUNWAY_BOTTOM)
+    image[runway] = (ramp([(RUNWAY_TOP, (176, 76, 64)), (RUNWAY_BOTTOM, (222, 102, 74))], yy) *
+                     (0.9 + 0.2 * noise)[..., None])[runway]
+    image[RUNWAY_BOTTOM - 1:RUNWAY_BOTTOM, :] = line
+    for mark in range(100, BOARD[0] - 40, 100):
+        image[RUNWAY_TOP + 2:RUNWAY_TOP + 5, mark:mark + 10] = line * 0.9
+    # Kerb and a strip of grass at the front.
+    image[RUNWAY_BOTTOM:KERB_BOTTOM, :] = (196, 196, 210)
+    image[KERB_BOTTOM - 1, :] = (120, 120, 140)
+    grass = ramp([(KERB_BOTTOM, (70, 140, 60)), (height, (40, 96, 44))], yy)
+    front = yy >= KERB_BOTTOM
+    image[front] = (grass * (0.85 + 0.3 * noise)[..., None])[front]
+    # Take-off board: white, flush with the runway, a plasticine strip at its far edge.
+    b0, b1 = BOARD
+    board_top, board_bottom = RUNWAY_TOP + 3, RUNWAY_BOTTOM - 9
+    image[board_top - 1:board_bottom + 1, b0 - 1:b1 + 1] = (90, 40, 40)
+    image[board_top:board_bottom, b0:b1] = ramp([(board_top, (200, 200, 212)), (board_bottom, (244, 242, 236))],
+                                                yy[board_top:board_bottom, b0:b1])
+    image[board_bottom - 1, b0:b1] = (170, 164, 170)
+    image[board_top:board_bottom, b1 - 7:b1] = (60, 170, 90)
+    image[board_top:board_bottom, b1 - 8] = (30, 90, 50)
+    for flag_x in (b0 - 8, b1 + 6):
+        image[RUNWAY_TOP - 22:RUNWAY_TOP + 4, flag_x:flag_x + 2] = (230, 230, 240)
+        image[RUNWAY_TOP - 22:RUNWAY_TOP - 13, flag_x + 2:flag_x + 12] = (255, 220, 40)
+        image[RUNWAY_TOP - 22:RUNWAY_TOP - 13, flag_x + 2:flag_x + 3] = (30, 20, 30)
+        image[RUNWAY_TOP - 22, flag_x + 2:flag_x + 12] = (30, 20, 30)
+        image[RUNWAY_TOP - 14, flag_x + 2:flag_x + 12] = (30, 20, 30)
+        image[RUNWAY_TOP - 22:RUNWAY_TOP - 13, flag_x + 11] = (30, 20, 30)
+    # Sand pit: a frame of timber with raked, grainy sand.
+    p0, p1 = PIT
+    frame = (xx >= p0 - 6) & (yy >= PIT_TOP - 4) & (yy < PIT_BOTTOM + 4)
+    image[frame] = (120, 84, 60)
+    edge_light = frame & ((yy < PIT_TOP - 2) | (xx < p0 - 3))
+    image[edge_light] = (176, 130, 90)
+    pit = (xx >= p0) & (yy >= PIT_TOP) & (yy < PIT_BOTTOM)
+    sand = ramp([(PIT_TOP, (196, 150, 100)), (PIT_TOP + 6, (232, 192, 128)), (PIT_BOTTOM, (246, 214, 150))], yy)
+    grain = np.random.RandomState(123).rand(height, width)
+    rake = 0.05 * np.sin((yy - PIT_TOP) * 1.6 + np.sin(xx * 0.02) * 2)
+    sand = sand * (0.9 + 0.15 * noise + rake + 0.08 * (grain > 0.85) - 0.08 * (grain < 0.1))[..., None]
+    image[pit] = sand[pit]
+    # Distance pegs along the back edge of the pit every metre.
+    for peg in range(p0 + 60, p1, 100):
+        image[PIT_TOP - 16:PIT_TOP - 3, peg:peg + 3] = (240, 240, 250)
+        image[PIT_TOP - 16:PIT_TOP - 12, peg:peg + 3] = (230, 50, 50)
+        image[PIT_TOP - 16:PIT_TOP - 3, peg + 3] = (60, 50, 70)
+    bmpio.save_bmp(path("street.bmp"), to_uint8(image), 24)
+
+
+# --- title panel ---------------------------------------------------------------------------------
+# Drawn opaque at (120, 0) on a black screen: the logo in rows 0..170, then a dark
+# bevelled panel whose inside (x 22..382, y 180..404) stays calm for the typed pages.
+
+
+def rounded_rect(width, height, box, radius):
+    x0, y0, x1, y1 = box
+    r = radius
+    polygons = [[(x0 + r, y0), (x1 - r, y0), (x1 - r, y1), (x0 + r, y1)],
+                [(x0, y0 + r), (x1, y0 + r), (x1, y1 - r), (x0, y1 - r)]]
+    mask = polygon_mask(width, height, polygons)
+    for cx, cy in ((x0 + r, y0 + r), (x1 - r, y0 + r), (x0 + r, y1 - r), (x1 - r, y1 - r)):
+        mask = np.maximum(mask, ellipse_mask(width, height, (cx - r, cy - r, cx + r, cy + r)))
+    return mask
+
+
+def sparkle(canvas, x, y, size, scale):
+    H, W = canvas.shape[:2]
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    dx, dy = np.abs(xx - x * scale), np.abs(yy - y * scale)
+    star = np.clip(1 - (dx / (size * scale) + dy / (0.9 * scale)), 0, 1) + \
+        np.clip(1 - (dy / (size * scale) + dx / (0.9 * scale)), 0, 1) + \
+        np.clip(1 - np.hypot(dx, dy) / (1.6 * scale), 0, 1)
+    paint(canvas, np.clip(star * 1.5, 0, 1), (255, 255, 255))
+
+
+def make_title_panel():
+    width, height, scale = 411, 425, 4
+    W, H = width * scale, height * scale
+    canvas = new_canvas(W, H, (0, 0, 0))
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    py = yy / scale
+    # Arcade sunset behind the logo: a striped disc over a few copper bars.
+    for bar_y, colour in ((120, (90, 20, 110)), (134, (150, 40, 130)), (146, (220, 80, 120)), (157, (255, 150, 90))):
+        profile = np.clip(1 - np.abs(py - bar_y) / 4.0, 0, 1) ** 0.7
+        # The bars fade out sideways so they do not end in a hard edge on the black screen.
+        fade = np.clip(1.0 - np.abs(xx / scale - width / 2) / (width / 2), 0, 1) ** 0.7
+        paint(canvas, profile * fade * 0.9, colour)
+    rng = np.random.RandomState(132)
+    for _ in range(46):
+        sx, sy = rng.uniform(4, width - 4), rng.uniform(4, 112)
+        bright = rng.uniform(0.35, 1.0)
+        dot = ellipse_mask(W, H, ((sx - 0.6) * scale, (sy - 0.6) * scale, (sx + 0.6) * scale, (sy + 0.6) * scale))
+        paint(canvas, dot * bright, (220, 220, 255))
+    sun_x, sun_y, sun_r = 205.5, 92.0, 88.0
+    d = np.hypot(xx / scale - sun_x, py - sun_y)
+    slots = (py > sun_y - 10) & (((py - sun_y + 10) % 12) < (2 + (py - sun_y + 10) / 10))
+    disc = np.clip((sun_r - d) * 0.5, 0, 1) * ~slots * (py < 152)
+    paint(canvas, disc, ramp([(sun_y - sun_r, (255, 236, 120)), (sun_y, (255, 140, 80)),
+                              (sun_y + sun_r, (220, 40, 140))], py))
+    # Logo: chrome block letters with a deep purple extrusion and a dark outline.
+    unit = 18.0
+    gap = 0.8
+    slant = 0.18
+    text_w = text_width("ZUB", unit, gap) + 7 * unit * slant
+    tx = (width - text_w) / 2
+    ty = 12.0
+    outlines, holes = text_polygons("ZUB", tx, ty, unit, gap, slant)
+
+    def scaled(polys, dx=0.0, dy=0.0):
+        return [[((px + dx) * scale, (py_ + dy) * scale) for px, py_ in p] for p in polys]
+
+    letters = polygon_mask(W, H, scaled(outlines), scaled(holes))
+    depth = np.zeros_like(letters)
+    for k in range(1, 10):
+        depth = np.maximum(depth, polygon_mask(W, H, scaled(outlines, k * 0.8, k * 0.8), scaled(holes, k * 0.8, k * 0.8)))
+    paint(canvas, grow(np.maximum(depth, letters), 3 * scale), (8, 4, 18))
+    paint(canvas, depth, ramp([(ty, (150, 70, 200)), (ty + 7 * unit + 8, (60, 20, 100))], py))
+    paint(canvas, grow(letters, scale) * (1 - letters), (12, 8, 28))
+    horizon = ty + 7 * unit * 0.54
+    chrome = np.where((py < horizon)[..., None],
+                      ramp([(ty, (26, 40, 140)), (ty + 30, (90, 150, 240)), (horizon - 1, (236, 246, 255))], py),
+                      ramp([(horizon, (70, 30, 30)), (horizon + 10, (190, 80, 50)), (ty + 7 * unit, (255, 236, 150))],
+                           py))
+    paint(canvas, letters, chrome)
+    # A light bevel along the upper-left edges of every stroke.
+    inner = shrink(letters, 2 * scale)
+    shifted = np.zeros_like(inner)
+    shifted[3 * scale:, 3 * scale:] = inner[:-3 * scale, :-3 * scale]
+    bevel = letters * (1 - shifted)
+    bevel_colour = np.where((py < horizon)[..., None], np.array([255, 255, 255.0]), np.array([255, 250, 200.0]))
+    paint(canvas, bevel * 0.75, bevel_colour)
+    for sx, sy, size in ((tx + 14, ty + 6, 11), (tx + 2 * 5.8 * unit + 4.4 * unit, ty + 3, 9), (tx + 150, ty + 96, 7)):
+        sparkle(canvas, sx, sy, size, scale)
+    # The panel: a rounded slab with a bevelled rim and a quiet, dark face.
+    box = (6 * scale, 172 * scale, 405 * scale, 421 * scale)
+    outer = rounded_rect(W, H, box, 18 * scale)
+    face_box = (11 * scale, 177 * scale, 400 * scale, 416 * scale)
+    face = rounded_rect(W, H, face_box, 13 * scale)
+    diagonal = (xx - 6 * scale) / W - (yy - 172 * scale) / (250 * scale)
+    rim = ramp([(-0.9, (40, 28, 70)), (-0.2, (120, 100, 180)), (0.5, (200, 190, 240))], diagonal * -1)
+    paint(canvas, grow(outer, scale), (70, 60, 110))
+    paint(canvas, outer, rim)
+    paint(canvas, grow(face, scale), (6, 4, 14))
+    fx, fy = xx / scale, py
+    texture = fractal_noise(W // scale, H // scale, 24, 131, octaves=2)
+    texture = np.kron(texture, np.ones((scale, scale), dtype=np.float32))
+    face_colour = ramp([(178, (30, 24, 64)), (300, (20, 16, 46)), (416, (14, 12, 34))], fy)
+    face_colour = face_colour * (0.94 + 0.12 * texture)[..., None]
+    # Faint scan lines, one every other pixel row, too soft to fight the text.
+    face_colour = face_colour * (1 - 0.05 * ((fy.astype(int) % 2) == 0))[..., None]
+    paint(canvas, face, face_colour)
+    for rx, ry in ((16, 182), (395, 182), (16, 411), (395, 411)):
+        paint(canvas, ellipse_mask(W, H, ((rx - 3) * scale, (ry - 3) * scale, (rx + 3) * scale, (ry + 3) * scale)),
+              (50, 44, 84))
+        paint(canvas, ellipse_mask(W, H, ((rx - 2) * scale, (ry - 2.5) * scale, (rx + 1) * scale, (ry) * scale)),
+              (140, 130, 190))
+    del fx
+    rgb = bmpio.reduce_soft(to_uint8(canvas)[..., :3], scale)
+    bmpio.save_bmp(path("title_panel.bmp"), rgb, 8, key=MAGENTA, dither=0.3)
+
+
 MAKERS = {
     "sky_gradient": make_sky_gradient,
     "dusk_gradient": make_dusk_gradient,
@@ -738,6 +1029,8 @@ MAKERS = {
     "rolling_city": make_rolling_city,
     "mountain_backdrop": make_mountain_backdrop,
     "airship": make_airship,
+    "street": make_street,
+    "title_panel": make_title_panel,
 }
 
 
