@@ -50,8 +50,7 @@ bool OpenScreen(int width, int height, const char* title) {
     ReportFailure("no window");
     return false;
   }
-  Platform.renderer =
-      SDL_CreateRenderer(Platform.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  Platform.renderer = SDL_CreateRenderer(Platform.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (Platform.renderer == nullptr) {
     Platform.renderer = SDL_CreateRenderer(Platform.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
@@ -75,7 +74,9 @@ bool OpenScreen(int width, int height, const char* title) {
   return true;
 }
 
-void SetFrameRate(int framesPerSecond) { Platform.framesPerSecond = framesPerSecond; }
+void SetFrameRate(int framesPerSecond) {
+  Platform.framesPerSecond = framesPerSecond;
+}
 
 void SetTextureFiltering(bool bilinear) {
   Platform.bilinear = bilinear;
@@ -109,12 +110,20 @@ void FlipScreen() {
   PumpInput();
 }
 
-int ScreenWidth() { return Platform.screenWidth; }
-int ScreenHeight() { return Platform.screenHeight; }
+int ScreenWidth() {
+  return Platform.screenWidth;
+}
+int ScreenHeight() {
+  return Platform.screenHeight;
+}
 
-long FrameCount() { return Platform.frameCount; }
+long FrameCount() {
+  return Platform.frameCount;
+}
 
-void MarkScreenChanged() { ++Platform.drawGeneration; }
+void MarkScreenChanged() {
+  ++Platform.drawGeneration;
+}
 
 const std::vector<uint32_t>& ScreenPixels() {
   if (Platform.backBuffer == nullptr) {

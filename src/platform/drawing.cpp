@@ -15,7 +15,9 @@ Sprite* TargetSprite() {
   return found == Platform.sprites.end() ? nullptr : &found->second;
 }
 
-bool DrawingToScreen() { return Platform.drawTarget == 0 && Platform.backBuffer != nullptr; }
+bool DrawingToScreen() {
+  return Platform.drawTarget == 0 && Platform.backBuffer != nullptr;
+}
 
 void SetRendererColour(uint32_t colour) {
   SDL_SetRenderDrawColor(Platform.renderer, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, 255);
@@ -29,7 +31,7 @@ void FillSpriteBox(Sprite& sprite, int x, int y, int width, int height, uint32_t
   const int right = std::min(x + width, sprite.width);
   for (int row = std::max(y, 0); row < std::min(y + height, sprite.height); ++row) {
     uint32_t* line = sprite.pixels.data() + static_cast<std::size_t>(row) * sprite.width;
-    std::fill(line + std::max(left, 0), line + std::max(right, left), pixel);
+    if (right > left) std::fill(line + left, line + right, pixel);
   }
 }
 
@@ -69,11 +71,17 @@ void End2D() {
   Platform.drawTarget = 0;
 }
 
-void SetDrawColour(uint32_t colour) { Platform.drawColour = colour; }
+void SetDrawColour(uint32_t colour) {
+  Platform.drawColour = colour;
+}
 
-void SetTransparentBackground(bool on) { Platform.transparentBackground = on; }
+void SetTransparentBackground(bool on) {
+  Platform.transparentBackground = on;
+}
 
-void PlotPixel(int x, int y, uint32_t colour) { FillBox(x, y, 1, 1, colour); }
+void PlotPixel(int x, int y, uint32_t colour) {
+  FillBox(x, y, 1, 1, colour);
+}
 
 // A box of no or negative width or height covers nothing.
 void FillBox(int x, int y, int width, int height, uint32_t colour) {

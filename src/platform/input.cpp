@@ -5,7 +5,9 @@
 
 namespace {
 
-bool Contains(const std::vector<int>& keys, int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+bool Contains(const std::vector<int>& keys, int key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 void AddOnce(std::vector<int>& keys, int key) {
   if (!Contains(keys, key)) keys.push_back(key);
@@ -25,7 +27,9 @@ int GameButton(int sdlButton) {
   }
 }
 
-int SdlButton(int gameButton) { return gameButton == 2 ? SDL_BUTTON_RIGHT : gameButton == 3 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT; }
+int SdlButton(int gameButton) {
+  return gameButton == 2 ? SDL_BUTTON_RIGHT : gameButton == 3 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT;
+}
 
 // What a released key types: letters (capitals with Shift), digits and space; nothing else.
 char TypedBy(const SDL_Keysym& key) {
@@ -36,7 +40,9 @@ char TypedBy(const SDL_Keysym& key) {
   return 0;
 }
 
-Uint32 WindowId() { return Platform.window != nullptr ? SDL_GetWindowID(Platform.window) : 0; }
+Uint32 WindowId() {
+  return Platform.window != nullptr ? SDL_GetWindowID(Platform.window) : 0;
+}
 
 }  // namespace
 
@@ -89,15 +95,23 @@ void PumpInput() {
   if (quit && Hooks.quit != nullptr) Hooks.quit();
 }
 
-int MouseMoveX() { return Platform.input.mouseDx; }
+int MouseMoveX() {
+  return Platform.input.mouseDx;
+}
 
 bool MouseButtonDown(int button) {
   return button >= 1 && button < static_cast<int>(Platform.input.buttons.size()) && Platform.input.buttons[button];
 }
 
-bool KeyDown(int key) { return Contains(Platform.input.keysDown, key); }
-bool KeyReleased(int key) { return Contains(Platform.input.keysReleased, key); }
-std::string TypedCharacters() { return Platform.input.typed; }
+bool KeyDown(int key) {
+  return Contains(Platform.input.keysDown, key);
+}
+bool KeyReleased(int key) {
+  return Contains(Platform.input.keysReleased, key);
+}
+std::string TypedCharacters() {
+  return Platform.input.typed;
+}
 
 void InjectMouseMotion(int dx) {
   SDL_Event event{};

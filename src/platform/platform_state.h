@@ -32,9 +32,9 @@ struct Sprite3D {
   int textureHeight = 0;
   std::vector<uint32_t> pixels;  // 0xAARRGGBB
   SDL_Texture* texture = nullptr;
-  int width = 0;   // drawn size, negative for a mirrored axis
+  int width = 0;  // drawn size, negative for a mirrored axis
   int height = 0;
-  int angle = 0;   // degrees, clockwise
+  int angle = 0;  // degrees, clockwise
 };
 
 // The input of one frame, gathered from the events polled at a flip.
@@ -76,8 +76,8 @@ struct PlatformState {
   std::unordered_map<int, Sprite3D> sprites3D;
   int nextSpriteId = 10000;  // above every fixed id the game uses
   int nextSprite3DId = 10000;
-  uint32_t defaultKey = 0;   // 0x00RRGGBB
-  int currentBuffer = 0;     // grab source: 0 the back buffer, else a sprite id
+  uint32_t defaultKey = 0;  // 0x00RRGGBB
+  int currentBuffer = 0;    // grab source: 0 the back buffer, else a sprite id
 
   int drawTarget = 0;  // 2-D target: 0 the back buffer, else a sprite id
   uint32_t drawColour = 0;
@@ -113,9 +113,9 @@ constexpr uint32_t SwapRedBlue(uint32_t colour) {
 void MarkScreenChanged();                     // drawing went into the back buffer
 const std::vector<uint32_t>& ScreenPixels();  // the back buffer, read back at most once per change
 SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height);  // ARGB8888; null on failure
-void RefreshSpriteTexture(Sprite& sprite);    // rebuilds the texture from the pixels and key
+void RefreshSpriteTexture(Sprite& sprite);  // rebuilds the texture from the pixels and key
 void Refresh3DTexture(Sprite3D& sprite);
-void RebuildTextures();                       // after a lost device: back buffer, sprites, 3-D sprites
+void RebuildTextures();  // after a lost device: back buffer, sprites, 3-D sprites
 void FreeSprites();
-void PumpInput();                             // polls every pending event into Platform.input
-void ShutDownSound();                         // unhooks the music, frees the chunks, closes the mixer
+void PumpInput();      // polls every pending event into Platform.input
+void ShutDownSound();  // unhooks the music, frees the chunks, closes the mixer

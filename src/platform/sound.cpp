@@ -40,7 +40,9 @@ void PlayRingInto(void*, Uint8* stream, int length) {
   Ring.played.fetch_add(static_cast<uint64_t>(length), std::memory_order_release);
 }
 
-bool OpenMusic() { return Platform.mixerOpen; }
+bool OpenMusic() {
+  return Platform.mixerOpen;
+}
 
 void PlayMusicRing(const int16_t* ring, std::size_t bytes) {
   if (!Platform.mixerOpen) return;
@@ -55,7 +57,9 @@ void PlayMusicRing(const int16_t* ring, std::size_t bytes) {
   Ring.hooked = true;
 }
 
-uint64_t MusicBytesPlayed() { return Ring.played.load(std::memory_order_acquire); }
+uint64_t MusicBytesPlayed() {
+  return Ring.played.load(std::memory_order_acquire);
+}
 
 void CloseMusic() {
   if (Ring.hooked) Mix_HookMusic(nullptr, nullptr);
@@ -72,7 +76,9 @@ constexpr AudioDevice MixerMusicDevice{&OpenMusic, &PlayMusicRing, &MusicBytesPl
 
 }  // namespace
 
-const AudioDevice* PlatformAudioDevice() { return &MixerMusicDevice; }
+const AudioDevice* PlatformAudioDevice() {
+  return &MixerMusicDevice;
+}
 
 bool LoadSound(int id, const void* wav, std::size_t size) {
   if (!Platform.mixerOpen || id <= 0 || wav == nullptr || size == 0 || size > INT32_MAX) return false;

@@ -92,7 +92,8 @@ int LoadSprite(int id, const void* bmp, std::size_t size, bool textureCapable) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(converted->pixels) +
                                                         static_cast<std::size_t>(y) * converted->pitch);
     // Palette entries and 32-bit files may carry any alpha; a sprite's own pixels are always opaque.
-    for (int x = 0; x < sprite.width; ++x) sprite.pixels[static_cast<std::size_t>(y) * sprite.width + x] = row[x] | 0xFF000000;
+    for (int x = 0; x < sprite.width; ++x)
+      sprite.pixels[static_cast<std::size_t>(y) * sprite.width + x] = row[x] | 0xFF000000;
   }
   SDL_UnlockSurface(converted);
   SDL_FreeSurface(converted);
@@ -113,9 +114,8 @@ void FreeSprite(int id) {
   Sprite* sprite = FindSprite(id);
   if (sprite == nullptr) return;
   DestroySpriteTexture(*sprite);
+  // A freed grab source or 2-D target stays selected and reads or draws nothing from then on.
   Platform.sprites.erase(id);
-  if (Platform.currentBuffer == id) Platform.currentBuffer = 0;
-  if (Platform.drawTarget == id) Platform.drawTarget = 0;
 }
 
 int SpriteWidth(int id) {
@@ -128,7 +128,9 @@ int SpriteHeight(int id) {
   return sprite != nullptr ? sprite->height : 0;
 }
 
-void SetCurrentBuffer(int spriteId) { Platform.currentBuffer = spriteId; }
+void SetCurrentBuffer(int spriteId) {
+  Platform.currentBuffer = spriteId;
+}
 
 int GrabSprite(int id, int x, int y, int width, int height, bool textureCapable) {
   if (width <= 0 || height <= 0 || id < 0) return 0;

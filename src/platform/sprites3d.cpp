@@ -123,14 +123,17 @@ int Sprite3DHeight(int id) {
 
 void Begin3D() {
   if (Platform.in3D) {
-    if (!NestingReported) std::fprintf(stderr, "zub: a 3-D block was opened inside another; the inner one is ignored\n");
+    if (!NestingReported)
+      std::fprintf(stderr, "zub: a 3-D block was opened inside another; the inner one is ignored\n");
     NestingReported = true;
     return;
   }
   Platform.in3D = true;
 }
 
-void End3D() { Platform.in3D = false; }
+void End3D() {
+  Platform.in3D = false;
+}
 
 // Drawn outside a block as well: a forgotten Begin3D should not blank the picture.
 void Draw3DSprite(int id, int x, int y, int alpha) {

@@ -55,9 +55,15 @@ void ReportFailure(const char* what) {
   std::fprintf(stderr, "zub: %s (%s)\n", what, SDL_GetError());
 }
 
-void SetPlatformTestOptions(const PlatformTestOptions& options) { Hooks.options = options; }
-void SetFlipHook(std::function<void(long frame)> hook) { Hooks.flip = std::move(hook); }
-void SetQuitHandler(void (*handler)()) { Hooks.quit = handler; }
+void SetPlatformTestOptions(const PlatformTestOptions& options) {
+  Hooks.options = options;
+}
+void SetFlipHook(std::function<void(long frame)> hook) {
+  Hooks.flip = std::move(hook);
+}
+void SetQuitHandler(void (*handler)()) {
+  Hooks.quit = handler;
+}
 
 bool InitPlatform() {
   if (Platform.sdlUp) return Platform.videoUp;
@@ -83,8 +89,7 @@ bool InitPlatform() {
 
   // The device is fixed at 44100 Hz 16-bit stereo (no changes allowed): SDL converts when the
   // hardware differs, so the music ring always plays at the rate it was mixed for.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-      Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
     Platform.mixerOpen = true;
   } else {
     std::fprintf(stderr, "zub: no sound device, running silent (%s)\n", SDL_GetError());
@@ -127,7 +132,9 @@ int RandomInt(int n) {
   return static_cast<int>(value % range);
 }
 
-uint32_t TickCount() { return SDL_GetTicks(); }
+uint32_t TickCount() {
+  return SDL_GetTicks();
+}
 
 void PauseMs(int milliseconds) {
   if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
