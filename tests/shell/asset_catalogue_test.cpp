@@ -123,9 +123,11 @@ Picture DecodeBmp(Bytes b) {
 }
 
 enum class KeyGroup { Opaque, Magenta, Black };
-// Which corners of each frame must show the key colour: none (full-frame pictures),
-// the top two (scenery standing on the bottom edge) or all four (free-standing sprites).
-enum class KeyCorners { None, Top, All };
+// Where the key colour must (or must not) show: unchecked (full-frame pictures), absent
+// (pictures drawn opaque, where a key pixel would show as a pink spot), in the top two
+// corners of each frame (figures and scenery standing on the bottom edge) or in all four
+// (free-standing sprites).
+enum class KeyCorners { None, Absent, Top, All };
 
 struct Frame {
   int x = 0, y = 0;
@@ -164,16 +166,16 @@ const std::vector<PictureSpec>& Pictures() {
       Pic("images/sky_gradient.bmp", 4, 256, 24, Opaque, None),
       Pic("images/dusk_gradient.bmp", 4, 256, 8, Opaque, None),
       Pic("images/star_sheet.bmp", 64, 16, 24, Magenta, All, 16, 16, Row(4, 16)),
-      Pic("images/title_panel.bmp", 411, 425, 8, Magenta, None),
+      Pic("images/title_panel.bmp", 411, 425, 8, Magenta, Absent),
       Pic("images/intro_athlete.bmp", 215, 207, 8, Magenta, Top),
-      Pic("images/intro_face.bmp", 40, 54, 8, Magenta, None),
+      Pic("images/intro_face.bmp", 40, 54, 8, Magenta, Absent),
       Pic("images/rolling_sky.bmp", 320, 154, 8, Magenta, None),
       Pic("images/rolling_hills.bmp", 320, 133, 8, Magenta, Top),
       Pic("images/rolling_city.bmp", 320, 200, 8, Magenta, Top),
       Pic("images/roller_sheet.bmp", 288, 96, 8, Magenta, Top, 96, 96, Row(3, 96)),
       Pic("images/road_post.bmp", 64, 64, 24, Magenta, Top),
       Pic("images/street.bmp", 1500, 385, 24, Magenta, Top),
-      Pic("images/mountain_backdrop.bmp", 643, 403, 24, Magenta, None),
+      Pic("images/mountain_backdrop.bmp", 643, 403, 24, Magenta, Absent),
       Pic("images/airship.bmp", 185, 72, 24, Magenta, All),
       Pic("images/empty_chair.bmp", 96, 96, 24, Magenta, Top),
       Pic("images/power_bar.bmp", 103, 20, 8, Magenta, None),
@@ -238,6 +240,11 @@ TEST_P(PictureTest, KeyColourSitsWhereTheGameExpectsIt) {
   ASSERT_EQ(picture.width, spec.width);
   ASSERT_EQ(picture.height, spec.height);
   if (spec.corners == KeyCorners::None) return;
+  if (spec.corners == KeyCorners::Absent) {
+    const auto key_pixels = std::count(picture.pixels.begin(), picture.pixels.end(), kMagenta);
+    EXPECT_EQ(key_pixels, 0) << "drawn opaque, so magenta pixels would show";
+    return;
+  }
   const Rgb key = spec.key == KeyGroup::Black ? kBlack : kMagenta;
   const int fw = spec.frame_width ? spec.frame_width : spec.width;
   const int fh = spec.frame_height ? spec.frame_height : spec.height;
