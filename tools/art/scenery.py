@@ -274,11 +274,11 @@ def make_mirror_ball():
     facet_id = (row_index * 97 + col_index * 13).astype(np.int64) % 1021
     rng = np.random.RandomState(61)
     table = rng.rand(1021)
-    hue_table = rng.randint(0, 4, size=1021)
-    brightness = 0.55 + 0.5 * table[facet_id]
+    hue_table = np.searchsorted([0.55, 0.75, 0.87, 1.0], rng.rand(1021))
+    brightness = 0.6 + 0.45 * table[facet_id]
     light = np.clip(-0.55 * nx - 0.65 * ny + 0.5 * nz, 0, 1)
-    shade = (0.5 + 0.7 * light) * brightness
-    palette = np.array([[170, 190, 230], [210, 220, 255], [255, 150, 220], [120, 230, 255]], dtype=np.float32)
+    shade = (0.45 + 0.8 * light) * brightness
+    palette = np.array([[196, 204, 226], [150, 190, 255], [255, 150, 220], [120, 236, 255]], dtype=np.float32)
     colour = palette[hue_table[facet_id]] * shade[..., None]
     hot = table[facet_id] > 0.93
     colour[hot] = np.array([255, 250, 235])
@@ -396,6 +396,7 @@ def make_rolling_hills():
     rng = np.random.RandomState(83)
     # Clumps of trees along the near ridge.
     x = np.arange(width, dtype=np.float32)
+    near_smooth = np.floor(near)[None, :]
     for _ in range(22):
         cx = rng.uniform(0, width)
         r = rng.uniform(2.0, 4.5)
@@ -408,14 +409,17 @@ def make_rolling_hills():
     rgb[:] = ramp([(0, (150, 96, 160)), (3, (112, 84, 150)), (40, (70, 60, 118)), (90, (52, 46, 96))], depth_far)
     texture = fractal_noise(width, height, 16, 84, octaves=3, wrap_x=True)
     rgb *= (0.92 + 0.16 * texture)[..., None]
-    depth_near = yy - near_top
+    depth_near = yy - near_smooth
     near_rgb = ramp([(0, (196, 140, 120)), (1.5, (58, 98, 96)), (12, (36, 76, 80)), (60, (22, 50, 60)),
                      (133, (16, 36, 48))], depth_near)
+    trees = (yy >= near_top) & (yy < near_smooth + 1)
+    tree_rgb = ramp([(0, (150, 120, 110)), (1, (40, 80, 76)), (6, (28, 62, 64))], yy - near_top)
+    near_rgb[trees] = tree_rgb[trees]
     # Field edges follow the lie of the land a little below the crest.
     furrows = (np.sin((depth_near + 3 * np.sin(xx * 2 * math.pi * 3 / width)) * 0.55) > 0.93) & (depth_near > 6)
     near_rgb[furrows] *= 0.82
     near_rgb *= (0.9 + 0.2 * texture)[..., None]
-    in_near = depth_near >= 0
+    in_near = yy >= near_top
     rgb[in_near] = near_rgb[in_near]
     image = to_uint8(rgb)
     image[depth_far < 0] = MAGENTA

@@ -107,8 +107,9 @@ def road_screen(offset):
                      key=MAGENTA, size=(size, size))
                 blit(out, post, int(round(320 + (half - 10) * scale)), int(round(row_y - 96 * scale)),
                      key=MAGENTA, size=(size, size))
-    blit(out, load("roller_sheet.bmp")[:, :96] if load("roller_sheet.bmp") is not None else None, 280, 320,
-         key=MAGENTA)
+    roller = load("roller_sheet.bmp")
+    if roller is not None:
+        blit(out, roller[:, :96], 280, 320, key=MAGENTA)
     return out
 
 
