@@ -1,0 +1,41 @@
+// The effects tests' own font sheets.
+#include "effects/test_font.h"
+
+#include <string>
+
+#include "effects/effects.h"
+#include "platform/platform.h"
+#include "support/game_harness.h"
+#include "support/test_bitmaps.h"
+
+uint32_t CellColour(int code) {
+  const uint32_t red = static_cast<uint32_t>(40 + code);
+  const uint32_t green = static_cast<uint32_t>(200 - code);
+  return (100u << 16) | (green << 8) | red;
+}
+
+namespace {
+
+std::string Sheet(int cell, int columns, int rows) {
+  return MakeBmp24(cell * columns, cell * rows, [=](int x, int y) {
+    const int code = 32 + (y / cell) * columns + x / cell;
+    if (code == ' ') return Magenta;
+    if (code == 'C' && x % cell < cell / 2) return Magenta;
+    return CellColour(code);
+  });
+}
+
+}  // namespace
+
+void LoadTestFonts() {
+  static bool loaded = false;
+  StartHeadlessGame();
+  if (loaded) return;
+  const std::string large = Sheet(32, 10, 6);
+  const std::string small = Sheet(16, 20, 3);
+  SetDefaultTransparentColour(255, 0, 255);
+  LoadFontSheet32(TestFont32, large.data(), large.size());
+  LoadFontSheet16(TestFont16, small.data(), small.size());
+  SetDefaultTransparentColour(0, 0, 0);
+  loaded = true;
+}
