@@ -1,0 +1,148 @@
+// Shared helpers of the music tests: loading built modules through the memory-file callbacks,
+// a fixture that resets the player, and a fake sound device.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "music/output.h"
+#include "music/player.h"
+#include "music/player_state.h"
+#include "music/xm_builder.h"
+
+namespace music_test {
+
+// The bytes the test open callback serves.
+inline std::vector<uint8_t> ServedBytes;
+inline int OpenCount = 0;
+inline int CloseCount = 0;
+
+inline void* OpenServed(const char*) {
+  ++OpenCount;
+  return OpenMemoryFile(ServedBytes.data(), static_cast<int32_t>(ServedBytes.size()));
+}
+inline int CloseServed(void* handle) {
+  ++CloseCount;
+  return CloseMemoryFile(handle);
+}
+
+inline void InstallServedCallbacks() {
+  SetMusicFileCallbacks(OpenServed, CloseServed, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
+}
+
+// Loads `bytes` as a module through the memory-file callbacks; null when rejected.
+inline Song* LoadBytes(const std::vector<uint8_t>& bytes) {
+  ServedBytes = bytes;
+  InstallServedCallbacks();
+  return LoadSong("", nullptr);
+}
+
+inline Song* LoadSpec(const xm::ModuleSpec& spec) {
+  return LoadBytes(xm::BuildModule(spec));
+}
+
+// Resets the song and the player's channels and voices as PlaySong does, without output,
+// so a test can call SongTick itself.
+inline void StartTicking(Song& song) {
+  ResetSongPosition(song);
+  ResetChannelsAndVoices();
+}
+
+inline void RunTicks(Song& song, int ticks) {
+  for (int i = 0; i < ticks; ++i) SongTick(song);
+}
+
+// A one-instrument module: a looping 16-bit square wave on instrument 1.
+inline xm::InstrumentSpec LoopingInstrument(int length = 64) {
+  xm::SampleSpec sample;
+  sample.sixteenBit = true;
+  for (int i = 0; i < length; ++i) sample.values.push_back(static_cast<int16_t>(i < length / 2 ? 8000 : -8000));
+  sample.loopType = 1;
+  sample.loopStart = 0;
+  sample.loopLength = static_cast<uint32_t>(length);
+  xm::InstrumentSpec instrument;
+  instrument.samples.push_back(sample);
+  return instrument;
+}
+
+// A module of one pattern whose cells the test fills; `channels` channels, linear mode.
+inline xm::ModuleSpec OnePatternModule(int rows = 16, int channels = 1) {
+  xm::ModuleSpec spec;
+  spec.channels = static_cast<uint16_t>(channels);
+  spec.patterns = {xm::PatternSpec{rows, xm::EmptyCells(rows, channels)}};
+  spec.instruments = {LoopingInstrument()};
+  return spec;
+}
+
+inline xm::Cell& CellOf(xm::ModuleSpec& spec, int pattern, int row, int channel) {
+  return spec.patterns[pattern].cells[static_cast<std::size_t>(row) * spec.channels + channel];
+}
+
+// A sound device whose position the test moves by hand.
+struct FakeDevice {
+  std::atomic<bool> openSucceeds{true};
+  std::atomic<int> opens{0};
+  std::atomic<int> closes{0};
+  std::atomic<uint64_t> bytes{0};
+  std::atomic<uint64_t> bytesPerQuery{0};  // added after every position query
+  const int16_t* ring = nullptr;
+  std::size_t ringBytes = 0;
+};
+inline FakeDevice Fake;
+
+inline bool FakeOpen() {
+  ++Fake.opens;
+  return Fake.openSucceeds.load();
+}
+inline void FakePlayRing(const int16_t* ring, std::size_t bytes) {
+  Fake.ring = ring;
+  Fake.ringBytes = bytes;
+  Fake.bytes = 0;
+}
+inline uint64_t FakeBytesPlayed() {
+  return Fake.bytes.fetch_add(Fake.bytesPerQuery.load());
+}
+inline void FakeClose() {
+  ++Fake.closes;
+}
+inline constexpr AudioDevice FakeAudioDevice{FakeOpen, FakePlayRing, FakeBytesPlayed, FakeClose};
+
+// Resets the player before and after every test and frees the songs a test loaded.
+class MusicFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAudioDevice(nullptr);
+    ResetPlayer();
+    OpenCount = 0;
+    CloseCount = 0;
+    Fake.openSucceeds = true;
+    Fake.opens = 0;
+    Fake.closes = 0;
+    Fake.bytes = 0;
+    Fake.bytesPerQuery = 0;
+  }
+  void TearDown() override {
+    for (Song* song : songs_) FreeSong(song);
+    ResetPlayer();
+    SetAudioDevice(nullptr);
+  }
+  // Loads and keeps the song for release at the end; fails the test when rejected.
+  Song& Load(const xm::ModuleSpec& spec) {
+    Song* song = LoadSpec(spec);
+    EXPECT_NE(song, nullptr);
+    if (song == nullptr) throw std::runtime_error("module rejected");
+    songs_.push_back(song);
+    return *song;
+  }
+  Song* Keep(Song* song) {
+    if (song != nullptr) songs_.push_back(song);
+    return song;
+  }
+  std::vector<Song*> songs_;
+};
+
+}  // namespace music_test

@@ -1,0 +1,141 @@
+// Tests of the memory-file callbacks and the player's load/play/stop/free operations.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "music/music_support.h"
+
+namespace {
+
+using namespace music_test;
+
+constexpr std::array<uint8_t, 10> Bytes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+struct MemoryFileTest : ::testing::Test {
+  void SetUp() override { handle = OpenMemoryFile(Bytes.data(), static_cast<int32_t>(Bytes.size())); }
+  void TearDown() override { EXPECT_EQ(CloseMemoryFile(handle), 0); }
+  void* handle = nullptr;
+};
+
+TEST_F(MemoryFileTest, ReadCrossingTheEndDeliversOnlyTheRestThenNothing) {
+  uint8_t destination[8] = {};
+  ASSERT_EQ(ReadMemoryFile(destination, 4, handle), 4);
+  EXPECT_EQ(destination[3], 3);
+  EXPECT_EQ(TellMemoryFile(handle), 4);
+  std::fill(std::begin(destination), std::end(destination), 0xEE);
+  EXPECT_EQ(ReadMemoryFile(destination, 8, handle), 6);
+  EXPECT_EQ(destination[0], 4);
+  EXPECT_EQ(destination[5], 9);
+  EXPECT_EQ(destination[6], 0xEE);  // nothing written past what was delivered
+  EXPECT_EQ(TellMemoryFile(handle), 10);
+  EXPECT_EQ(ReadMemoryFile(destination, 1, handle), 0);
+  EXPECT_EQ(ReadMemoryFile(destination, -5, handle), 0);
+}
+
+TEST_F(MemoryFileTest, SeekRulesTable) {
+  struct Case {
+    int start;
+    int offset;
+    int origin;
+    int expected;
+  };
+  const Case cases[] = {
+      {0, 7, 0, 7},                  // from the start
+      {3, 4, 1, 7},                  // from the current position
+      {3, 50, 0, 10},                // beyond the end stops at the length
+      {8, 5, 1, 10},  {5, 2, 2, 5},  // unknown origin changes nothing
+      {5, -9, 1, 0},                 // before the start stops at the start
+  };
+  for (const Case& c : cases) {
+    SeekMemoryFile(handle, c.start, 0);
+    EXPECT_EQ(SeekMemoryFile(handle, c.offset, c.origin), 0);
+    EXPECT_EQ(TellMemoryFile(handle), c.expected)
+        << "start " << c.start << " offset " << c.offset << " origin " << c.origin;
+  }
+  SeekMemoryFile(handle, 8, 0);
+  uint8_t value = 0;
+  ASSERT_EQ(ReadMemoryFile(&value, 1, handle), 1);
+  EXPECT_EQ(value, 8);
+}
+
+using PlayerInterfaceTest = MusicFixture;
+
+TEST_F(PlayerInterfaceTest, NullSongsAreRefusedAndLeaveThePlayingSongAlone) {
+  SetAudioDevice(&FakeAudioDevice);
+  Song& song = Load(OnePatternModule());
+  ASSERT_TRUE(PlaySong(&song));
+  EXPECT_FALSE(PlaySong(nullptr));
+  EXPECT_FALSE(StopSong(nullptr));
+  EXPECT_FALSE(FreeSong(nullptr));
+  EXPECT_EQ(MusicPlayer.currentSong, &song);
+  EXPECT_EQ(Fake.closes, 0);
+  EXPECT_TRUE(StopSong(&song));
+  EXPECT_EQ(MusicPlayer.currentSong, nullptr);
+  EXPECT_EQ(Fake.closes, 1);
+}
+
+TEST_F(PlayerInterfaceTest, OneMissingCallbackClearsAllAndPlayFails) {
+  SetAudioDevice(&FakeAudioDevice);
+  Song& song = Load(OnePatternModule());
+  SetMusicFileCallbacks(OpenServed, CloseServed, ReadMemoryFile, nullptr, TellMemoryFile);
+  EXPECT_EQ(MusicPlayer.callbacks.open, nullptr);
+  EXPECT_EQ(MusicPlayer.callbacks.read, nullptr);
+  EXPECT_FALSE(PlaySong(&song));
+  EXPECT_EQ(Fake.opens, 0);
+  // Loading without callbacks never calls the (empty) open slot.
+  EXPECT_EQ(LoadSong("", nullptr), nullptr);
+}
+
+TEST_F(PlayerInterfaceTest, PlayFailsWithoutADeviceButKeepsTheSongCurrent) {
+  Song& song = Load(OnePatternModule());
+  EXPECT_FALSE(PlaySong(&song));
+  EXPECT_EQ(MusicPlayer.currentSong, &song);
+  SetAudioDevice(&FakeAudioDevice);
+  Fake.openSucceeds = false;
+  EXPECT_FALSE(PlaySong(&song));
+  EXPECT_EQ(Fake.opens, 1);
+  EXPECT_TRUE(StopSong(&song));  // cleans up though nothing was opened
+  EXPECT_EQ(Fake.closes, 0);
+  EXPECT_EQ(MusicPlayer.currentSong, nullptr);
+}
+
+TEST_F(PlayerInterfaceTest, StopWhenNothingPlaysReleasesNothing) {
+  Song& song = Load(OnePatternModule());
+  EXPECT_TRUE(StopSong(&song));
+  EXPECT_EQ(Fake.closes, 0);
+  EXPECT_TRUE(MusicPlayer.output.ring.empty());
+}
+
+TEST_F(PlayerInterfaceTest, LoadingSomethingElseIsRefusedAndTheHandleIsClosed) {
+  std::vector<uint8_t> bytes = xm::BuildModule(OnePatternModule());
+  bytes[9] = 'm';  // "Extended module: "
+  EXPECT_EQ(LoadBytes(bytes), nullptr);
+  EXPECT_EQ(OpenCount, 1);
+  EXPECT_EQ(CloseCount, 1);
+  EXPECT_EQ(LoadBytes({}), nullptr);
+  EXPECT_EQ(CloseCount, 2);
+}
+
+TEST_F(PlayerInterfaceTest, PlayingTheSameSongAgainRestartsItWithAFreshDevice) {
+  SetAudioDevice(&FakeAudioDevice);
+  xm::ModuleSpec spec = OnePatternModule(8);
+  spec.patterns.push_back(spec.patterns[0]);
+  spec.orders = {0, 1};
+  Song& song = Load(spec);
+  ASSERT_TRUE(PlaySong(&song));
+  const int ticksBefore = song.tickCounter + song.currentRow * 6 + song.currentOrder * 48;
+  EXPECT_GT(ticksBefore, 0);  // the pre-fill has run two seconds of the song
+  const Song firstRun = song;
+  ASSERT_TRUE(PlaySong(&song));
+  EXPECT_EQ(Fake.opens, 2);
+  EXPECT_EQ(Fake.closes, 1);
+  EXPECT_EQ(song.currentOrder, firstRun.currentOrder);
+  EXPECT_EQ(song.currentRow, firstRun.currentRow);
+  EXPECT_EQ(song.tickCounter, firstRun.tickCounter);
+  FreeSong(&song);
+  songs_.clear();
+  EXPECT_EQ(Fake.closes, 2);
+  EXPECT_EQ(MusicPlayer.currentSong, nullptr);
+}
+
+}  // namespace

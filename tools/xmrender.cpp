@@ -1,0 +1,146 @@
+// xmrender: renders the start of an Extended Module to a WAV file or raw 16-bit stereo PCM,
+// through the player's own chunk filling, without a sound device.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "music/output.h"
+#include "music/player.h"
+
+namespace {
+
+constexpr int SampleRate = 44100;
+
+// The file's bytes, served to the player's memory-file callbacks.
+std::vector<uint8_t> ModuleBytes;
+
+void* OpenModuleBytes(const char*) {
+  return OpenMemoryFile(ModuleBytes.data(), static_cast<int32_t>(ModuleBytes.size()));
+}
+
+int Usage() {
+  std::fputs("usage: xmrender INPUT.xm [-s SECONDS] [-o OUTPUT]\n", stderr);
+  return 2;
+}
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  uint8_t block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+    bytes.insert(bytes.end(), block, block + got);
+    if (bytes.size() > INT32_MAX) break;
+  }
+  const bool ok = std::ferror(file) == 0 && bytes.size() <= INT32_MAX;
+  std::fclose(file);
+  return ok;
+}
+
+void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+std::vector<uint8_t> WavHeader(uint32_t frames) {
+  const uint32_t dataBytes = frames * 4;
+  std::vector<uint8_t> header;
+  header.insert(header.end(), {'R', 'I', 'F', 'F'});
+  PutLittleEndian(header, 36 + dataBytes, 4);
+  header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutLittleEndian(header, 16, 4);
+  PutLittleEndian(header, 1, 2);  // PCM
+  PutLittleEndian(header, 2, 2);  // stereo
+  PutLittleEndian(header, SampleRate, 4);
+  PutLittleEndian(header, SampleRate * 4, 4);
+  PutLittleEndian(header, 4, 2);
+  PutLittleEndian(header, 16, 2);
+  header.insert(header.end(), {'d', 'a', 't', 'a'});
+  PutLittleEndian(header, dataBytes, 4);
+  return header;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* input = nullptr;
+  std::string output = "-";
+  double seconds = 60.0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "-s" || argument == "-o") {
+      if (i + 1 >= argc) return Usage();
+      const char* value = argv[++i];
+      if (argument == "-o") {
+        output = value;
+        continue;
+      }
+      char* end = nullptr;
+      errno = 0;
+      seconds = std::strtod(value, &end);
+      if (end == value || *end != '\0' || errno != 0 || !(seconds >= 0.0) || seconds > 20000.0) return Usage();
+    } else if (input == nullptr && !argument.empty() && (argument[0] != '-' || argument.size() == 1)) {
+      input = argv[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (input == nullptr) return Usage();
+
+  if (!ReadWholeFile(input, ModuleBytes)) {
+    std::fprintf(stderr, "xmrender: cannot read %s: %s\n", input, std::strerror(errno));
+    return 1;
+  }
+  SetMusicFileCallbacks(OpenModuleBytes, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
+  Song* song = LoadSong("", nullptr);
+  if (song == nullptr) {
+    std::fprintf(stderr, "xmrender: %s is not an Extended Module\n", input);
+    return 1;
+  }
+
+  const bool toStdout = output == "-";
+  std::FILE* file = toStdout ? stdout : std::fopen(output.c_str(), "wb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
+    FreeSong(song);
+    return 1;
+  }
+  const uint32_t totalFrames = static_cast<uint32_t>(seconds * SampleRate + 0.5);
+  bool ok = true;
+  if (EndsWith(output, ".wav")) {
+    const std::vector<uint8_t> header = WavHeader(totalFrames);
+    ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+  }
+  PrepareOfflineRender(song);
+  std::vector<int16_t> block(static_cast<std::size_t>(SampleRate) * 2);
+  std::vector<uint8_t> bytes(block.size() * 2);
+  for (uint32_t done = 0; ok && done < totalFrames;) {
+    const int frames = static_cast<int>(std::min<uint32_t>(totalFrames - done, SampleRate));
+    RenderOfflineFrames(block.data(), frames);
+    for (int i = 0; i < frames * 2; ++i) {
+      bytes[2 * i] = static_cast<uint8_t>(block[i] & 0xFF);
+      bytes[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(block[i]) >> 8) & 0xFF);
+    }
+    const std::size_t want = static_cast<std::size_t>(frames) * 4;
+    ok = std::fwrite(bytes.data(), 1, want, file) == want;
+    done += static_cast<uint32_t>(frames);
+  }
+  FinishOfflineRender();
+  FreeSong(song);
+  if (!toStdout) ok = (std::fclose(file) == 0) && ok;
+  if (toStdout) ok = (std::fflush(stdout) == 0) && ok;
+  if (!ok) {
+    std::fprintf(stderr, "xmrender: cannot write %s\n", output.c_str());
+    return 1;
+  }
+  return 0;
+}
