@@ -11,7 +11,9 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import bmpio  # noqa: E402
-from figure_rig import Canvas, View, enlarge, paste_frames  # noqa: E402
+from figure_rig import SS, Canvas, View, enlarge, paste_frames  # noqa: E402
+import figure_caption as caption  # noqa: E402
+import figure_front as front  # noqa: E402
 import figure_side as side  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -23,6 +25,88 @@ SLOPE = math.degrees(math.atan(1.0 / 5.0))  # the mountain rises one pixel in fi
 def finish(canvas, key=bmpio.MAGENTA):
     canvas.outline_silhouette()
     return canvas.reduce(key)
+
+
+# ---- introduction: the athlete flung out of his chair, and the face blinked over him ----------
+
+FACE_BOX = (102, 17, 40, 54)  # where the face sprite is drawn over the picture
+PLATE = ((84, 92, 150), (40, 44, 96), (26, 28, 66), (18, 18, 46), (236, 200, 90))
+CAPTION = "PRESS LEFT MOUSE BUTTON"
+
+
+def intro_scene(face):
+    canvas = Canvas(215, 207)
+    px = View((0.0, 0.0), 1.0)  # body coordinates here are picture pixels
+    s = px.size
+    # An impact burst behind him; it fills the whole face box, so the opaque face
+    # sprite's corners show the same burst.
+    rng = np.random.default_rng(7)
+    centre = (122.0, 52.0)
+    points = []
+    spikes = 18
+    for k in range(2 * spikes):
+        a = 2 * math.pi * (k + 0.5 * rng.uniform(-0.3, 0.3)) / (2 * spikes)
+        outer = k % 2 == 0
+        rx = (92.0 if outer else 48.0) * (rng.uniform(0.85, 1.05) if outer else 1.0)
+        ry = (52.0 if outer else 43.0) * (rng.uniform(0.9, 1.0) if outer else 1.0)
+        points.append(px((centre[0] + math.sin(a) * rx, centre[1] - math.cos(a) * ry)))
+    canvas.paint(canvas.polygon(points), side.material("burst"), soft=s(10.0), line=SS * 1.5)
+    # the chair tips forward and throws him out
+    chair = View((40.0, 122.0), 1.05, -52.0)
+    side.draw_empty_chair(canvas, chair, spin=-35.0)
+    cloth, red, skin = side.material("cloth"), side.material("red"), side.material("skin")
+    # legs: one still caught towards the chair, one kicking out
+    legs = [((100.0, 124.0), (72.0, 142.0), (54.0, 168.0)), ((124.0, 126.0), (152.0, 144.0), (178.0, 162.0))]
+    for hip, knee, ankle in legs:
+        front.draw_limb(canvas, px, (hip, knee, ankle), (10.5, 8.5, 6.5), cloth, 4.0)
+    for (hip, knee, ankle), turn in zip(legs, (-150.0, 40.0)):
+        toe = side.along(ankle, side.angle_of(side.sub(ankle, knee)) + (70.0 if turn > 0 else -70.0), 12.0)
+        canvas.paint(canvas.capsule(px(side.along(ankle, side.angle_of(side.sub(toe, ankle)), -3.0)), px(toe), s(6.5), s(5.5)),
+                     side.material("shoe"), soft=s(2.5))
+    pelvis = canvas.ellipse(px((112.0, 120.0)), s(20.0), s(12.0), 8.0)
+    canvas.paint(pelvis, cloth, soft=s(5.0))
+    # torso, tilted as he is thrown
+    torso = canvas.polygon([px(p) for p in ((96.0, 118.0), (130.0, 116.0), (146.0, 78.0), (138.0, 68.0),
+                                            (106.0, 70.0), (98.0, 80.0))])
+    torso |= canvas.circle(px((104.0, 80.0)), s(11.0)) | canvas.circle(px((138.0, 78.0)), s(11.0))
+    arms = [((104.0, 78.0), (74.0, 58.0), (56.0, 28.0)), ((140.0, 76.0), (170.0, 64.0), (190.0, 36.0))]
+    for shoulder, elbow, hand in arms:
+        front.draw_limb(canvas, px, (shoulder, elbow, hand), (6.5, 5.5, 4.6), skin, 3.0)
+        fist = side.along(hand, side.angle_of(side.sub(hand, elbow)), 2.0)
+        canvas.paint(canvas.circle(px(fist), s(6.2)), skin, soft=s(2.5))
+        # spread fingers
+        for spread in (-35.0, -12.0, 12.0, 35.0):
+            tip = side.along(fist, side.angle_of(side.sub(hand, elbow)) + spread, 9.0)
+            canvas.paint(canvas.capsule(px(fist), px(tip), s(2.0), s(1.6)), skin, soft=s(1.0), line=SS * 0.8)
+    canvas.paint(canvas.capsule(px((122.0, 74.0)), px((122.0, 54.0)), s(7.0)), skin, soft=s(3.0))
+    canvas.paint(torso, red, soft=s(7.0))
+    collar = canvas.ellipse(px((122.0, 72.0)), s(9.0), s(4.5)) & canvas.halfplane(px((0.0, 71.0)), (0, 1))
+    canvas.paint(collar, skin, soft=s(2.0))
+    for shoulder, elbow, hand in arms:
+        cuff = side.lerp(shoulder, elbow, 0.45)
+        canvas.paint(canvas.capsule(px(shoulder), px(cuff), s(9.5), s(8.0)), red, soft=s(4.0))
+    head_view = View((0.0, 0.0), 1.4)
+    front.draw_front_head(canvas, head_view, (122.0 / 1.4, 45.0 / 1.4), face, flutter=0.25)
+    # the caption plate along the bottom
+    plate = canvas.polygon([px(p) for p in ((8.0, 184.0), (207.0, 184.0), (211.0, 188.0), (211.0, 202.0),
+                                            (207.0, 206.0), (8.0, 206.0), (4.0, 202.0), (4.0, 188.0))])
+    canvas.paint(plate, PLATE, soft=s(3.0), line=SS)
+    canvas.outline_silhouette()
+    rgb = canvas.reduce()
+    width = caption.text_width(CAPTION)
+    return caption.stamp_text(rgb, CAPTION, (215 - width) // 2, 190)
+
+
+def intro_pictures():
+    """The athlete picture and the face sprite cut from the same drawing with a
+    grimace, quantised to one shared palette so the face sits on him seamlessly."""
+    athlete = intro_scene("shock")
+    grimace = intro_scene("grimace")
+    x, y, w, h = FACE_BOX
+    face = grimace[y:y + h, x:x + w].copy()
+    both = np.concatenate([athlete.reshape(-1, 3), face.reshape(-1, 3)]).reshape(1, -1, 3)
+    palette = bmpio.make_palette(both, 256, bmpio.MAGENTA)
+    return athlete, face, palette
 
 
 # ---- mountain running: three 64 x 70 frames, side view, on the slope ---------------------
@@ -53,6 +137,27 @@ def runner_sheet():
         runner_frame(lean=16.0, hand_near=-22.0, hand_far=-16.0, spin=0.0, flutter=0.0, face="calm"),
     ]
     return paste_frames(frames, (192, 70), [(0, 0), (64, 0), (128, 0)])
+
+
+# ---- road rolling: three 96 x 96 frames seen from behind -------------------------------
+
+ROLLER_SCALE = 0.68
+
+
+def roller_frame(lean, hand_height, spin, flutter, hand_out):
+    canvas = Canvas(96, 96)
+    view = View((48.0, 95.6), ROLLER_SCALE)
+    front.draw_back_view(canvas, view, lean, hand_height, spin, flutter, hand_out)
+    return finish(canvas)
+
+
+def roller_sheet():
+    frames = [
+        roller_frame(lean=6.0, hand_height=26.0, spin=0.0, flutter=0.0, hand_out=-1.0),
+        roller_frame(lean=20.0, hand_height=8.0, spin=20.0, flutter=0.33, hand_out=0.5),
+        roller_frame(lean=34.0, hand_height=-12.0, spin=40.0, flutter=0.66, hand_out=1.5),
+    ]
+    return paste_frames(frames, (288, 96), [(0, 0), (96, 0), (192, 0)])
 
 
 # ---- long jump run-up: six 75 x 95 frames, wheels on the bottom row -----------------------
@@ -275,6 +380,7 @@ def main(argv):
         os.makedirs(preview, exist_ok=True)
     pictures = {
         "runner_sheet.bmp": (runner_sheet(), 8),
+        "roller_sheet.bmp": (roller_sheet(), 8),
         "jumper_sheet.bmp": (jumper_sheet(), 8),
         "jumper_takeoff.bmp": (jumper_takeoff(), 8),
         "jumper_thrown.bmp": (jumper_thrown(), 8),
@@ -284,8 +390,14 @@ def main(argv):
         "tumble_rolled.bmp": (tumble_sheet(tumble_rolled_frames()), 8),
     }
     os.makedirs(IMAGES, exist_ok=True)
+    athlete, face, palette = intro_pictures()
+    write("intro_athlete.bmp", athlete, 8, palette=palette)
+    write("intro_face.bmp", face, 8, palette=palette)
+    names = ["intro_athlete.bmp", "intro_face.bmp"]
     for name, (rgb, bits) in pictures.items():
         write(name, rgb, bits)
+        names.append(name)
+    for name in names:
         if preview:
             enlarge(bmpio.load_bmp_rgb(os.path.join(IMAGES, name)), 4).save(os.path.join(preview, name[:-4] + ".png"))
 
