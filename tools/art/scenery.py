@@ -131,28 +131,31 @@ def make_power_bar():
     for x in range(1, 102):
         image[16:18, x] = ramp_colours[x].astype(np.uint8)
         image[18, x] = (ramp_colours[x] * 0.55).astype(np.uint8)
+    def tick_top(tick):
+        # Full-height marks at 0, 50 and 100, tens taller than fives; under the
+        # signs at both ends the marks stay short so the signs stand clear.
+        top = 4 if tick % 50 == 0 else 7 if tick % 10 == 0 else 11
+        return max(top, 11) if 0 < tick < 15 or 80 < tick < 100 else top
+
     for tick in range(0, 101, 5):
         x = tick + 1
-        top = 7 if tick % 10 == 0 else 11
-        if tick % 50 == 0:
-            top = 4
-        mark(max(x - 1, 0), top - 1, min(x + 2, width), 16, dark)
+        mark(max(x - 1, 0), tick_top(tick) - 1, min(x + 2, width), 16, dark)
     for tick in range(0, 101, 5):
         x = tick + 1
-        top = 7 if tick % 10 == 0 else 11
-        if tick % 50 == 0:
-            top = 4
-        image[top:16, x] = np.minimum(ramp_colours[x] * 0.6 + 110, 255).astype(np.uint8)
+        image[tick_top(tick):16, x] = np.minimum(ramp_colours[x] * 0.6 + 110, 255).astype(np.uint8)
     # Minus at the left, plus at the right, bold with a dark rim.
-    mark(5, 4, 15, 9, dark)
-    mark(6, 5, 14, 8, (150, 255, 160))
-    mark(6, 7, 14, 8, (60, 170, 80))
-    mark(88, 1, 97, 12, dark)
-    mark(84, 5, 101, 10, dark)
-    mark(89, 2, 96, 11, (255, 170, 150))
-    mark(85, 6, 100, 9, (255, 170, 150))
-    mark(91, 2, 93, 11, (255, 235, 225))
-    mark(85, 6, 100, 7, (255, 235, 225))
+    mark(4, 2, 15, 8, dark)
+    mark(5, 3, 14, 7, (120, 250, 140))
+    mark(5, 6, 14, 7, (40, 150, 70))
+    mark(86, 0, 95, 10, dark)
+    mark(84, 2, 97, 8, dark)
+    mark(89, 1, 92, 9, (255, 80, 60))
+    mark(85, 3, 96, 7, (255, 80, 60))
+    mark(89, 1, 90, 9, (255, 220, 200))
+    mark(85, 3, 96, 4, (255, 220, 200))
+    mark(89, 8, 92, 9, (200, 40, 40))
+    mark(92, 6, 96, 7, (200, 40, 40))
+    mark(85, 6, 89, 7, (200, 40, 40))
     bmpio.save_bmp(path("power_bar.bmp"), image, 8, key=MAGENTA)
 
 
