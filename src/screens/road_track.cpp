@@ -1,0 +1,152 @@
+// The road's segments, built at random, and its row-by-row pseudo-3-D drawing.
+#include "screens/road_track.h"
+
+#include <algorithm>
+
+#include "effects/effects.h"
+#include "platform/platform.h"
+#include "shell/game_state.h"
+
+std::array<TrackSegment, TrackSegments> Track{};
+int32_t TrackIndex = 0;
+int32_t TrackOffset = 0;
+int32_t RollerLateral = 0;
+float RollerTilt = 0.0f;
+
+namespace {
+
+constexpr float Shrink = 0.9965f;  // each row ahead is this much smaller than the one before
+constexpr int RowsAhead = 900;
+
+// The renderer looks about 21 segments ahead; keep a walk that starts near either end
+// of the track inside it.
+const TrackSegment& SegmentAt(int seg) {
+  return Track[std::clamp(seg, 0, TrackSegments - 1)];
+}
+
+uint32_t Darkened(const Rgb& colour, int amount) {
+  return uint32_t(colour.red - amount) | uint32_t(colour.green - amount) << 8 | uint32_t(colour.blue - amount) << 16;
+}
+
+RoadRows DrawnRows;
+
+}  // namespace
+
+void BuildTrack() {
+  BuildTrack(RandomInt);
+}
+
+void BuildTrack(RandomSource random) {
+  int curve = 0;
+  int hill = 0;
+  int8_t hillSum = 0;
+  int stripeSign = -1;
+  for (int i = 0; i < TrackSegments; ++i) {
+    if (curve != 0) {
+      if (random(20) < 2) curve = 0;
+    } else if (random(20) == 0) {
+      curve = random(20) - 10;
+    }
+    if (hill != 0) {
+      if (random(6) < 3) hill = 0;
+    } else if (random(6) == 0) {
+      hill = random(6) - 3;
+    }
+    // Keeps the road from climbing or falling without end.
+    if (hillSum + hill > 10 || hillSum + hill < -10) hill = 0;
+    hillSum = int8_t(hillSum + hill);
+    stripeSign = -stripeSign;
+    Track[i] = TrackSegment{curve, hill, 1200, uint8_t(stripeSign == 1 ? 1 : 0), 0};
+  }
+  for (int i = 0; i <= 50; ++i) {
+    Track[i].curve = 0;
+    Track[i].hill = 0;
+  }
+  for (int i = 0; i < TrackSegments; i += 10) Track[i].post = 1;
+}
+
+void ProjectRoad(RoadRows& out) {
+  out.count = 0;
+  const int camera = 4 * RollerLateral;
+  const float cameraX = float(camera);
+  float step = 1.0f;
+  float scale = 1.0f;
+  float y = 400.0f;
+  float xOffset = -cameraX / 800.0f;
+  float hillLift = 0.0f;
+  float curveDrift = 0.0f;
+  int seg = TrackIndex;
+  float pos = float(TrackOffset);
+
+  // Hot spot: 1800 steps a frame. Out to the horizon...
+  for (int i = 0; i < RowsAhead; ++i) {
+    pos += 1.0f / scale;
+    if (pos > float(SegmentLength)) {
+      pos -= float(SegmentLength);
+      seg += 1;
+    }
+    const TrackSegment& segment = SegmentAt(seg);
+    curveDrift += (float(segment.curve) / 100.0f) / scale;
+    xOffset = xOffset + curveDrift / 100.0f - (xOffset - cameraX) / 333.0f;
+    hillLift += (float(segment.hill) / 20000.0f) / scale;
+    step *= Shrink;
+    y = y - step - hillLift;
+    scale *= Shrink;
+  }
+
+  // ...and back, undoing each step so every row gets the values it had on the way out.
+  int previousRow = 0;
+  for (int r = RowsAhead - 1; r >= 0; --r) {
+    scale /= Shrink;
+    y = y + step + hillLift;
+    const int rowY = int16_t(int(y));
+    step /= Shrink;
+    const TrackSegment& walked = SegmentAt(seg);
+    hillLift -= (float(walked.hill) / 20000.0f) / scale;
+    // Not the exact inverse of the outward step; the rows follow it as it is.
+    xOffset = (xOffset - curveDrift / 100.0f) + (xOffset - cameraX) / 333.0f;
+    curveDrift -= (float(walked.curve) / 100.0f) / scale;
+    pos -= 1.0f / scale;
+    if (pos < 0.0f) {
+      pos += float(SegmentLength);
+      seg -= 1;
+    }
+    const int16_t centre = int16_t(RoundHalfEven(-cameraX + xOffset + 320.0f));
+    const TrackSegment& segment = SegmentAt(seg);
+    // Only a row strictly below the one computed before it shows: that hides rows that
+    // share a screen line and the road falling away behind a crest.
+    if ((rowY > previousRow && rowY >= 0) || r == RowsAhead - 1) {
+      out.rows[out.count++] = RoadRow{
+          float(centre), segment.width / 2, float(rowY + 150), scale, segment.striped != 0, segment.post != 0, r};
+    }
+    previousRow = rowY;
+  }
+}
+
+void DrawRoad() {
+  ProjectRoad(DrawnRows);
+  for (int i = 0; i < DrawnRows.count; ++i) {
+    const RoadRow& row = DrawnRows.rows[i];
+    DrawRoadRow(row.x, row.half, row.y, row.scale, row.striped, row.post, row.depth);
+  }
+}
+
+void DrawRoadRow(float x, int half, float y, float scale, bool striped, bool post, int depth) {
+  const int shade = depth / 20;
+  const int line = RoundHalfEven(y);
+  FillBox(0, line, 640, 2, Darkened(striped ? RoadColour1 : RoadColour2, shade));
+  const float kerbInset = float(half - 10) * scale;
+  if (post) {
+    const int size = RoundHalfEven(96.0f * scale);
+    const int top = RoundHalfEven(y - 96.0f * scale);
+    Size3DSprite(RoadPostSprite3D, size, size);
+    Draw3DSprite(RoadPostSprite3D, RoundHalfEven(x - kerbInset), top, 255);
+    Draw3DSprite(RoadPostSprite3D, RoundHalfEven(x + kerbInset), top, 255);
+  }
+  SetDrawColour(Darkened(RoadColour3, shade));
+  DrawLine(RoundHalfEven(x - float(half) * scale), line, RoundHalfEven(2.0f * float(half) * scale), 0);
+  SetDrawColour(Darkened(RoadColour4, shade));
+  DrawLine(RoundHalfEven(x - kerbInset), line, RoundHalfEven(20.0f * scale), 0);
+  DrawLine(RoundHalfEven(x + kerbInset), line, RoundHalfEven(-20.0f * scale), 0);
+  if (striped) DrawLine(RoundHalfEven(x - 20.0f * scale), line, RoundHalfEven(40.0f * scale), 0);
+}

@@ -1,0 +1,266 @@
+// The road: how BuildTrack lays out its segments and how the renderer projects and draws rows.
+#include "screens/road_track.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/game_state.h"
+#include "support/game_harness.h"
+
+namespace {
+
+int AlwaysZero(int) {
+  return 0;
+}
+int AlwaysTop(int n) {
+  return n;
+}
+
+std::mt19937 Generator;
+int Uniform(int n) {
+  return std::uniform_int_distribution<int>(0, n)(Generator);
+}
+
+TEST(BuildTrack, GivesEverySegmentItsWidthStripeAndPost) {
+  Generator.seed(7);
+  BuildTrack(Uniform);
+  for (int i = 0; i < TrackSegments; ++i) {
+    ASSERT_EQ(Track[i].width, 1200) << i;
+    ASSERT_EQ(Track[i].striped, i % 2 == 0 ? 1 : 0) << i;
+    ASSERT_EQ(Track[i].post, i % 10 == 0 ? 1 : 0) << i;
+    ASSERT_GE(Track[i].curve, -10) << i;
+    ASSERT_LE(Track[i].curve, 10) << i;
+    ASSERT_GE(Track[i].hill, -3) << i;
+    ASSERT_LE(Track[i].hill, 3) << i;
+  }
+  for (int i = 0; i <= 50; ++i) {
+    EXPECT_EQ(Track[i].curve, 0) << i;
+    EXPECT_EQ(Track[i].hill, 0) << i;
+  }
+  const auto bends = std::count_if(Track.begin(), Track.end(), [](const TrackSegment& s) { return s.curve != 0; });
+  const auto hills = std::count_if(Track.begin(), Track.end(), [](const TrackSegment& s) { return s.hill != 0; });
+  // A bend lasts 10.5 segments after a straight of 21, a hill about 2.3 segments.
+  EXPECT_GT(bends, TrackSegments / 4);
+  EXPECT_LT(bends, TrackSegments / 2);
+  EXPECT_GT(hills, TrackSegments / 20);
+}
+
+TEST(BuildTrack, KeepsTheRunningHillSumWithinTen) {
+  for (unsigned seed = 1; seed <= 5; ++seed) {
+    Generator.seed(seed);
+    BuildTrack(Uniform);
+    // The levelled start hides the first part of the sum: what follows stays within a
+    // band twenty wide around it.
+    int sum = 0;
+    int lowest = 0;
+    int highest = 0;
+    for (int i = 51; i < TrackSegments; ++i) {
+      sum += Track[i].hill;
+      lowest = std::min(lowest, sum);
+      highest = std::max(highest, sum);
+    }
+    EXPECT_LE(highest - lowest, 20) << "seed " << seed;
+  }
+}
+
+TEST(BuildTrack, AHillThatWouldPassTheLimitIsFlattened) {
+  // Every draw 0: each hill starts at -3 and ends after one segment, each bend starts at
+  // -10 and ends after one. The sum reaches -9; the next -3 would pass -10, so from then
+  // on every hill is flattened while the bends go on alternating.
+  BuildTrack(AlwaysZero);
+  const std::vector<int> hills = {-3, 0, -3, 0, -3, 0, 0, 0};
+  const std::vector<int> curves = {-10, 0, -10, 0, -10, 0, -10, 0};
+  for (std::size_t i = 0; i < hills.size(); ++i) {
+    // Segments 0..50 are levelled afterwards; read the pattern from 52 on, where it repeats.
+    EXPECT_EQ(Track[52 + i].curve, curves[i]) << 52 + i;
+  }
+  for (int i = 51; i < TrackSegments; ++i) ASSERT_EQ(Track[i].hill, 0) << i;
+}
+
+TEST(BuildTrack, NeverStartsABendOrHillWithoutTheDraw) {
+  BuildTrack(AlwaysTop);
+  for (int i = 0; i < TrackSegments; ++i) {
+    ASSERT_EQ(Track[i].curve, 0) << i;
+    ASSERT_EQ(Track[i].hill, 0) << i;
+  }
+}
+
+// A level straight road with no posts, seen from the centre of segment 1.
+void MakeStraightLevelRoad() {
+  for (int i = 0; i < TrackSegments; ++i) Track[i] = TrackSegment{0, 0, 1200, uint8_t(i % 2 == 0), 0};
+  TrackIndex = 1;
+  TrackOffset = 0;
+  RollerLateral = 0;
+}
+
+RoadRows Rows;
+
+TEST(ProjectRoad, AStraightLevelRoadConvergesOnTheScreenCentreNearY277) {
+  MakeStraightLevelRoad();
+  ProjectRoad(Rows);
+  ASSERT_GT(Rows.count, 100);
+  for (int i = 0; i < Rows.count; ++i) EXPECT_FLOAT_EQ(Rows.rows[i].x, 320.0f) << "row " << i;
+  // The first row handed over is the farthest one, drawn whatever its line.
+  EXPECT_EQ(Rows.rows[0].depth, 899);
+  const float horizon = Rows.rows[1].y;
+  EXPECT_NEAR(horizon, 277.0f, 2.0f);
+  EXPECT_EQ(Rows.rows[Rows.count - 1].y, 550.0f);  // the nearest row lies below the screen
+  EXPECT_EQ(Rows.rows[Rows.count - 1].depth, 0);
+  EXPECT_NEAR(Rows.rows[Rows.count - 1].scale, 1.0f, 1e-3f);
+}
+
+TEST(ProjectRoad, RowsGoStrictlyDownTheScreenFromFarToNear) {
+  Generator.seed(3);
+  BuildTrack(Uniform);
+  for (int start : {1, 60, 300, 1200}) {
+    for (int lateral : {-120, 0, 77}) {
+      TrackIndex = start;
+      TrackOffset = 150;
+      RollerLateral = lateral;
+      ProjectRoad(Rows);
+      for (int i = 2; i < Rows.count; ++i) {
+        ASSERT_GT(Rows.rows[i].y, Rows.rows[i - 1].y) << "segment " << start << " lateral " << lateral;
+        ASSERT_LT(Rows.rows[i].depth, Rows.rows[i - 1].depth);
+      }
+    }
+  }
+}
+
+TEST(ProjectRoad, TheCameraShiftsTheNearRoadAndTheFarRoadReturnsToTheCentre) {
+  MakeStraightLevelRoad();
+  RollerLateral = 50;  // camera 200 to the right: the road moves left under it
+  ProjectRoad(Rows);
+  EXPECT_NEAR(Rows.rows[Rows.count - 1].x, 120.0f, 1.0f);
+  // The pull towards the centre leaves about a fifteenth of the shift at the horizon.
+  EXPECT_GT(Rows.rows[1].x, 295.0f);
+  EXPECT_LT(Rows.rows[1].x, 320.0f);
+  RollerLateral = -50;
+  ProjectRoad(Rows);
+  EXPECT_NEAR(Rows.rows[Rows.count - 1].x, 520.0f, 1.0f);
+  EXPECT_GT(Rows.rows[1].x, 320.0f);
+  EXPECT_LT(Rows.rows[1].x, 345.0f);
+}
+
+TEST(ProjectRoad, BendsAndHillsMoveTheFarRoad) {
+  // Where the farthest visible row lies when segments 3..39 bend or climb.
+  struct Case {
+    int curve;
+    int hill;
+    float minX, maxX, minY, maxY;
+  };
+  const std::vector<Case> cases = {
+      {10, 0, 400.0f, 2000.0f, 270.0f, 285.0f},    // a right bend
+      {-10, 0, -2000.0f, 240.0f, 270.0f, 285.0f},  // a left bend
+      {0, 3, 318.0f, 322.0f, 0.0f, 250.0f},        // a rise lifts the horizon
+      {0, -3, 318.0f, 322.0f, 285.0f, 480.0f},     // a fall drops out of sight behind the crest
+  };
+  for (const Case& c : cases) {
+    MakeStraightLevelRoad();
+    for (int i = 3; i < 40; ++i) {
+      Track[i].curve = c.curve;
+      Track[i].hill = c.hill;
+    }
+    ProjectRoad(Rows);
+    const RoadRow& far = Rows.rows[1];
+    EXPECT_GE(far.x, c.minX) << "curve " << c.curve << " hill " << c.hill;
+    EXPECT_LE(far.x, c.maxX) << "curve " << c.curve << " hill " << c.hill;
+    EXPECT_GE(far.y, c.minY) << "curve " << c.curve << " hill " << c.hill;
+    EXPECT_LE(far.y, c.maxY) << "curve " << c.curve << " hill " << c.hill;
+  }
+}
+
+class RoadDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override { StartHeadlessGame(); }
+  static void Draw(const std::function<void()>& draw) {
+    ClearScreen(0);
+    Begin3D();
+    Begin2D(0);
+    draw();
+    End2D();
+    End3D();
+  }
+};
+
+uint32_t Colour(const Rgb& c, int shade) {
+  return uint32_t(c.red - shade) | uint32_t(c.green - shade) << 8 | uint32_t(c.blue - shade) << 16;
+}
+
+TEST_F(RoadDrawing, ARowHasGrassRoadKerbsAndDashDarkenedByDepth) {
+  struct Case {
+    bool striped;
+    int depth;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 0}, Case{true, 899}, Case{false, 450}, Case{true, 19}}) {
+    Draw([&] { DrawRoadRow(320.0f, 600, 300.0f, 0.5f, c.striped, false, c.depth); });
+    const int shade = c.depth / 20;
+    const uint32_t grass = Colour(c.striped ? RoadColour1 : RoadColour2, shade);
+    const uint32_t road = Colour(RoadColour3, shade);
+    const uint32_t kerb = Colour(RoadColour4, shade);
+    const std::string what = std::string(c.striped ? "striped" : "plain") + " depth " + std::to_string(c.depth);
+    EXPECT_EQ(PixelAt(5, 300), grass) << what;
+    EXPECT_EQ(PixelAt(5, 301), grass) << what;  // the band is two lines high
+    EXPECT_EQ(PixelAt(635, 300), grass) << what;
+    EXPECT_EQ(PixelAt(19, 300), grass) << what;  // road from 320 - 300 = 20 ...
+    EXPECT_EQ(PixelAt(20, 300), road) << what;
+    EXPECT_EQ(PixelAt(619, 300), road) << what;  // ... to 20 + 600, end excluded
+    EXPECT_EQ(PixelAt(620, 300), grass) << what;
+    EXPECT_EQ(PixelAt(100, 301), grass) << what;  // the road is one line
+    EXPECT_EQ(PixelAt(25, 300), kerb) << what;    // left kerb 25..34
+    EXPECT_EQ(PixelAt(34, 300), kerb) << what;
+    EXPECT_EQ(PixelAt(35, 300), road) << what;
+    EXPECT_EQ(PixelAt(615, 300), kerb) << what;  // right kerb drawn leftwards from 615
+    EXPECT_EQ(PixelAt(606, 300), kerb) << what;
+    EXPECT_EQ(PixelAt(605, 300), road) << what;
+    EXPECT_EQ(PixelAt(310, 300), c.striped ? kerb : road) << what;  // dash 310..329
+    EXPECT_EQ(PixelAt(329, 300), c.striped ? kerb : road) << what;
+    EXPECT_EQ(PixelAt(330, 300), road) << what;
+  }
+}
+
+TEST_F(RoadDrawing, PostsStandOnTheRowAtTheKerbs) {
+  // Scale 0.25: 24-pixel posts with their left edges at 320 -+ 590 / 4 (172 and 468).
+  auto litIn = [](int left, int top) {
+    int lit = 0;
+    for (int y = top; y < top + 24; ++y) {
+      for (int x = left; x < left + 24; ++x) lit += PixelAt(x, y) != 0 ? 1 : 0;
+    }
+    return lit;
+  };
+  Draw([] { DrawRoadRow(320.0f, 600, 300.0f, 0.25f, false, false, 0); });
+  EXPECT_EQ(litIn(172, 276), 0);
+  EXPECT_EQ(litIn(468, 276), 0);
+  Draw([] { DrawRoadRow(320.0f, 600, 300.0f, 0.25f, false, true, 0); });
+  EXPECT_GT(litIn(172, 276), 24 * 24 / 8);
+  EXPECT_GT(litIn(468, 276), 24 * 24 / 8);
+  EXPECT_EQ(litIn(172 - 30, 276), 0);  // nothing beside them
+  EXPECT_EQ(Sprite3DWidth(RoadPostSprite3D), 24);
+}
+
+TEST_F(RoadDrawing, TheLevelStartIsSymmetricAboutTheCentreUpToItsHorizon) {
+  MakeStraightLevelRoad();
+  Draw(DrawRoad);
+  auto isGrassOrBlack = [](uint32_t c) {
+    // Grass is greener than it is red or blue; the road and kerbs are grey.
+    return c == 0 || (GreenOf(c) > RedOf(c) && GreenOf(c) > BlueOf(c) + 5);
+  };
+  for (int y = 285; y < 480; y += 7) {
+    int left = 0;
+    while (left < 640 && isGrassOrBlack(PixelAt(left, y))) ++left;
+    int right = 639;
+    while (right >= 0 && isGrassOrBlack(PixelAt(right, y))) --right;
+    ASSERT_LT(left, right) << "no road on line " << y;
+    EXPECT_NEAR((left + right) / 2.0, 320.0, 1.0) << "line " << y;
+  }
+  // Grass reaches up to the horizon; above it nothing is drawn.
+  EXPECT_NE(PixelAt(5, 280), 0u);
+  EXPECT_EQ(PixelAt(5, 272), 0u);
+  EXPECT_EQ(PixelAt(320, 272), 0u);
+}
+
+}  // namespace
