@@ -127,9 +127,6 @@ class View:
         spun = total(pivot)
         return View(((base[0] - spun[0]) / SS, (base[1] - spun[1]) / SS), self.scale, self.angle + angle, self.mirror)
 
-    def moved(self, dx, dy):
-        return View((self.origin[0] + dx, self.origin[1] + dy), self.scale, self.angle, self.mirror)
-
 
 # ---- the canvas ----------------------------------------------------------------------
 
@@ -177,12 +174,6 @@ class Canvas:
             draw.ellipse([b[0] - rb, b[1] - rb, b[0] + rb, b[1] + rb], fill=255)
 
         return self._mask(paint)
-
-    def chain(self, points, r):
-        mask = np.zeros((self.image.size[1], self.image.size[0]), dtype=bool)
-        for a, b in zip(points, points[1:]):
-            mask |= self.capsule(a, b, r)
-        return mask
 
     def ring(self, c, r_out, r_in):
         return self.circle(c, r_out) & ~self.circle(c, r_in)
@@ -236,9 +227,6 @@ class Canvas:
         array = np.asarray(self.image).copy()
         array[mask] = (*colour, 255)
         self.image = Image.fromarray(array)
-
-    def draw(self):
-        return ImageDraw.Draw(self.image)
 
     def coverage(self):
         return np.asarray(self.image)[..., 3] > 0

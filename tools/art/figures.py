@@ -11,7 +11,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import bmpio  # noqa: E402
-from figure_rig import SS, Canvas, View, enlarge, paste_frames  # noqa: E402
+from figure_rig import SS, Canvas, View, along, angle_of, enlarge, lerp, material, paste_frames, sub  # noqa: E402
 import figure_caption as caption  # noqa: E402
 import figure_front as front  # noqa: E402
 import figure_side as side  # noqa: E402
@@ -50,19 +50,19 @@ def intro_scene(face):
         rx = (92.0 if outer else 48.0) * (rng.uniform(0.85, 1.05) if outer else 1.0)
         ry = (52.0 if outer else 43.0) * (rng.uniform(0.9, 1.0) if outer else 1.0)
         points.append(px((centre[0] + math.sin(a) * rx, centre[1] - math.cos(a) * ry)))
-    canvas.paint(canvas.polygon(points), side.material("burst"), soft=s(10.0), line=SS * 1.5)
+    canvas.paint(canvas.polygon(points), material("burst"), soft=s(10.0), line=SS * 1.5)
     # the chair tips forward and throws him out
     chair = View((40.0, 122.0), 1.05, -52.0)
     side.draw_empty_chair(canvas, chair, spin=-35.0)
-    cloth, red, skin = side.material("cloth"), side.material("red"), side.material("skin")
+    cloth, red, skin = material("cloth"), material("red"), material("skin")
     # legs: one still caught towards the chair, one kicking out
     legs = [((100.0, 124.0), (72.0, 142.0), (54.0, 168.0)), ((124.0, 126.0), (152.0, 144.0), (178.0, 162.0))]
     for hip, knee, ankle in legs:
         front.draw_limb(canvas, px, (hip, knee, ankle), (10.5, 8.5, 6.5), cloth, 4.0)
     for (hip, knee, ankle), turn in zip(legs, (-150.0, 40.0)):
-        toe = side.along(ankle, side.angle_of(side.sub(ankle, knee)) + (70.0 if turn > 0 else -70.0), 12.0)
-        canvas.paint(canvas.capsule(px(side.along(ankle, side.angle_of(side.sub(toe, ankle)), -3.0)), px(toe), s(6.5), s(5.5)),
-                     side.material("shoe"), soft=s(2.5))
+        toe = along(ankle, angle_of(sub(ankle, knee)) + (70.0 if turn > 0 else -70.0), 12.0)
+        canvas.paint(canvas.capsule(px(along(ankle, angle_of(sub(toe, ankle)), -3.0)), px(toe), s(6.5), s(5.5)),
+                     material("shoe"), soft=s(2.5))
     pelvis = canvas.ellipse(px((112.0, 120.0)), s(20.0), s(12.0), 8.0)
     canvas.paint(pelvis, cloth, soft=s(5.0))
     # torso, tilted as he is thrown
@@ -72,18 +72,18 @@ def intro_scene(face):
     arms = [((104.0, 78.0), (74.0, 58.0), (56.0, 28.0)), ((140.0, 76.0), (170.0, 64.0), (190.0, 36.0))]
     for shoulder, elbow, hand in arms:
         front.draw_limb(canvas, px, (shoulder, elbow, hand), (6.5, 5.5, 4.6), skin, 3.0)
-        fist = side.along(hand, side.angle_of(side.sub(hand, elbow)), 2.0)
+        fist = along(hand, angle_of(sub(hand, elbow)), 2.0)
         canvas.paint(canvas.circle(px(fist), s(6.2)), skin, soft=s(2.5))
         # spread fingers
         for spread in (-35.0, -12.0, 12.0, 35.0):
-            tip = side.along(fist, side.angle_of(side.sub(hand, elbow)) + spread, 9.0)
+            tip = along(fist, angle_of(sub(hand, elbow)) + spread, 9.0)
             canvas.paint(canvas.capsule(px(fist), px(tip), s(2.0), s(1.6)), skin, soft=s(1.0), line=SS * 0.8)
     canvas.paint(canvas.capsule(px((122.0, 74.0)), px((122.0, 54.0)), s(7.0)), skin, soft=s(3.0))
     canvas.paint(torso, red, soft=s(7.0))
     collar = canvas.ellipse(px((122.0, 72.0)), s(9.0), s(4.5)) & canvas.halfplane(px((0.0, 71.0)), (0, 1))
     canvas.paint(collar, skin, soft=s(2.0))
     for shoulder, elbow, hand in arms:
-        cuff = side.lerp(shoulder, elbow, 0.45)
+        cuff = lerp(shoulder, elbow, 0.45)
         canvas.paint(canvas.capsule(px(shoulder), px(cuff), s(9.5), s(8.0)), red, soft=s(4.0))
     head_view = View((0.0, 0.0), 1.4)
     front.draw_front_head(canvas, head_view, (122.0 / 1.4, 45.0 / 1.4), face, flutter=0.25)
@@ -247,12 +247,12 @@ def draw_sand(canvas, view, x, spray, heap, seed):
     fountain of clumps and grains, `heap` the ridge pushed up on the surface."""
     rng = np.random.default_rng(seed)
     s = view.size
-    material = side.material("sand")
+    sand = material("sand")
     if heap > 0:
         ridge = canvas.ellipse(view((x, 4.0)), s(12.0 + 14.0 * heap), s(5.0 + 9.0 * heap))
         ridge |= canvas.ellipse(view((x + 9.0 + 6.0 * heap, 4.0)), s(8.0 + 8.0 * heap), s(3.0 + 6.0 * heap))
         ridge &= canvas.halfplane(view((0.0, 4.0)), (0.0, -1.0))
-        canvas.paint(ridge, material, soft=s(3.0))
+        canvas.paint(ridge, sand, soft=s(3.0))
     if spray <= 0:
         return
     clumps = None
@@ -263,12 +263,12 @@ def draw_sand(canvas, view, x, spray, heap, seed):
         blob = canvas.circle(view(centre), s(rng.uniform(3.0, 7.5) * (0.6 + 0.6 * spray)))
         clumps = blob if clumps is None else clumps | blob
     clumps |= canvas.ellipse(view((x, -2.0)), s(12.0 + 12.0 * spray), s(6.0 + 6.0 * spray))
-    canvas.paint(clumps, material, soft=s(3.5))
+    canvas.paint(clumps, sand, soft=s(3.5))
     for _ in range(int(10 + 24 * spray)):
         angle = rng.uniform(-80.0, 80.0)
         reach_out = rng.uniform(20.0, 70.0) * spray
         grain = (x + math.sin(math.radians(angle)) * reach_out * 1.5, -abs(math.cos(math.radians(angle))) * reach_out - 6.0)
-        canvas.paint(canvas.circle(view(grain), s(rng.uniform(1.2, 2.2))), material, flat=True, line=3)
+        canvas.paint(canvas.circle(view(grain), s(rng.uniform(1.2, 2.2))), sand, flat=True, line=3)
 
 
 def tumble_frame(joints, splash=None, heap=None, flutter=0.0, face="shout", seed=0, head_last=True):
