@@ -21,22 +21,20 @@ bool CreateBackBuffer() {
   return true;
 }
 
-// Delay-then-spin limiter: every frame lasts at least one period, measured from the end
-// of the previous wait, so no second ever holds more frames than the rate.
+// Delay-then-spin limiter: a flip returns no sooner than one period after the previous flip
+// returned, so however the work of the frames varies, no second ever holds more frames than
+// the rate. (Pacing from an ideal schedule would keep the exact average but let a late
+// frame's successor come early.)
 void PaceFrame() {
+  if (Hooks.options.unpaced || Platform.framesPerSecond <= 0 || Platform.lastFrameEnd == 0) return;
   const uint64_t frequency = SDL_GetPerformanceFrequency();
-  uint64_t now = SDL_GetPerformanceCounter();
-  if (!Hooks.options.unpaced && Platform.framesPerSecond > 0 && Platform.lastFrameEnd != 0) {
-    const uint64_t period = (frequency + Platform.framesPerSecond - 1) / Platform.framesPerSecond;
-    const uint64_t deadline = Platform.lastFrameEnd + period;
-    while (now < deadline) {
-      // Sleep while more than 2 ms remain (the scheduler may oversleep by a millisecond); spin the rest.
-      const uint64_t remainingMs = (deadline - now) * 1000 / frequency;
-      if (remainingMs > 2) SDL_Delay(static_cast<Uint32>(remainingMs - 2));
-      now = SDL_GetPerformanceCounter();
-    }
+  const uint64_t period = (frequency + Platform.framesPerSecond - 1) / Platform.framesPerSecond;
+  const uint64_t deadline = Platform.lastFrameEnd + period;
+  for (uint64_t now = SDL_GetPerformanceCounter(); now < deadline; now = SDL_GetPerformanceCounter()) {
+    // Sleep while more than 2 ms remain (the scheduler may oversleep by a millisecond); spin the rest.
+    const uint64_t remainingMs = (deadline - now) * 1000 / frequency;
+    if (remainingMs > 2) SDL_Delay(static_cast<Uint32>(remainingMs - 2));
   }
-  Platform.lastFrameEnd = now;
 }
 
 }  // namespace
@@ -108,6 +106,7 @@ void FlipScreen() {
   }
   PaceFrame();
   PumpInput();
+  Platform.lastFrameEnd = SDL_GetPerformanceCounter();
 }
 
 int ScreenWidth() {

@@ -64,7 +64,7 @@ struct PlatformState {
   int screenHeight = 0;
   int framesPerSecond = 60;
   bool bilinear = false;
-  uint64_t lastFrameEnd = 0;  // performance-counter time the previous flip finished waiting
+  uint64_t lastFrameEnd = 0;  // performance-counter time the previous flip returned
   long frameCount = 0;
 
   // One readback of the back buffer, valid while nothing has drawn since it was taken.

@@ -1,0 +1,61 @@
+// Frame pacing: 600 flips at 60 frames per second on the headless screen, with a little drawing
+// in each frame; prints the median frame period and the most frames any one-second window holds.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "platform/platform.h"
+
+int main() {
+  PlatformTestOptions options;
+  options.headless = true;  // dummy drivers, but paced like the game
+  options.fixedSeed = true;
+  SetPlatformTestOptions(options);
+  if (!InitPlatform() || !OpenScreen(640, 480, "Zub")) {
+    std::fprintf(stderr, "bench_frame_pacing: no headless screen\n");
+    return 1;
+  }
+  SetFrameRate(60);
+  SetTextureFiltering(true);
+  const int sprite = CreateSprite(0, 64, 64, true);
+  const int quad = Create3DSprite(0, sprite);
+  Size3DSprite(quad, 640, 480);
+
+  constexpr int Frames = 600;
+  using Clock = std::chrono::steady_clock;
+  std::vector<Clock::time_point> flips;
+  flips.reserve(Frames + 1);
+  flips.push_back(Clock::now());
+  for (int frame = 0; frame < Frames; ++frame) {
+    ClearScreen(0);
+    Begin3D();
+    Draw3DSprite(quad, 0, 0, 255);
+    End3D();
+    for (int i = 0; i < 20; ++i) DrawSprite(sprite, (frame * 3 + i * 30) % 640, i * 20, true);
+    FlipScreen();
+    flips.push_back(Clock::now());
+  }
+
+  std::vector<double> periods;
+  for (std::size_t i = 1; i < flips.size(); ++i) {
+    periods.push_back(std::chrono::duration<double, std::milli>(flips[i] - flips[i - 1]).count());
+  }
+  std::vector<double> sorted = periods;
+  std::sort(sorted.begin(), sorted.end());
+  // The densest window: for each flip, the flips that end less than one second after it.
+  std::size_t densest = 0;
+  std::size_t last = 0;
+  for (std::size_t first = 1; first < flips.size(); ++first) {
+    last = std::max(last, first);
+    while (last + 1 < flips.size() && flips[last + 1] - flips[first] < std::chrono::seconds(1)) ++last;
+    densest = std::max(densest, last - first + 1);
+  }
+  const double total = std::chrono::duration<double>(flips.back() - flips.front()).count();
+  std::printf("frames                      %d in %.3f s (%.2f per second)\n", Frames, total, Frames / total);
+  std::printf("frame period ms             median %.3f  min %.3f  p99 %.3f  max %.3f\n", sorted[sorted.size() / 2],
+              sorted.front(), sorted[sorted.size() * 99 / 100], sorted.back());
+  std::printf("most frames in any 1 s      %zu (%s)\n", densest, densest > 60 ? "OVER 60" : "never over 60");
+  ClosePlatform();
+  return densest > 60 ? 2 : 0;
+}
