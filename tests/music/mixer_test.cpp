@@ -1,0 +1,200 @@
+// Tests of the mixer: interpolation, loop and ping-pong positions, ramps, idling and conversion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "music/music_support.h"
+
+namespace {
+
+using namespace music_test;
+
+struct MixerFixture : MusicFixture {
+  void SetUp() override {
+    MusicFixture::SetUp();
+    ResetChannelsAndVoices();
+  }
+  // A sample of `length` values 1000, 2000, ... with the given loop and its guard value.
+  void MakeSample(uint32_t length, LoopMode mode, uint32_t loopStart, uint32_t loopLength) {
+    sample.length = length;
+    sample.loopMode = mode;
+    sample.loopStart = mode == LoopMode::None ? 0 : loopStart;
+    sample.loopLength = mode == LoopMode::None ? length : loopLength;
+    sample.data.assign(length + SampleGuardValues, 0);
+    for (uint32_t i = 0; i < length; ++i) sample.data[i] = static_cast<int16_t>(1000 * (i + 1));
+    const uint32_t end = sample.loopStart + sample.loopLength;
+    if (mode == LoopMode::Forward) sample.data[end] = sample.data[sample.loopStart];
+    if (mode == LoopMode::PingPong) sample.data[end] = sample.data[end - 1];
+  }
+  // Voice 0 playing the sample at full left gain without a ramp.
+  Voice& Play(uint32_t position, double step, int gain1 = 255, int gain2 = 0) {
+    Voice& voice = MusicPlayer.voices[0];
+    voice.sample = &sample;
+    voice.position = position;
+    voice.positionFraction = 0;
+    voice.direction = VoiceForward;
+    voice.stepInteger = static_cast<int32_t>(step);
+    voice.stepFraction = static_cast<uint32_t>((step - std::floor(step)) * 4294967296.0);
+    voice.targetGain1 = gain1;
+    voice.targetGain2 = gain2;
+    voice.currentGain1 = gain1 * 256;
+    voice.currentGain2 = gain2 * 256;
+    return voice;
+  }
+  std::vector<float> Mix(int frames) {
+    std::vector<float> buffer(2 * static_cast<std::size_t>(frames), 0.0f);
+    MixVoices(buffer.data(), frames);
+    return buffer;
+  }
+  Sample sample;
+};
+
+TEST_F(MixerFixture, SampleWithoutLoopPlaysItsValuesThenIdles) {
+  MakeSample(10, LoopMode::None, 0, 0);
+  Voice& voice = Play(0, 1.0);
+  const std::vector<float> out = Mix(12);
+  for (int frame = 0; frame < 10; ++frame) {
+    EXPECT_FLOAT_EQ(out[2 * frame], 1000.0f * (frame + 1)) << frame;
+    EXPECT_FLOAT_EQ(out[2 * frame + 1], 0.0f);
+  }
+  EXPECT_FLOAT_EQ(out[20], 0.0f);
+  EXPECT_EQ(voice.sample, nullptr);
+  EXPECT_EQ(voice.position, 0u);
+}
+
+TEST_F(MixerFixture, InterpolatesBetweenNeighboursAndSplitsByTheGains) {
+  MakeSample(10, LoopMode::None, 0, 0);
+  Voice& voice = Play(2, 0.25, 127, 63);
+  const std::vector<float> out = Mix(4);
+  const float values[4] = {3000.0f, 3250.0f, 3500.0f, 3750.0f};
+  for (int frame = 0; frame < 4; ++frame) {
+    EXPECT_NEAR(out[2 * frame], values[frame] * 127.0f / 255.0f, 0.01f) << frame;
+    EXPECT_NEAR(out[2 * frame + 1], values[frame] * 63.0f / 255.0f, 0.01f) << frame;
+  }
+  EXPECT_EQ(voice.position, 3u);
+  EXPECT_EQ(voice.positionFraction, 0u);
+}
+
+TEST_F(MixerFixture, LoopPositionsAfterOneStepTable) {
+  struct Case {
+    const char* name;
+    LoopMode mode;
+    uint32_t start;
+    double step;
+    int direction;
+    uint32_t position;
+    uint32_t fraction;
+    int expectedDirection;
+  };
+  const uint32_t justBelow = 0xFFFFFFFFu;  // one 2^-32 below the whole sample
+  const Case cases[] = {
+      {"forward 11 + 3 wraps to 6", LoopMode::Forward, 11, 3.0, VoiceForward, 6, 0, VoiceForward},
+      {"forward 10 + 2 at the end wraps to 4", LoopMode::Forward, 10, 2.0, VoiceForward, 4, 0, VoiceForward},
+      {"forward 5 + 20 wraps around twice", LoopMode::Forward, 5, 20.0, VoiceForward, 9, 0, VoiceForward},
+      {"ping-pong 11 + 3 mirrors to below 10", LoopMode::PingPong, 11, 3.0, VoiceForward, 9, justBelow, VoiceBackward},
+      {"ping-pong backward 5 - 3 mirrors to below 6", LoopMode::PingPong, 5, 3.0, VoiceBackward, 5, justBelow,
+       VoiceForward},
+      // Already at the loop start: turned round before any frame, then one step forward.
+      {"ping-pong backward at the start", LoopMode::PingPong, 4, 1.0, VoiceBackward, 5, 0, VoiceForward},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeSample(16, c.mode, 4, 8);  // loop from 4 to 12
+    Voice& voice = Play(c.start, c.step);
+    voice.direction = c.direction;
+    Mix(1);
+    ASSERT_EQ(voice.sample, &sample);
+    EXPECT_EQ(voice.position, c.position);
+    EXPECT_EQ(voice.positionFraction, c.fraction);
+    EXPECT_EQ(voice.direction, c.expectedDirection);
+  }
+}
+
+TEST_F(MixerFixture, PingPongPlaysBackAndForthThroughTheLoop) {
+  MakeSample(8, LoopMode::PingPong, 2, 4);  // values 1000..8000, loop over 3000..6000
+  Play(0, 1.0);
+  const std::vector<float> out = Mix(14);
+  std::vector<int> heard;
+  for (int frame = 0; frame < 14; ++frame) heard.push_back(static_cast<int>(std::lround(out[2 * frame])));
+  // Forward to 6000; mirrored to just below the loop end, where the guard repeats 6000, so the
+  // way back reads each value a hair below the next one up; mirrored at the loop start, up again.
+  const std::vector<int> expected = {1000, 2000, 3000, 4000, 5000, 6000, 6000,
+                                     6000, 5000, 4000, 3000, 4000, 5000, 6000};
+  ASSERT_EQ(heard.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(heard[i], expected[i], 1) << i;
+}
+
+TEST_F(MixerFixture, ARampReachesItsTargetAfterExactly128FramesAcrossCalls) {
+  MakeSample(1000, LoopMode::Forward, 0, 1000);
+  std::fill(sample.data.begin(), sample.data.end(), int16_t{10000});
+  Voice& voice = Play(0, 1.0, 0, 0);
+  voice.targetGain1 = 127;
+  std::vector<float> out = Mix(50);
+  EXPECT_EQ(voice.rampFramesLeft, 78);
+  EXPECT_FLOAT_EQ(out[0], 0.0f);  // the ramp starts from silence
+  EXPECT_NEAR(out[2 * 49], 10000.0f * 127 / 255 * 49 / 128, 1.0f);
+  out = Mix(77);
+  EXPECT_EQ(voice.rampFramesLeft, 1);
+  EXPECT_LT(voice.currentGain1, 127 * 256);
+  out = Mix(10);
+  EXPECT_EQ(voice.rampFramesLeft, 0);
+  EXPECT_EQ(voice.currentGain1, 127 * 256);
+  EXPECT_NEAR(out[2], 10000.0f * 127 / 255, 0.05f);  // steady after the ramp
+  // A target change during a ramp starts a new ramp from where the gain is.
+  voice.targetGain1 = 0;
+  Mix(64);
+  EXPECT_NEAR(voice.currentGain1, 127 * 256 / 2, 256);
+  voice.targetGain1 = 127;
+  Mix(1);
+  EXPECT_EQ(voice.rampFramesLeft, RampLength - 1);
+}
+
+TEST_F(MixerFixture, AVoiceAtItsBoundaryMixesNothingFirst) {
+  MakeSample(10, LoopMode::None, 0, 0);
+  Voice& voice = Play(10, 1.0);
+  const std::vector<float> out = Mix(4);
+  EXPECT_EQ(voice.sample, nullptr);
+  for (float value : out) EXPECT_EQ(value, 0.0f);
+}
+
+TEST_F(MixerFixture, SilentVoicesKeepTheirPlaceAndIdleVoicesStayIdle) {
+  MakeSample(100, LoopMode::Forward, 20, 80);
+  Voice& voice = Play(0, 1.5, 0, 0);
+  const std::vector<float> out = Mix(100);
+  for (float value : out) EXPECT_EQ(value, 0.0f);
+  EXPECT_EQ(voice.position, 70u);  // 150 wrapped by the loop of 80
+  EXPECT_EQ(voice.positionFraction, 0u);
+  EXPECT_EQ(MusicPlayer.voices[1].sample, nullptr);
+  // The empty sample that stands in for missing ones idles its voice at once.
+  voice.sample = &EmptySample;
+  Mix(10);
+  EXPECT_EQ(voice.sample, nullptr);
+}
+
+TEST_F(MixerFixture, TheSlowestAndFastestStepsStayInsideTheSample) {
+  MakeSample(3, LoopMode::None, 0, 0);
+  Voice& slow = Play(0, 100.0 / 44100.0);
+  Mix(1300);  // 2.95 samples
+  EXPECT_EQ(slow.sample, &sample);
+  EXPECT_EQ(slow.position, 2u);
+  Mix(100);
+  EXPECT_EQ(slow.sample, nullptr);
+
+  MakeSample(1000, LoopMode::Forward, 0, 1000);
+  Voice& fast = Play(0, 255.9);
+  for (int call = 0; call < 20; ++call) {
+    Mix(97);
+    ASSERT_EQ(fast.sample, &sample);
+    ASSERT_LT(fast.position, 1000u);
+  }
+}
+
+TEST(ConvertToPcm16Test, RoundsHalvesToEvenAndLimits) {
+  const float in[] = {0.5f, 1.5f, 2.5f, -0.5f, -1.5f, 32767.4f, 32767.5f, 40000.0f, -32768.4f, -32769.0f, -1e9f, 7.49f};
+  const int16_t expected[] = {0, 2, 2, 0, -2, 32767, 32767, 32767, -32768, -32768, -32768, 7};
+  int16_t out[12] = {};
+  ConvertToPcm16(out, in, 6);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(out[i], expected[i]) << in[i];
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// Tests of the replay engine: order and row flow, volume-column commands and effects per tick.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "music/music_support.h"
+
+namespace {
+
+using namespace music_test;
+using ReplayTest = MusicFixture;
+using Position = std::pair<int, int>;  // order position, row
+
+// The (order, row) of every row played in `ticks` ticks at speed 1.
+std::vector<Position> RowsPlayed(Song& song, int ticks) {
+  std::vector<Position> rows;
+  for (int tick = 0; tick < ticks; ++tick) {
+    if (song.tickCounter == 0) {
+      SongTick(song);
+      rows.emplace_back(song.currentOrder, song.currentRow);
+    } else {
+      SongTick(song);
+    }
+  }
+  return rows;
+}
+
+xm::ModuleSpec FlowModule(int patterns, int rows, int channels = 2) {
+  xm::ModuleSpec spec;
+  spec.channels = static_cast<uint16_t>(channels);
+  spec.speed = 1;
+  spec.patterns.assign(patterns, xm::PatternSpec{rows, xm::EmptyCells(rows, channels)});
+  spec.orders.clear();
+  for (int i = 0; i < patterns; ++i) spec.orders.push_back(static_cast<uint8_t>(i));
+  return spec;
+}
+
+TEST_F(ReplayTest, PatternLoopPlaysTheLoopedRowsThreeTimes) {
+  xm::ModuleSpec spec = FlowModule(1, 12);
+  CellOf(spec, 0, 4, 1) = {0, 0, 0, 0x0E, 0x60};
+  CellOf(spec, 0, 10, 1) = {0, 0, 0, 0x0E, 0x62};
+  Song& song = Load(spec);
+  StartTicking(song);
+  std::vector<int> rows;
+  for (const Position& position : RowsPlayed(song, 4 + 7 * 3 + 2)) rows.push_back(position.second);
+  EXPECT_EQ(rows,
+            (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 4, 5, 6, 7, 8, 9, 10, 4, 5, 6, 7, 8, 9, 10, 11, 0}));
+}
+
+TEST_F(ReplayTest, OrderFlowRulesForBreaksAndJumps) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, xm::Cell>> row1Effects;  // channel, cell on row 1 of order 0
+    Position expected;                                  // the row after row 1
+  };
+  const Case cases[] = {
+      {"break to row 64 goes to row 0", {{0, {0, 0, 0, 0x0D, 0x64}}}, {1, 0}},
+      {"break to row 32", {{0, {0, 0, 0, 0x0D, 0x32}}}, {1, 32}},
+      {"jump", {{0, {0, 0, 0, 0x0B, 2}}}, {2, 0}},
+      {"jump beyond the song goes to 0", {{0, {0, 0, 0, 0x0B, 9}}}, {0, 0}},
+      {"jump after a break keeps the break's row", {{0, {0, 0, 0, 0x0D, 0x05}}, {1, {0, 0, 0, 0x0B, 2}}}, {2, 0}},
+      {"break after a jump keeps the jump's order", {{0, {0, 0, 0, 0x0B, 2}}, {1, {0, 0, 0, 0x0D, 0x07}}}, {2, 7}},
+      {"break beyond a pattern's rows lands on row 0", {{0, {0, 0, 0, 0x0D, 0x50}}}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xm::ModuleSpec spec = FlowModule(3, 48);
+    for (const auto& [channel, cell] : c.row1Effects) CellOf(spec, 0, 1, channel) = cell;
+    Song* song = Keep(LoadSpec(spec));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    const std::vector<Position> rows = RowsPlayed(*song, 3);
+    EXPECT_EQ(rows[1], Position(0, 1));
+    EXPECT_EQ(rows[2], c.expected);
+  }
+}
+
+TEST_F(ReplayTest, RunningOffTheEndGoesToTheRestartPosition) {
+  xm::ModuleSpec spec = FlowModule(3, 2);
+  spec.restart = 1;
+  Song& song = Load(spec);
+  StartTicking(song);
+  const std::vector<Position> rows = RowsPlayed(song, 8);
+  EXPECT_EQ(rows, (std::vector<Position>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {1, 0}, {1, 1}}));
+}
+
+TEST_F(ReplayTest, PatternDelayStretchesTheRowAndItsLaterTicksCount) {
+  xm::ModuleSpec spec = FlowModule(1, 4);
+  spec.speed = 6;
+  CellOf(spec, 0, 0, 0) = {0, 0, 0, 0x0E, 0xE2};   // 2 x 6 extra ticks
+  CellOf(spec, 0, 0, 1) = {49, 1, 0, 0x0E, 0xCF};  // cut at tick 15, only reached through the delay
+  spec.instruments = {LoopingInstrument()};
+  Song& song = Load(spec);
+  StartTicking(song);
+  RunTicks(song, 15);
+  EXPECT_EQ(song.currentRow, 0);
+  EXPECT_EQ(MusicPlayer.channels[1].volume, 64);
+  RunTicks(song, 1);  // tick counter 15
+  EXPECT_EQ(MusicPlayer.channels[1].volume, 0);
+  RunTicks(song, 2);
+  EXPECT_EQ(song.tickCounter, 0);
+  RunTicks(song, 1);
+  EXPECT_EQ(song.currentRow, 1);
+}
+
+TEST_F(ReplayTest, ArpeggioOffsetsPerTickInBothModes) {
+  for (bool linear : {true, false}) {
+    SCOPED_TRACE(linear ? "linear" : "period");
+    xm::ModuleSpec spec = OnePatternModule();
+    spec.flags = linear ? 1 : 0;
+    CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x00, 0x37};
+    Song* song = Keep(LoadSpec(spec));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    std::vector<int> semitonesPerTick;
+    uint64_t steps[6] = {};
+    for (int tick = 0; tick < 6; ++tick) {
+      SongTick(*song);
+      const int delta = MusicPlayer.channels[0].periodDelta;
+      int semitones = -1;
+      for (int s : {0, 3, 7}) {
+        const int expected = linear ? s * 64 : NotePeriod(48 + s, 0, false) - NotePeriod(48, 0, false);
+        if (delta == expected) semitones = s;
+      }
+      semitonesPerTick.push_back(semitones);
+      const Voice& voice = MusicPlayer.voices[MusicPlayer.channels[0].voice];
+      steps[tick] = (uint64_t(voice.stepInteger) << 32) | voice.stepFraction;
+    }
+    EXPECT_EQ(semitonesPerTick, (std::vector<int>{0, 3, 7, 0, 3, 7}));
+    // Both modes raise the pitch: seven semitones is about 1.5 times the frequency.
+    EXPECT_GT(steps[2], steps[0] * 14 / 10);
+    EXPECT_LT(steps[2], steps[0] * 16 / 10);
+  }
+}
+
+TEST_F(ReplayTest, PortamentoLimits) {
+  struct Case {
+    const char* name;
+    int startPeriod;
+    xm::Cell cell;
+    int expectedAfterRow;  // period after the row's 6 ticks
+  };
+  const Case cases[] = {
+      {"portamento up stops at 56", 300, {0, 0, 0, 0x01, 0x20}, 56},
+      {"portamento up by 4 x 2 x 5", 4000, {0, 0, 0, 0x01, 0x02}, 3960},
+      {"portamento down has no limit", 7000, {0, 0, 0, 0x02, 0xFF}, 7000 + 4 * 255 * 5},
+      {"fine portamento up is not limited", 20, {0, 0, 0, 0x0E, 0x1F}, 20 - 60},
+      {"fine portamento down", 100, {0, 0, 0, 0x0E, 0x23}, 112},
+      {"extra-fine portamento up is not limited", 10, {0, 0, 0, 0x21, 0x1F}, -5},
+      {"extra-fine portamento down", 100, {0, 0, 0, 0x21, 0x24}, 104},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xm::ModuleSpec spec = OnePatternModule();
+    CellOf(spec, 0, 1, 0) = c.cell;
+    Song* song = Keep(LoadSpec(spec));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    RunTicks(*song, 6);
+    MusicPlayer.channels[0].period = c.startPeriod;
+    RunTicks(*song, 6);
+    EXPECT_EQ(MusicPlayer.channels[0].period, c.expectedAfterRow);
+  }
+}
+
+TEST_F(ReplayTest, VolumeColumnTonePortamentoGlidesWithoutRestarting) {
+  xm::ModuleSpec spec = OnePatternModule();
+  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};     // C-4
+  CellOf(spec, 0, 1, 0) = {52, 1, 0xF3, 0, 0};  // D#4 by the volume column, speed 3 x 16
+  Song& song = Load(spec);
+  StartTicking(song);
+  RunTicks(song, 6);
+  const int voiceBefore = MusicPlayer.channels[0].voice;
+  MusicPlayer.voices[voiceBefore].position = 20;
+  std::vector<int> periods;
+  for (int tick = 0; tick < 6; ++tick) {
+    SongTick(song);
+    periods.push_back(MusicPlayer.channels[0].period);
+  }
+  EXPECT_EQ(periods, (std::vector<int>{4608, 4416, 4416, 4416, 4416, 4416}));
+  EXPECT_EQ(MusicPlayer.channels[0].voice, voiceBefore);  // no new note
+  EXPECT_GE(MusicPlayer.voices[voiceBefore].position, 20u);
+  EXPECT_EQ(MusicPlayer.channels[0].note, 48);  // the channel's note stays the old one
+}
+
+TEST_F(ReplayTest, SampleOffsetStartsInsideTheSampleOrRestartsWhenBeyondIt) {
+  xm::ModuleSpec spec = OnePatternModule();
+  spec.instruments = {LoopingInstrument(1024)};
+  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x09, 0x02};  // 512 samples in
+  CellOf(spec, 0, 1, 0) = {49, 1, 0, 0x09, 0x08};  // 2048: beyond the loop end
+  Song& song = Load(spec);
+  StartTicking(song);
+  SongTick(song);
+  const Voice& first = MusicPlayer.voices[MusicPlayer.channels[0].voice];
+  EXPECT_EQ(first.position, 512u);
+  EXPECT_EQ(first.startOffset, 0u);
+  RunTicks(song, 5);
+  MusicPlayer.voices[MusicPlayer.channels[0].voice].position = 700;
+  const int voiceBefore = MusicPlayer.channels[0].voice;
+  SongTick(song);
+  EXPECT_EQ(MusicPlayer.channels[0].voice, voiceBefore);    // not triggered
+  EXPECT_EQ(MusicPlayer.voices[voiceBefore].position, 0u);  // restarted from the start instead
+}
+
+TEST_F(ReplayTest, MultiRetriggerVolumeTypes) {
+  const int expected[16] = {40, 39, 38, 36, 32, 24, 26, 20, 40, 41, 42, 44, 48, 56, 60, 64};
+  for (int type = 0; type < 16; ++type) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    xm::ModuleSpec spec = OnePatternModule();
+    CellOf(spec, 0, 0, 0) = {49, 1, 0x38, 0x1B, static_cast<uint8_t>(type << 4 | 3)};  // volume 40, every 3 ticks
+    Song* song = Keep(LoadSpec(spec));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    RunTicks(*song, 3);
+    EXPECT_EQ(MusicPlayer.channels[0].volume, 40);
+    const int voiceBefore = MusicPlayer.channels[0].voice;
+    SongTick(*song);  // tick counter 3
+    EXPECT_EQ(MusicPlayer.channels[0].volume, expected[type]);
+    EXPECT_NE(MusicPlayer.channels[0].voice, voiceBefore);  // retriggered in the twin
+  }
+}
+
+TEST_F(ReplayTest, VolumeColumnCommandsOnTheRowTickAndLater) {
+  struct Case {
+    uint8_t volume;
+    int afterRowTick;
+    int afterRow;
+  };
+  // The note sets volume 64 (the sample's), then the column acts; 6 ticks per row.
+  const Case cases[] = {
+      {0x10, 0, 0},   {0x30, 32, 32}, {0x50, 64, 64}, {0x55, 64, 64},  // 0x51.. do nothing
+      {0x62, 62, 52}, {0x72, 64, 64}, {0x83, 61, 61}, {0x93, 64, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int{c.volume});
+    xm::ModuleSpec spec = OnePatternModule();
+    CellOf(spec, 0, 0, 0) = {49, 1, c.volume, 0, 0};
+    Song* song = Keep(LoadSpec(spec));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    SongTick(*song);
+    EXPECT_EQ(MusicPlayer.channels[0].volume, c.afterRowTick);
+    RunTicks(*song, 5);
+    EXPECT_EQ(MusicPlayer.channels[0].volume, c.afterRow);
+  }
+}
+
+TEST_F(ReplayTest, PanningSlidesOfTheVolumeColumnAreNotLimitedButTheVoiceIs) {
+  xm::ModuleSpec spec = OnePatternModule();
+  // The column's +15 on tick 0 comes before effect 8 sets 240; then +15 on each later tick.
+  CellOf(spec, 0, 0, 0) = {49, 1, 0xEF, 0x08, 0xF0};
+  Song& song = Load(spec);
+  StartTicking(song);
+  RunTicks(song, 6);
+  EXPECT_EQ(MusicPlayer.channels[0].panning, 240 + 5 * 15);
+  EXPECT_EQ(MusicPlayer.voices[MusicPlayer.channels[0].voice].panning, 255);
+}
+
+TEST_F(ReplayTest, SetVolumeSpeedTempoAndGlobalVolume) {
+  xm::ModuleSpec spec = OnePatternModule();
+  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0C, 0x50};
+  Song& song = Load(spec);
+  StartTicking(song);
+  SongTick(song);
+  EXPECT_EQ(MusicPlayer.channels[0].volume, 64);
+
+  struct Case {
+    uint8_t effect;
+    uint8_t parameter;
+    int speed;
+    int tempo;
+    int samplesPerTick;
+    int globalVolume;
+  };
+  const Case cases[] = {
+      {0x0F, 0x1F, 31, 125, 882, 64}, {0x0F, 0x20, 6, 32, 3445, 64}, {0x0F, 0xFF, 6, 255, 432, 64},
+      {0x10, 0x20, 6, 125, 882, 32},  {0x10, 0x90, 6, 125, 882, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int{c.effect} << " " << int{c.parameter});
+    xm::ModuleSpec each = OnePatternModule();
+    CellOf(each, 0, 0, 0) = {0, 0, 0, c.effect, c.parameter};
+    Song* other = Keep(LoadSpec(each));
+    ASSERT_NE(other, nullptr);
+    StartTicking(*other);
+    SongTick(*other);
+    EXPECT_EQ(other->speed, c.speed);
+    EXPECT_EQ(other->tempo, c.tempo);
+    EXPECT_EQ(other->samplesPerTick, c.samplesPerTick);
+    EXPECT_EQ(other->globalVolume, c.globalVolume);
+  }
+}
+
+TEST_F(ReplayTest, NoteDelayStartsTheNoteOnItsTick) {
+  xm::ModuleSpec spec = OnePatternModule();
+  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(spec, 0, 1, 0) = {61, 1, 0x20, 0x0E, 0xD3};  // C-5 three ticks late, volume 16
+  Song& song = Load(spec);
+  StartTicking(song);
+  RunTicks(song, 6);
+  const int voiceBefore = MusicPlayer.channels[0].voice;
+  RunTicks(song, 3);  // ticks 0..2 of row 1
+  EXPECT_EQ(MusicPlayer.channels[0].voice, voiceBefore);
+  EXPECT_EQ(MusicPlayer.channels[0].period, 4608);  // still the old note's pitch
+  EXPECT_EQ(MusicPlayer.channels[0].volume, 64);
+  SongTick(song);  // tick 3
+  EXPECT_NE(MusicPlayer.channels[0].voice, voiceBefore);
+  EXPECT_EQ(MusicPlayer.channels[0].period, 4608 - 12 * 64);
+  EXPECT_EQ(MusicPlayer.channels[0].volume, 16);
+}
+
+TEST_F(ReplayTest, VibratoAndTremoloShapes) {
+  xm::ModuleSpec spec = OnePatternModule();
+  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x04, 0x88};  // speed 8, depth 8: a quarter period per tick
+  Song& song = Load(spec);
+  StartTicking(song);
+  std::vector<int> deltas;
+  for (int tick = 0; tick < 6; ++tick) {
+    SongTick(song);
+    deltas.push_back(MusicPlayer.channels[0].periodDelta);
+  }
+  // Positions 0, 0, 8, 16, 24, -32 (wrapped): sine 0, 0, 181, 256, 181, 0; x depth 8 / 32, low bits cleared.
+  EXPECT_EQ(deltas, (std::vector<int>{0, 0, -44, -64, -44, 0}));
+
+  xm::ModuleSpec tremolo = OnePatternModule();
+  CellOf(tremolo, 0, 0, 0) = {49, 1, 0x20, 0x07, 0x8F};  // volume 16, speed 8, depth 15
+  Song& second = Load(tremolo);
+  StartTicking(second);
+  std::vector<int> volumeDeltas;
+  for (int tick = 0; tick < 6; ++tick) {
+    SongTick(second);
+    volumeDeltas.push_back(MusicPlayer.channels[0].volumeDelta);
+  }
+  // Tick 0 does nothing; positions 0, 8, 16, 24, -32 then give 15 x sine / 64, at most 64 - 16 up.
+  EXPECT_EQ(volumeDeltas, (std::vector<int>{0, 0, 42, 48, 42, 0}));
+}
+
+}  // namespace
