@@ -42,8 +42,18 @@ void PaceFrame() {
 bool OpenScreen(int width, int height, const char* title) {
   if (!Platform.videoUp || width <= 0 || height <= 0) return false;
   if (Platform.renderer != nullptr) return true;
-  Platform.window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     width, height, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // The window is made as large as the desktop from the start: without a window manager to
+  // honour the full-screen request (a bare X server) it would otherwise stay 640 x 480 while
+  // SDL scales the picture for the whole desktop.
+  int windowWidth = width;
+  int windowHeight = height;
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+    windowWidth = desktop.w;
+    windowHeight = desktop.h;
+  }
+  Platform.window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     windowWidth, windowHeight, SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (Platform.window == nullptr) {
     ReportFailure("no window");
     return false;
