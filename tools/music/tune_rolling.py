@@ -26,6 +26,7 @@ GROOVE_OPEN = "k.hjs.hjk.hks.hj" "k.hjs.hjk.o.s.sr"
 
 COMP = {16: "xv30 - - - - - xv22 - - - - - - - - -", 8: "xv30 - - - - - xv22 -"}
 STRUM = {16: "xv26 - - - - - - - - - - - - - - -", 8: "xv26 - - - - - - -"}
+STRUM_INTRO = {16: "xv40 " + "- " * 15, 8: "xv40 " + "- " * 7}
 STRUM_LEFT = {16: "xv26/8B0 " + "- " * 15, 8: "xv26/8B0 " + "- " * 7}
 WALK = {16: "x . . . . . . x x+12 . . . x+7 . x+10 .", 8: "x . . . x+7 . x+12 ."}
 
@@ -56,10 +57,10 @@ def build():
     for number, chords in enumerate((A_CHORDS, B_CHORDS)):
         p = song.pattern(32)
         drums(p, DRUMS, ("..hj..hj..hj..hj" * 2) if number == 0 else ("k.hj..hjk.hj..hj" * 2), KIT)
-        section(p, chords, comp=STRUM)
+        section(p, chords, comp=STRUM_INTRO)
         write(p, BASS_CH, ". " * 32, merge=False)
-        chord_line(p, LEAD_CH, [(root, 0) for root, _, _ in chords[:1]], "xv36 " + ". " * 15, PAD, octave=4)
-        chord_line(p, LEAD_CH, [(root, 0) for root, _, _ in chords[1:2]], "xv30 " + ". " * 15, PAD, octave=4, start=16)
+        chord_line(p, LEAD_CH, [(root, 0) for root, _, _ in chords[:1]], "xv58 " + ". " * 15, PAD, octave=4)
+        chord_line(p, LEAD_CH, [(root, 0) for root, _, _ in chords[1:2]], "xv52 " + ". " * 15, PAD, octave=4, start=16)
         if number == 1:
             write(p, BASS_CH, ". " * 24 + "C-3@6v40 . . . . . . .")
 
