@@ -1,7 +1,189 @@
-// Stand-in until the screen is built: shows its name and waits for a left click.
+// Contest 1, mountain running: shake the mouse to fill the gauge and push up the slope.
+#include "screens/mountain_running.h"
+
+#include <string>
+
+#include "effects/effects.h"
+#include "music/player.h"
+#include "platform/platform.h"
 #include "screens/screens.h"
-#include "screens/stand_in_screen.h"
+#include "shell/game_state.h"
+#include "shell/tunes.h"
+
+namespace {
+
+int32_t& ShownScore(const MountainState& state) {
+  return MountainRoundScores[state.round];
+}
+
+void DrawSceneBehind(const MountainState& state) {
+  ClearScreen(0);
+  DrawSprite(MountainBackdropSprite, 0, 0, false);
+  DrawSprite(AirshipSprite, RoundHalfEven(state.airshipX), 20, true);
+}
+
+void DrawStatus(const MountainState& state) {
+  DrawFontText(2, "ROUND:", 520, 270, 10, 16, 255);
+  DrawFontText(2, "SCORE:", 520, 335, 10, 16, 255);
+  DrawFontText(1, std::to_string(state.round), 500, 290, 32, 32, 255);
+  DrawFontText(1, std::to_string(ShownScore(state)), 450, 365, 32, 32, 255);
+}
+
+// A screen between rounds: the scene stands still with a message until a left click.
+void WaitForClick(const MountainState& state, const char* message, int x, int cellWidth, int cellHeight) {
+  do {
+    DrawSceneBehind(state);
+    DrawStatus(state);
+    DrawFontText(1, message, x, 420, cellWidth, cellHeight, 255);
+    UpdateClicks();
+    FlipScreen();
+  } while (GetClick(1) != ClickState::Clicked);
+}
+
+void MoveAirship(MountainState& state) {
+  state.airshipX += state.airshipSpeed;
+  if (state.airshipX > 400.0f) state.airshipSpeed = -state.airshipSpeed;
+  if (state.airshipX < 50.0f) state.airshipSpeed = -state.airshipSpeed;
+}
+
+void AnimatePush(MountainState& state) {
+  if (state.animationRunning == 0) {
+    state.runnerFrame = 2;
+    return;
+  }
+  state.animationCounter += 1;
+  const int count = state.animationCounter;
+  // At exactly 10, 20 and 30 the frame stays as it was.
+  if (count < 10) {
+    state.runnerFrame = 1;
+  } else if (count > 10 && count < 20) {
+    state.runnerFrame = 0;
+  } else if (count > 20 && count < 30) {
+    state.runnerFrame = 1;
+  } else if (count > 30) {
+    state.runnerFrame = 2;
+    state.animationRunning = 0;
+    state.animationCounter = 0;
+  }
+}
+
+void Climb(MountainState& state, int mouseDx) {
+  state.framesSincePush += 1;
+  if (mouseDx > 5) state.shakeArmed = 1;
+  if (state.shakeArmed == 1 && mouseDx < -5) {
+    state.shakeArmed = 0;
+    state.power += 8.0f;
+  }
+  if (state.power > 100.0f) {
+    state.power = 50.0f;
+    state.runnerX += 10;
+    state.runnerY -= 2;
+    state.pushes += 1.0f;
+    state.animationRunning = 1;
+    const int bonus = 1000 - state.framesSincePush;
+    if (bonus > 0) state.roundScore += bonus / 10;
+    state.framesSincePush = 0;
+    PlaySound(PushSound);
+  }
+  AnimatePush(state);
+  DrawSprite(RunnerFrames[state.runnerFrame], state.runnerX, state.runnerY, true);
+  if (state.power < 0.0f) state.phase = MountainPhase::RollingBack;
+  if (state.runnerX > 500) state.phase = MountainPhase::SummitReached;
+  // No drain before the first push: a player who never shakes waits forever.
+  state.power -= state.pushes / 70.0f;
+  DrawScrollText(1, 9, 420);
+}
+
+void RollBack(MountainState& state) {
+  state.runnerX -= 10;
+  state.runnerY += 2;
+  DrawSprite(RunnerFrames[state.runnerFrame], state.runnerX, state.runnerY, true);
+  if (state.runnerX <= -50) state.phase = MountainPhase::RoundFailed;
+}
+
+// Counts the score up once more (twice a frame with the play frame's count-up) and ends
+// the round once the message has shown long enough and the score is complete.
+void EndRound(MountainState& state) {
+  const bool summit = state.phase == MountainPhase::SummitReached;
+  state.endTimer += 1;
+  DrawFontText(1, summit ? "YESS YESSS" : "TRY AGAIN", 50, 420, 32, 32, 255);
+  if (state.endTimer > 150 && ShownScore(state) == state.roundScore) {
+    state.endTimer = 0;
+    state.phase = MountainPhase::RoundOver;
+  } else if (ShownScore(state) < state.roundScore) {
+    ShownScore(state) += 1;
+  }
+  if (summit) {
+    // A climb to the top counts for the rounds it makes unnecessary.
+    if (state.round == 1) MountainRoundScores[2] = MountainRoundScores[3] = MountainRoundScores[1];
+    if (state.round == 2) MountainRoundScores[3] = MountainRoundScores[2];
+    state.contestWon = 1;
+  }
+}
+
+void StepPhase(MountainState& state, int mouseDx) {
+  switch (state.phase) {
+    case MountainPhase::Climbing:
+      Climb(state, mouseDx);
+      break;
+    case MountainPhase::RollingBack:
+      RollBack(state);
+      break;
+    case MountainPhase::RoundFailed:
+    case MountainPhase::SummitReached:
+      EndRound(state);
+      break;
+    case MountainPhase::RoundOver:
+      break;
+  }
+}
+
+}  // namespace
+
+void StartMountainRound(MountainState& state) {
+  state.round += 1;
+  state.phase = MountainPhase::Climbing;
+  state.power = 2.0f;
+  state.runnerX = 1;
+  state.runnerY = 290;
+  state.pushes = 0.0f;
+  state.framesSincePush = 0;
+  state.roundScore = 0;
+  state.airshipX = 100.0f;
+  state.airshipSpeed = 0.1f;
+}
+
+void PlayMountainFrame(MountainState& state, int mouseDx, bool f12Down) {
+  DrawSceneBehind(state);
+  MoveAirship(state);
+  DrawSprite(PowerBarSprite, 6, 4, true);
+  StepPhase(state, mouseDx);
+  const int barWidth = RoundHalfEven(state.power);
+  if (barWidth > 0) FillBox(6, 25, barWidth, 10, 0x0000FF);
+  if (ShownScore(state) < state.roundScore) ShownScore(state) += 1;
+  DrawStatus(state);
+  CheckQuitKey();
+  if (f12Down) {
+    state.round = 3;
+    state.phase = MountainPhase::RoundOver;
+  }
+  FlipScreen();
+}
 
 void RunMountainRunning() {
-  RunStandInScreen("MOUNTAIN RUN");
+  SetMusicFileCallbacks(OpenRunningModule, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
+  Song* song = LoadSong("", nullptr);
+  PlaySong(song);
+
+  MountainState state;
+  for (;;) {
+    StartMountainRound(state);
+    WaitForClick(state, "PRESS MOUSE TO START", 20, 20, 30);
+    state.phase = MountainPhase::Climbing;
+    state.runnerFrame = 2;
+    while (state.phase != MountainPhase::RoundOver) PlayMountainFrame(state, MouseMoveX(), KeyDown(KeyF12));
+    if (state.round > 2 || state.contestWon == 1) break;
+  }
+  WaitForClick(state, "GAME OVER", 50, 32, 32);
+  FreeSong(song);
 }
