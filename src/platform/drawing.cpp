@@ -35,8 +35,9 @@ void FillSpriteBox(Sprite& sprite, int x, int y, int width, int height, uint32_t
   }
 }
 
-// Bresenham from (x, y) towards (x + width, y + height), the end point itself left out.
-void WalkLine(int x, int y, int width, int height, std::vector<SDL_Point>& points) {
+// Bresenham from (x, y) towards (x + width, y + height), the end point itself left out. Only
+// the points inside the target's width x height are kept.
+void WalkLine(int x, int y, int width, int height, int targetWidth, int targetHeight, std::vector<SDL_Point>& points) {
   points.clear();
   const int endX = x + width;
   const int endY = y + height;
@@ -46,7 +47,7 @@ void WalkLine(int x, int y, int width, int height, std::vector<SDL_Point>& point
   const int stepY = height > 0 ? 1 : -1;
   int error = dx + dy;
   while (x != endX || y != endY) {
-    points.push_back(SDL_Point{x, y});
+    if (x >= 0 && y >= 0 && x < targetWidth && y < targetHeight) points.push_back(SDL_Point{x, y});
     const int doubled = 2 * error;
     if (doubled >= dy) {
       error += dy;
@@ -105,10 +106,11 @@ void DrawLine(int x, int y, int width, int height) {
     FillBox(left, top, std::max(std::abs(width), 1), std::max(std::abs(height), 1), Platform.drawColour);
     return;
   }
-  WalkLine(x, y, width, height, LinePoints);
   if (Sprite* sprite = TargetSprite()) {
+    WalkLine(x, y, width, height, sprite->width, sprite->height, LinePoints);
     for (const SDL_Point& point : LinePoints) FillSpriteBox(*sprite, point.x, point.y, 1, 1, Platform.drawColour);
   } else if (DrawingToScreen()) {
+    WalkLine(x, y, width, height, Platform.screenWidth, Platform.screenHeight, LinePoints);
     SetRendererColour(Platform.drawColour);
     SDL_RenderDrawPoints(Platform.renderer, LinePoints.data(), static_cast<int>(LinePoints.size()));
     MarkScreenChanged();

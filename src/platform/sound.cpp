@@ -17,7 +17,7 @@ struct MusicRing {
   std::size_t size = 0;
   std::size_t position = 0;
   std::atomic<uint64_t> played{0};
-  bool hooked = false;  // touched by the game thread only
+  std::atomic<bool> hooked{false};  // whether our hook is installed
 };
 
 MusicRing Ring;
@@ -53,8 +53,7 @@ void PlayMusicRing(const int16_t* ring, std::size_t bytes) {
     Ring.position = 0;
     Ring.played.store(0, std::memory_order_release);
   }
-  if (!Ring.hooked) Mix_HookMusic(PlayRingInto, nullptr);
-  Ring.hooked = true;
+  if (!Ring.hooked.exchange(true)) Mix_HookMusic(PlayRingInto, nullptr);
 }
 
 uint64_t MusicBytesPlayed() {
@@ -62,8 +61,7 @@ uint64_t MusicBytesPlayed() {
 }
 
 void CloseMusic() {
-  if (Ring.hooked) Mix_HookMusic(nullptr, nullptr);
-  Ring.hooked = false;
+  if (Ring.hooked.exchange(false)) Mix_HookMusic(nullptr, nullptr);
   // Taking the lock waits out a hook call already under way; later calls find no ring.
   std::lock_guard<std::mutex> guard(Ring.lock);
   Ring.data = nullptr;
