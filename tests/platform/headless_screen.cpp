@@ -15,6 +15,15 @@ void Put32(std::string& out, uint32_t value) {
   Put16(out, value >> 16);
 }
 
+// Closes the platform after the last test, so the leak checker of sanitizer builds sees
+// whether ClosePlatform really releases everything.
+class ClosePlatformAtExit : public ::testing::Environment {
+ public:
+  void TearDown() override { ClosePlatform(); }
+};
+
+const auto* const Closer = ::testing::AddGlobalTestEnvironment(new ClosePlatformAtExit);
+
 }  // namespace
 
 void OpenHeadlessScreen() {

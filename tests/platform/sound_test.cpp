@@ -2,6 +2,7 @@
 #include <SDL_mixer.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,25 @@ TEST_F(SoundTest, MusicRingPlaysAndCountsBytesUntilClosed) {
   ring.shrink_to_fit();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(device->bytesPlayed(), 0u);
+}
+
+// Each ring is freed right after close(): with the address sanitizer on, a hook call that still
+// read a freed ring would be reported here.
+TEST_F(SoundTest, CloseAlwaysDetachesTheRingBeforeItIsFreed) {
+  const AudioDevice* device = PlatformAudioDevice();
+  ASSERT_TRUE(device->open());
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    auto ring = std::make_unique<std::vector<int16_t>>(4096 * 2, static_cast<int16_t>(round));
+    device->playRing(ring->data(), ring->size() * sizeof(int16_t));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device->bytesPlayed() == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(device->bytesPlayed(), 0u);
+    device->close();
+    ring.reset();
+  }
 }
 
 }  // namespace
