@@ -1,0 +1,224 @@
+// The high-score screen run headless: qualifying, typing a name, the table until Escape, and the save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "effects/effects.h"
+#include "platform/platform.h"
+#include "screens/score_table.h"
+#include "screens/screen_test_support.h"
+#include "screens/screens.h"
+#include "shell/game_state.h"
+#include "support/game_harness.h"
+
+namespace {
+
+// A key event injected in the hook of `frame` (it reaches the frame after).
+struct KeyEvent {
+  long frame;
+  int key;
+  bool down;
+  bool shift = false;
+};
+
+// Presses and releases a key: down in one frame, up in the next.
+void Tap(std::vector<KeyEvent>& events, long frame, int key, bool shift = false) {
+  events.push_back({frame, key, true, shift});
+  events.push_back({frame + 1, key, false, shift});
+}
+
+// Runs the screen with the events and returns the number of frames it showed.
+long Play(const std::vector<KeyEvent>& events) {
+  SetInputScript([events](long frame) {
+    for (const KeyEvent& e : events) {
+      if (e.frame == frame) InjectKey(e.key, e.down, e.shift);
+    }
+  });
+  RunHighScoreScreen();
+  const long frames = ScriptFrames();
+  ReleaseEverything();
+  return frames;
+}
+
+// Typing ends with Return after `last`, then Escape leaves the table.
+void Finish(std::vector<KeyEvent>& events, long last) {
+  Tap(events, last + 2, KeyReturn);
+  Tap(events, last + 6, KeyEscape);
+}
+
+void SetTable(const std::vector<int32_t>& scores) {
+  ScoreTable.clear();
+  for (std::size_t i = 0; i < scores.size(); ++i) ScoreTable.push_back({"ROW" + std::to_string(i + 1), scores[i]});
+}
+
+class HighScoreScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessGame();
+    ReleaseEverything();
+    InitScoreTable(10, "scores.dat");
+    SetTable({900, 800, 700, 600, 500, 400, 300, 200, 150, 100});
+  }
+};
+
+TEST_F(HighScoreScreen, OnlyAScoreAboveTheTenthRowQualifies) {
+  struct Case {
+    std::vector<int32_t> table;
+    int32_t overall;
+    bool qualifies;
+  };
+  const std::vector<int32_t> empty(10, 0);
+  const std::vector<Case> cases = {
+      {{900, 800, 700, 600, 500, 400, 300, 200, 150, 100}, 100, false},
+      {{900, 800, 700, 600, 500, 400, 300, 200, 150, 100}, 101, true},
+      {empty, 0, false},
+      {empty, -5, false},
+      {empty, 1, true},
+  };
+  for (const Case& c : cases) {
+    SetTable(c.table);
+    OverallScore = c.overall;
+    std::vector<KeyEvent> events;
+    Tap(events, 2, 'q');
+    Finish(events, 3);
+    const int32_t wave = WaveCounter;
+    const long frames = Play(events);
+    // A qualifying player typed "Q" and sent it with Return, so the table shows only after that.
+    const bool entered = GetScoreName(10) == "Q" || GetScoreName(1) == "Q";
+    EXPECT_EQ(entered, c.qualifies) << c.overall;
+    const int32_t tableFrames = WaveCounter - wave;
+    // The name entry ends in the frame that sees Return (frame 5); the table has the rest.
+    EXPECT_EQ(tableFrames, c.qualifies ? frames - 5 : frames) << c.overall;
+    if (!c.qualifies) {
+      for (int row = 1; row <= 10; ++row) EXPECT_EQ(GetScoreName(row), "ROW" + std::to_string(row)) << row;
+    }
+  }
+}
+
+TEST_F(HighScoreScreen, TheNewRowGoesAboveLowerScores) {
+  OverallScore = 550;
+  std::vector<KeyEvent> events;
+  Tap(events, 2, 'z');
+  Finish(events, 3);
+  Play(events);
+  EXPECT_EQ(GetScoreName(5), "Z");
+  EXPECT_EQ(GetScoreValue(5), 550);
+  EXPECT_EQ(GetScoreName(6), "ROW5");
+  EXPECT_EQ(GetScoreName(10), "ROW9");
+  EXPECT_EQ(ScoreTable.size(), 10u);
+}
+
+TEST_F(HighScoreScreen, TypingAName) {
+  struct Case {
+    const char* what;
+    std::vector<KeyEvent> keys;  // all before frame 100
+    std::string name;
+  };
+  auto taps = [](std::initializer_list<std::pair<int, bool>> keys) {
+    std::vector<KeyEvent> events;
+    long frame = 2;
+    for (auto [key, shift] : keys) {
+      Tap(events, frame, key, shift);
+      frame += 3;
+    }
+    return events;
+  };
+  std::vector<KeyEvent> fifteen;
+  for (int i = 0; i < 15; ++i) Tap(fifteen, 2 + 3 * i, 'a' + i);
+  std::vector<KeyEvent> limitThenBackspace = fifteen;
+  Tap(limitThenBackspace, 60, KeyBackspace);
+  Tap(limitThenBackspace, 64, 'z');
+  // Two letters released in the same frame.
+  std::vector<KeyEvent> together = {{2, 'a', true}, {2, 'b', true}, {3, 'a', false}, {3, 'b', false}};
+  Tap(together, 6, 'c');
+
+  const std::vector<Case> cases = {
+      {"lower-case letters", taps({{'a', false}, {'b', false}, {'c', false}}), "ABC"},
+      {"shifted letters are ignored", taps({{'a', true}, {'b', false}, {'c', true}}), "B"},
+      {"digits, space and punctuation add nothing",
+       taps({{'1', false}, {' ', false}, {'9', false}, {'.', false}, {'-', false}, {'d', false}}), "D"},
+      {"fourteen letters at most", fifteen, "ABCDEFGHIJKLMN"},
+      {"backspace frees a place", limitThenBackspace, "ABCDEFGHIJKLMZ"},
+      {"backspace on an empty name", taps({{KeyBackspace, false}, {KeyBackspace, false}, {'e', false}}), "E"},
+      {"backspace removes the last letter", taps({{'a', false}, {'b', false}, {KeyBackspace, false}, {'c', false}}),
+       "AC"},
+      {"two letters in one frame add one", together, "AC"},
+      {"escape does nothing while typing", taps({{'a', false}, {KeyEscape, false}, {'b', false}}), "AB"},
+      {"return with an empty name", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SetTable(std::vector<int32_t>(10, 0));
+    OverallScore = 1234;
+    std::vector<KeyEvent> events = c.keys;
+    Finish(events, 100);
+    Play(events);
+    EXPECT_EQ(GetScoreName(1), c.name) << c.what;
+    EXPECT_EQ(GetScoreValue(1), 1234) << c.what;
+    EXPECT_EQ(GetScoreName(2), "ROW1") << c.what;
+  }
+}
+
+TEST_F(HighScoreScreen, TheTableRunsUntilEscapeAndIsThenSaved) {
+  OverallScore = 0;  // no entry
+  std::filesystem::remove("scores.dat");
+  bool savedEarly = false;
+  SetInputScript([&](long frame) {
+    savedEarly = savedEarly || std::filesystem::exists("scores.dat");
+    if (frame == 200) InjectKey(KeyEscape, true);
+    if (frame == 201) InjectKey(KeyEscape, false);
+  });
+  RunHighScoreScreen();
+  EXPECT_EQ(ScriptFrames(), 200) << "Escape ends the table in the frame it is first down";
+  EXPECT_FALSE(savedEarly);
+  std::ifstream in("scores.dat", std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  std::string expected;
+  for (const ScoreEntry& e : ScoreTable) {
+    expected += e.name + "\r\n";
+    for (int i = 0; i < 4; ++i) expected += static_cast<char>((static_cast<uint32_t>(e.score) >> (8 * i)) & 0xFF);
+  }
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(bytes.substr(0, 6), "ROW1\r\n");
+}
+
+// The pixels of row 1's name column in the first frame of the table.
+std::vector<uint32_t> NameColumnWith(const std::string& name) {
+  ScoreTable[0].name = name;
+  OverallScore = 0;
+  WaveCounter = 500;  // the same chain position in every run
+  std::vector<uint32_t> pixels;
+  SetInputScript([&](long frame) {
+    if (frame == 2) {
+      for (int y = 80; y < 100; ++y)
+        for (int x = 120; x < 180; ++x) pixels.push_back(PixelAt(x, y));
+      InjectKey(KeyEscape, true);
+    }
+    if (frame == 3) InjectKey(KeyEscape, false);
+  });
+  RunHighScoreScreen();
+  ReleaseEverything();
+  return pixels;
+}
+
+TEST_F(HighScoreScreen, NameBytesWithoutGlyphsDrawAsEmptyCells) {
+  const std::vector<uint32_t> empty = NameColumnWith("");
+  EXPECT_EQ(NameColumnWith("\xC8\xFF\x80"), empty);
+  EXPECT_EQ(NameColumnWith("abx"), empty);
+  EXPECT_NE(NameColumnWith("ABC"), empty) << "letters with glyphs do show";
+}
+
+TEST_F(HighScoreScreen, FlakesFallWhileTheNameIsTyped) {
+  OverallScore = 5000;
+  const std::vector<Star> before(StarLayers[1].begin(), StarLayers[1].begin() + 51);
+  std::vector<KeyEvent> events;
+  Finish(events, 60);
+  Play(events);
+  int fallen = 0;
+  for (int i = 0; i <= 50; ++i) fallen += StarLayers[1][i].y != before[static_cast<std::size_t>(i)].y ? 1 : 0;
+  EXPECT_EQ(fallen, 51);
+}
+
+}  // namespace
