@@ -1,0 +1,224 @@
+// Road rolling: speed, steering, the curves' push, leaving the road, moving along the
+// segments, scoring, and a whole contest played headless by scripted keys.
+#include "screens/road_rolling.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/platform.h"
+#include "screens/road_track.h"
+#include "screens/scenery.h"
+#include "screens/screens.h"
+#include "shell/game_state.h"
+#include "support/game_harness.h"
+
+namespace {
+
+class Road : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadlessGame();
+    SetUpRoad(state);
+    BendRoad(0);
+  }
+  void TearDown() override {
+    ClearClouds();
+    CloudDrift = 0;
+  }
+  // Every segment gets this curve and a level surface.
+  static void BendRoad(int curve) {
+    for (TrackSegment& segment : Track) {
+      segment.curve = curve;
+      segment.hill = 0;
+    }
+  }
+  void Drive(RoadKeys keys = {}) { DriveRoadFrame(state, keys); }
+  RoadState state;
+};
+
+constexpr RoadKeys Up{false, false, true, false};
+constexpr RoadKeys Left{true, false, false, false};
+constexpr RoadKeys Right{false, true, false, false};
+constexpr RoadKeys Both{true, true, false, false};
+
+TEST_F(Road, HoldingUpGainsTwoAFrameUpToAHundredAndLettingGoLosesOne) {
+  std::vector<int> speeds;
+  for (int i = 0; i < 52; ++i) {
+    Drive(Up);
+    speeds.push_back(state.speed);
+  }
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(speeds[i], 2 * (i + 1)) << "frame " << i + 1;
+  EXPECT_EQ(speeds[50], 100);
+  EXPECT_EQ(speeds[51], 100);
+  Drive();
+  Drive();
+  EXPECT_EQ(state.speed, 98);
+}
+
+TEST_F(Road, SteeringMovesTheRollerOnlyFromSpeed43) {
+  struct Case {
+    int speed;
+    RoadKeys keys;
+    int lateral;
+    float tilt;
+    int rollerX;
+  };
+  const std::vector<Case> cases = {
+      {42, Left, 0, -30.0f, 260},      {43, Left, -1, -30.0f, 260},  {85, Right, 1, 30.0f, 300},
+      {86, Right, 2, 30.0f, 300},      {100, Left, -2, -30.0f, 260}, {100, Both, 0, 30.0f, 300},
+      {100, RoadKeys{}, 0, 0.0f, 280},
+  };
+  for (const Case& c : cases) {
+    RollerLateral = 0;
+    state.speed = c.speed;
+    Drive(c.keys);
+    EXPECT_EQ(RollerLateral, c.lateral) << "speed " << c.speed;
+    EXPECT_EQ(RollerTilt, c.tilt) << "speed " << c.speed;
+    EXPECT_EQ(state.rollerX, c.rollerX) << "speed " << c.speed;
+  }
+}
+
+TEST_F(Road, CurvesPushOutwardsFromSpeed33ByTheirSignOnly) {
+  struct Case {
+    int curve;
+    int speedBefore;  // one less after the frame's slowing down
+    int push;
+    int drift;
+  };
+  const std::vector<Case> cases = {
+      {-5, 33, 0, 1},  {-5, 34, 1, 1},    {-1, 67, 2, 1}, {-10, 100, 3, 1},
+      {5, 34, -1, -1}, {10, 100, -3, -1}, {0, 100, 0, 0},
+  };
+  for (const Case& c : cases) {
+    BendRoad(c.curve);
+    RollerLateral = 0;
+    state.speed = c.speedBefore;
+    Drive();
+    EXPECT_EQ(RollerLateral, c.push) << "curve " << c.curve << " speed " << c.speedBefore;
+    EXPECT_EQ(CloudDrift, c.drift) << "curve " << c.curve;
+  }
+}
+
+TEST_F(Road, LeavingTheRoadStopsTheChairAndPutsItBack) {
+  struct Case {
+    int curve;
+    int lateralBefore;
+    int speedAfter;
+    int lateralAfter;
+  };
+  const std::vector<Case> cases = {
+      {-1, 118, 0, 106},  // pushed to 121: stopped and moved 15 back
+      {1, -118, 0, -106},
+      {-1, 117, 99, 120},  // 120 is still on the road
+  };
+  for (const Case& c : cases) {
+    BendRoad(c.curve);
+    RollerLateral = c.lateralBefore;
+    state.speed = 100;
+    Drive();
+    EXPECT_EQ(state.speed, c.speedAfter) << "from " << c.lateralBefore;
+    EXPECT_EQ(RollerLateral, c.lateralAfter) << "from " << c.lateralBefore;
+  }
+}
+
+TEST_F(Road, TheRollerMovesAlongTheSegmentsAndStopsOnTheBoundaryIntoSegmentTwo) {
+  struct Case {
+    int index;
+    int offset;
+    int speedBefore;
+    int indexAfter;
+    int offsetAfter;
+    int speedAfter;
+  };
+  const std::vector<Case> cases = {
+      {1, 100, 11, 1, 110, 10}, {1, 295, 11, 2, 5, 10}, {1, 290, 11, 1, 0, 0},
+      {2, 290, 11, 2, 300, 10}, {5, 295, 6, 5, 300, 5}, {1, 0, 0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TrackIndex = c.index;
+    TrackOffset = c.offset;
+    state.speed = c.speedBefore;
+    Drive();
+    EXPECT_EQ(TrackIndex, c.indexAfter) << c.index << "/" << c.offset << " at " << c.speedBefore;
+    EXPECT_EQ(TrackOffset, c.offsetAfter) << c.index << "/" << c.offset << " at " << c.speedBefore;
+    EXPECT_EQ(state.speed, c.speedAfter) << c.index << "/" << c.offset << " at " << c.speedBefore;
+  }
+}
+
+TEST_F(Road, EveryThirtyFirstFrameEarnsHalfTheSpeedAndTheScoreFollowsByOne) {
+  // Away from segment 1, where a speed of 100 would stop dead on the boundary into segment 2.
+  TrackIndex = 10;
+  state.speed = 100;
+  for (int frame = 1; frame <= 100; ++frame) {
+    Drive(Up);
+    ASSERT_EQ(state.earnedScore, 50 * (frame / 31)) << "frame " << frame;
+    ASSERT_EQ(RollingScore, frame < 31 ? 0 : frame - 30) << "frame " << frame;
+  }
+  // Standing still earns nothing at the tick.
+  SetUp();
+  for (int frame = 1; frame <= 31; ++frame) Drive();
+  EXPECT_EQ(state.earnedScore, 0);
+}
+
+TEST_F(Road, TheTimerDropsEverySixtyFramesAndF12EndsTheDrivingAtOnce) {
+  for (int frame = 1; frame <= 59; ++frame) Drive();
+  EXPECT_EQ(state.timeLeft, 60);
+  Drive();
+  EXPECT_EQ(state.timeLeft, 59);
+  state.speed = 50;
+  const int index = TrackIndex;
+  const int offset = TrackOffset;
+  Drive(RoadKeys{false, false, false, true});
+  EXPECT_EQ(state.timeLeft, 0);
+  EXPECT_EQ(TrackIndex * 300 + TrackOffset, index * 300 + offset + 49);  // that frame still moved
+}
+
+TEST_F(Road, TheBackdropFollowsBendsAndHills) {
+  for (TrackSegment& segment : Track) {
+    segment.curve = -4;  // bends left: the scenery moves right
+    segment.hill = 2;
+  }
+  const float skyX = LayerList.front().x;
+  const float skyY = LayerList.front().y;
+  const float cityY = LayerList.back().y;
+  state.speed = 51;  // 50 in the frame
+  Drive();
+  EXPECT_FLOAT_EQ(LayerList.front().x, skyX + 0.5f);
+  EXPECT_FLOAT_EQ(LayerList.front().y, skyY + 0.5f);  // (2 / 10) * (50 / 10) * 0.5
+  EXPECT_FLOAT_EQ(LayerList.back().y, cityY + 1.5f);
+  state.speed = 2;  // 1 in the frame: the layers stand still
+  Drive();
+  EXPECT_FLOAT_EQ(LayerList.front().x, skyX + 0.5f);
+}
+
+TEST(RoadContest, APlayedContestKeepsTheScoreReachedWhenTheTimeRunsOut) {
+  StartHeadlessGame();
+  // Space at flip 1, Up held from flip 2 and F12 for the frame read after flip 400; the
+  // score is recorded every flip and must not move on the final screen.
+  std::vector<int> scores;
+  SetInputScript([&](long now) {
+    if (now == 1) InjectKey(KeySpace, true);
+    if (now == 2) {
+      InjectKey(KeySpace, false);
+      InjectKey(KeyUp, true);
+    }
+    if (now == 400) InjectKey(KeyF12, true);
+    if (now == 401) InjectKey(KeyF12, false);
+    ClickAt(600, now);
+    scores.push_back(RollingScore);
+  });
+  RunRoadRolling();
+  ClearInputScript();
+  InjectKey(KeyUp, false);
+  ASSERT_GT(scores.size(), 600u);
+  const int reached = scores[401 - 1];
+  EXPECT_GT(reached, 300);
+  EXPECT_LT(reached, 400);  // one point a frame at most, after the first tick
+  for (std::size_t flip = 401; flip < scores.size(); ++flip) ASSERT_EQ(scores[flip], reached) << "flip " << flip + 1;
+  EXPECT_EQ(RollingScore, reached);
+  EXPECT_TRUE(CloudList.empty());
+  EXPECT_EQ(CloudDrift, 0);
+}
+
+}  // namespace
