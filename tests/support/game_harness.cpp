@@ -29,15 +29,21 @@ void OnFlip(long frame) {
 
 }  // namespace
 
-void StartHeadlessGame(uint32_t seed) {
+void StartHeadlessGame(uint32_t seed) { StartHeadlessGameIn(seed, ""); }
+
+void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
   if (!Started) {
-    char pattern[] = "/tmp/zub-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
+    if (directory.empty()) {
+      char pattern[] = "/tmp/zub-test-XXXXXX";
+      const char* made = mkdtemp(pattern);
+      if (made == nullptr) {
+        std::perror("mkdtemp");
+        std::abort();
+      }
+      Scratch = made;
+    } else {
+      Scratch = directory;
     }
-    Scratch = made;
     std::filesystem::current_path(Scratch);
     PlatformTestOptions options;
     options.headless = true;

@@ -10,6 +10,8 @@
 // Brings the game up once per process (later calls only reset the shared state and
 // the input script). The working directory becomes a fresh scratch directory.
 void StartHeadlessGame(uint32_t seed = 1);
+// The same, running in the given existing directory instead of a fresh one.
+void StartHeadlessGameIn(uint32_t seed, const std::string& directory);
 std::string ScratchDirectory();  // where the game runs and scores.dat lives
 
 // What happens in each frame: the callback runs at every flip with the number of
