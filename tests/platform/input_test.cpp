@@ -1,6 +1,8 @@
 // Input: events injected before a flip are the input of the frame that flip finishes.
 #include <SDL.h>
 
+#include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,15 +157,29 @@ void CountQuit() {
   ++QuitCalls;
 }
 
-TEST_F(InputTest, QuitRunsTheQuitHandler) {
-  QuitCalls = 0;
+// Closing the window and the terminate and interrupt signals all end up in the quit handler,
+// at the next flip.
+TEST_F(InputTest, QuitRequestsRunTheQuitHandler) {
+  struct QuitCase {
+    const char* name;
+    std::function<void()> request;
+  };
+  const std::vector<QuitCase> cases = {
+      {"window closed", [] { InjectQuit(); }},
+      {"SIGTERM", [] { std::raise(SIGTERM); }},
+      {"SIGINT", [] { std::raise(SIGINT); }},
+  };
   SetQuitHandler(CountQuit);
-  FlipScreen();
-  EXPECT_EQ(QuitCalls, 0);
-  InjectQuit();
-  EXPECT_EQ(QuitCalls, 0) << "nothing happens until the flip pumps the events";
-  FlipScreen();
-  EXPECT_EQ(QuitCalls, 1);
+  for (const QuitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuitCalls = 0;
+    FlipScreen();
+    EXPECT_EQ(QuitCalls, 0);
+    c.request();
+    EXPECT_EQ(QuitCalls, 0) << "nothing happens until the flip pumps the events";
+    FlipScreen();
+    EXPECT_EQ(QuitCalls, 1);
+  }
   SetQuitHandler(nullptr);
   InjectQuit();
   FlipScreen();  // no handler: nothing to call, nothing to crash
