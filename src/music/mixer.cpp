@@ -12,7 +12,6 @@ namespace {
 constexpr float GainScale = 1.0f / 255.0f;
 constexpr float RampScale = 1.0f / RampLength;
 constexpr float FractionScale = 1.0f / 4294967296.0f;
-constexpr uint64_t One = uint64_t{1} << 32;  // one sample in 32.32 fixed point
 
 uint64_t Fixed(uint32_t samples) {
   return static_cast<uint64_t>(samples) << 32;

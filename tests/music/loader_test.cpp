@@ -281,7 +281,7 @@ std::size_t FindInstrument(const std::vector<uint8_t>& bytes) {
 const Malformation Malformations[] = {
     {"truncated in the header", false, [](std::vector<uint8_t>& b) { b.resize(100); }},
     {"truncated in the patterns", true, [](std::vector<uint8_t>& b) { b.resize(FirstPatternData + 7); }},
-    {"truncated in the sample data", true, [](std::vector<uint8_t>& b) { b.resize(b.size() - 20); }},
+    {"truncated in the sample data", true, [](std::vector<uint8_t>& b) { b.erase(b.end() - 20, b.end()); }},
     {"truncated in the instrument", true, [](std::vector<uint8_t>& b) { b.resize(FindInstrument(b) + 40); }},
     {"33 channels", false, [](std::vector<uint8_t>& b) { Put16At(b, 68, 33); }},
     // No channels: the pattern data goes unread and is taken for an instrument of 29000 samples.
