@@ -56,7 +56,7 @@ int NotePeriod(int note, int finetune, bool linear) {
 int PeriodFrequency(int period, bool linear) {
   double frequency = 0.0;
   if (linear) {
-    frequency = 8363.0 * std::pow(2.0, (4608.0 - period) / 768.0);
+    frequency = 8363.0 * std::exp2((4608.0 - period) / 768.0);
   } else if (period != 0) {
     frequency = 14317056.0 / period;
   }

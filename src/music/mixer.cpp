@@ -1,6 +1,10 @@
 // The software mixer: linear-interpolating voices with loops and gain ramps, and 16-bit conversion.
 #include "music/mixer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,42 +15,68 @@ namespace {
 
 constexpr float GainScale = 1.0f / 255.0f;
 constexpr float RampScale = 1.0f / RampLength;
-constexpr float FractionScale = 1.0f / 4294967296.0f;
+constexpr float FractionScale = 1.0f / 32768.0f;  // applied to the top 15 bits of the fraction
 
 uint64_t Fixed(uint32_t samples) {
   return static_cast<uint64_t>(samples) << 32;
 }
 
+// The interpolation weight from a 32.32 position: its top 15 fraction bits, which convert to
+// float faster than an unsigned 32-bit value and are more than 16-bit samples can show.
+inline float Fraction(uint64_t position) {
+  return static_cast<float>(static_cast<int32_t>((position >> 17) & 0x7FFF)) * FractionScale;
+}
+
 // ---- hot spot: the per-frame loops. Positions are 32.32 fixed point; a run never crosses a
 // loop boundary, so the loops have no tests beyond their count.
+
+// The interpolated values of four frames from `p` on, advancing `p` past them.
+#if defined(__SSE2__)
+template <bool Backward>
+inline __m128 InterpolateFour(const int16_t* data, uint64_t& p, uint64_t step) {
+  uint64_t q[4];
+  for (uint64_t& each : q) {
+    each = p;
+    p = Backward ? p - step : p + step;
+  }
+  const int16_t* a = data + (q[0] >> 32);
+  const int16_t* b = data + (q[1] >> 32);
+  const int16_t* c = data + (q[2] >> 32);
+  const int16_t* d = data + (q[3] >> 32);
+  const __m128 first = _mm_cvtepi32_ps(_mm_setr_epi32(a[0], b[0], c[0], d[0]));
+  const __m128 second = _mm_cvtepi32_ps(_mm_setr_epi32(a[1], b[1], c[1], d[1]));
+  const __m128i fractions =
+      _mm_setr_epi32(static_cast<int>((q[0] >> 17) & 0x7FFF), static_cast<int>((q[1] >> 17) & 0x7FFF),
+                     static_cast<int>((q[2] >> 17) & 0x7FFF), static_cast<int>((q[3] >> 17) & 0x7FFF));
+  const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(fractions), _mm_set1_ps(FractionScale));
+  return _mm_add_ps(first, _mm_mul_ps(t, _mm_sub_ps(second, first)));
+}
+#endif
 
 template <bool Backward>
 void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* out, int count, float gain1,
                float gain2) {
   uint64_t p = position;
-  int pairs = count >> 1;
-  while (pairs-- > 0) {
-    const int16_t* a = data + (p >> 32);
-    const float ta = static_cast<float>(static_cast<uint32_t>(p)) * FractionScale;
-    const float va = a[0] + ta * static_cast<float>(a[1] - a[0]);
-    p = Backward ? p - step : p + step;
-    const int16_t* b = data + (p >> 32);
-    const float tb = static_cast<float>(static_cast<uint32_t>(p)) * FractionScale;
-    const float vb = b[0] + tb * static_cast<float>(b[1] - b[0]);
-    p = Backward ? p - step : p + step;
-    out[0] += va * gain1;
-    out[1] += va * gain2;
-    out[2] += vb * gain1;
-    out[3] += vb * gain2;
-    out += 4;
+  int i = 0;
+#if defined(__SSE2__)
+  // Four frames per pass: the four interpolations share their conversions and multiplies, and
+  // the stereo pairs are added to the buffer in two 16-byte blocks.
+  const __m128 gains = _mm_setr_ps(gain1, gain2, gain1, gain2);
+  for (; i + 4 <= count; i += 4) {
+    const __m128 v = InterpolateFour<Backward>(data, p, step);
+    const __m128 low = _mm_mul_ps(_mm_unpacklo_ps(v, v), gains);
+    const __m128 high = _mm_mul_ps(_mm_unpackhi_ps(v, v), gains);
+    float* frame = out + 2 * i;
+    _mm_storeu_ps(frame, _mm_add_ps(_mm_loadu_ps(frame), low));
+    _mm_storeu_ps(frame + 4, _mm_add_ps(_mm_loadu_ps(frame + 4), high));
   }
-  if (count & 1) {
+#endif
+  for (; i < count; ++i) {
     const int16_t* a = data + (p >> 32);
-    const float ta = static_cast<float>(static_cast<uint32_t>(p)) * FractionScale;
-    const float va = a[0] + ta * static_cast<float>(a[1] - a[0]);
+    const float va = a[0] + Fraction(p) * static_cast<float>(a[1] - a[0]);
     p = Backward ? p - step : p + step;
-    out[0] += va * gain1;
-    out[1] += va * gain2;
+    out[2 * i] += va * gain1;
+    out[2 * i + 1] += va * gain2;
   }
   position = p;
 }
@@ -57,13 +87,30 @@ void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* ou
   uint64_t p = position;
   float g1 = gain1;
   float g2 = gain2;
-  for (int i = 0; i < count; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Four frames per pass with the gains of each frame in one vector, stepped by four increments.
+  __m128 gainsLow = _mm_setr_ps(g1, g2, g1 + increment1, g2 + increment2);
+  __m128 gainsHigh = _mm_add_ps(gainsLow, _mm_setr_ps(2 * increment1, 2 * increment2, 2 * increment1, 2 * increment2));
+  const __m128 advance = _mm_setr_ps(4 * increment1, 4 * increment2, 4 * increment1, 4 * increment2);
+  for (; i + 4 <= count; i += 4) {
+    const __m128 v = InterpolateFour<Backward>(data, p, step);
+    float* frame = out + 2 * i;
+    _mm_storeu_ps(frame, _mm_add_ps(_mm_loadu_ps(frame), _mm_mul_ps(_mm_unpacklo_ps(v, v), gainsLow)));
+    _mm_storeu_ps(frame + 4, _mm_add_ps(_mm_loadu_ps(frame + 4), _mm_mul_ps(_mm_unpackhi_ps(v, v), gainsHigh)));
+    gainsLow = _mm_add_ps(gainsLow, advance);
+    gainsHigh = _mm_add_ps(gainsHigh, advance);
+  }
+  float lanes[4];
+  _mm_storeu_ps(lanes, gainsLow);
+  g1 = lanes[0];
+  g2 = lanes[1];
+#endif
+  for (; i < count; ++i) {
     const int16_t* a = data + (p >> 32);
-    const float t = static_cast<float>(static_cast<uint32_t>(p)) * FractionScale;
-    const float v = a[0] + t * static_cast<float>(a[1] - a[0]);
-    out[0] += v * g1;
-    out[1] += v * g2;
-    out += 2;
+    const float v = a[0] + Fraction(p) * static_cast<float>(a[1] - a[0]);
+    out[2 * i] += v * g1;
+    out[2 * i + 1] += v * g2;
     g1 += increment1;
     g2 += increment2;
     p = Backward ? p - step : p + step;
@@ -234,7 +281,19 @@ void MixVoices(float* frames, int count) {
 }
 
 void ConvertToPcm16(int16_t* destination, const float* source, int frameCount) {
-  for (int i = 0; i < 2 * frameCount; ++i) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Eight values per pass: limit, convert with the default round-half-to-even mode, pack.
+  const __m128 low = _mm_set1_ps(-32768.0f);
+  const __m128 high = _mm_set1_ps(32767.0f);
+  for (; i + 8 <= 2 * frameCount; i += 8) {
+    const __m128 a = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + i), low), high);
+    const __m128 b = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + i + 4), low), high);
+    const __m128i packed = _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), packed);
+  }
+#endif
+  for (; i < 2 * frameCount; ++i) {
     // Limiting first keeps the conversion defined for any float; lrint rounds halves to even.
     const float limited = std::clamp(source[i], -32768.0f, 32767.0f);
     destination[i] = static_cast<int16_t>(std::lrint(limited));
