@@ -50,6 +50,10 @@ void PumpInput() {
   InputFrame frame;
   frame.keysDown = Platform.heldKeys;
   frame.buttons = Platform.heldButtons;
+  // Down in a frame: held when the frame ends, or pressed at some time during it, so a
+  // quick tap between two examinations is never lost while a release shows at once.
+  std::array<bool, 4> pressedButtons{};
+  std::vector<int> pressedKeys;
   bool quit = false;
   bool lostTextures = false;
   SDL_Event event;
@@ -64,17 +68,27 @@ void PumpInput() {
         if (button == 0) break;
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         Platform.heldButtons[button] = down;
-        if (down) frame.buttons[button] = true;
+        if (down) {
+          frame.buttons[button] = true;
+          pressedButtons[button] = true;
+        } else if (!pressedButtons[button]) {
+          frame.buttons[button] = false;  // held from before and let go: up in this frame
+        }
         break;
       }
       case SDL_KEYDOWN:
         if (event.key.repeat != 0) break;
         AddOnce(Platform.heldKeys, event.key.keysym.sym);
         AddOnce(frame.keysDown, event.key.keysym.sym);
+        AddOnce(pressedKeys, event.key.keysym.sym);
         break;
       case SDL_KEYUP: {
         auto& held = Platform.heldKeys;
         held.erase(std::remove(held.begin(), held.end(), event.key.keysym.sym), held.end());
+        if (!Contains(pressedKeys, event.key.keysym.sym)) {
+          auto& down = frame.keysDown;
+          down.erase(std::remove(down.begin(), down.end(), event.key.keysym.sym), down.end());
+        }
         AddOnce(frame.keysReleased, event.key.keysym.sym);
         if (const char typed = TypedBy(event.key.keysym); typed != 0) frame.typed.push_back(typed);
         break;

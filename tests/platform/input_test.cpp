@@ -32,8 +32,8 @@ TEST_F(InputTest, MouseMotionIsSummedPerFrameInDeviceUnits) {
   EXPECT_EQ(MouseMoveX(), 0);
 }
 
-// Per frame: pressed-and-released counts as down; a held button stays down until the frame in
-// which it is released, and is up after that.
+// Per frame: pressed-and-released counts as down; a held button is up in the frame in which it
+// is released.
 TEST_F(InputTest, ButtonsAreDownForEveryFrameTheyWereDownIn) {
   struct Step {
     std::vector<std::pair<int, bool>> inject;  // button, down
@@ -46,9 +46,9 @@ TEST_F(InputTest, ButtonsAreDownForEveryFrameTheyWereDownIn) {
       {{{2, true}}, false, true},
       {{}, false, true},
       {{{1, true}}, true, true},
-      {{{2, false}}, true, true},  // released this frame: still down in it
+      {{{2, false}}, true, false},  // released this frame: up in it
       {{}, true, false},
-      {{{1, false}}, true, false},
+      {{{1, false}}, false, false},
       {{}, false, false},
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -74,6 +74,7 @@ TEST_F(InputTest, KeysDownAndReleasedFollowTheFrames) {
   InjectKey(KeyF12, false);
   FlipScreen();
   EXPECT_TRUE(KeyReleased(KeyUp));
+  EXPECT_FALSE(KeyDown(KeyUp)) << "up in the frame of its release";
   EXPECT_TRUE(KeyDown(KeyF12)) << "a tap within one frame counts as down";
   EXPECT_TRUE(KeyReleased(KeyF12));
   EXPECT_FALSE(KeyDown(KeyLeft));
