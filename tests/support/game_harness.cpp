@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/platform.h"
 #include "shell/game_state.h"
@@ -17,6 +19,36 @@ std::string Scratch;
 std::function<void(long)> Script;
 long ScriptStart = 0;
 long FrameLimit = 200000;
+
+// A death test's child runs with gtest's internal death-test flag on its command line.
+bool InDeathTestChild() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return line.find("internal_run_death_test") != std::string::npos;
+}
+
+// The game's shut-down ends the process with code 0. Inside a death test that is the
+// expected outcome; anywhere else it would end the test run early and look like a pass,
+// so it fails loudly instead.
+[[noreturn]] void ExitFromGame(int code) {
+  if (!InDeathTestChild()) {
+    std::fprintf(stderr, "game harness: the game shut down in the middle of a test\n");
+    std::_Exit(5);
+  }
+  std::exit(code);
+}
+
+// Lets go of every key and button a previous test may have left down.
+void ReleaseEverything() {
+  for (int key : {KeyEscape, KeySpace, KeyReturn, KeyBackspace, KeyUp, KeyDownArrow, KeyLeft, KeyRight, KeyF12,
+                  KeyLeftShift}) {
+    InjectKey(key, false);
+  }
+  InjectMouseButton(1, false);
+  InjectMouseButton(2, false);
+  FlipScreen();
+  FlipScreen();
+}
 
 void OnFlip(long frame) {
   const long local = frame - ScriptStart;
@@ -52,8 +84,11 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
     options.seed = seed;
     SetPlatformTestOptions(options);
     StartUp();
+    SetExitHandler(ExitFromGame);
     Started = true;
   }
+  SetFlipHook(nullptr);
+  ReleaseEverything();
   SeedRandom(seed);
   ResetGameState();
   ClearInputScript();
