@@ -91,9 +91,8 @@ TEST_F(IntroScreen, TheScreenEndsOnReleaseNotOnPress) {
     if (frame == 150) blinkBeforeRelease = IntroBlink == 1;
   });
   RunIntroScreen(2);
-  // Pressed in frame 6's input, held to frame 150, released in frame 151's input; that frame
-  // still counts as down, so the click is complete in frame 152.
-  EXPECT_EQ(ScriptFrames(), 152);
+  // Pressed in frame 6's input, held to frame 150, released in frame 151's input.
+  EXPECT_EQ(ScriptFrames(), 151);
   EXPECT_TRUE(blinkBeforeRelease);
 }
 

@@ -47,7 +47,11 @@ class ScoreFile : public ::testing::Test {
   }
   void SetScores(const std::vector<int32_t>& scores) {
     ScoreTable.clear();
-    for (int32_t s : scores) ScoreTable.push_back({"P" + std::to_string(s), s});
+    for (int32_t s : scores) {
+      std::string name = "P";
+      name += std::to_string(s);
+      ScoreTable.push_back({name, s});
+    }
   }
   std::vector<int32_t> Scores() const {
     std::vector<int32_t> out;

@@ -143,7 +143,7 @@ TEST_F(TitleScreen, TypedCharactersShowOnTheirLine) {
 TEST_F(TitleScreen, AClickInAnyPhaseEndsTheScreenAfterThatFrame) {
   // Typing above the page and on it, the frame on line 16, the turn to Holding, holding, shrinking,
   // its last frame, the page turn.
-  for (long f : {1L, 10L, 300L, 478L, 479L, 520L, 640L, 654L, 655L}) {
+  for (long f : {1L, 10L, 300L, 479L, 480L, 520L, 640L, 655L, 656L}) {
     InfoTypewriter = {};
     long clicked = 0;
     SetInputScript([f, &clicked](long frame) {
@@ -164,9 +164,9 @@ TEST_F(TitleScreen, EscapeDoesNothing) {
   });
   RunTitleScreen();
   EXPECT_EQ(ScriptFrames(), 60 + ClickEndsIn);
-  // 30 frames above the page, 30 on line 1, three on line 2: typing went on undisturbed.
+  // 30 frames above the page, 30 on line 1, then the rest on line 2: typing went on undisturbed.
   EXPECT_EQ(InfoTypewriter.row, 2);
-  EXPECT_EQ(InfoTypewriter.column, 3);
+  EXPECT_EQ(InfoTypewriter.column, static_cast<int>(ClickEndsIn));
 }
 
 TEST_F(TitleScreen, TheTypewriterIsNotResetByTheScreen) {
