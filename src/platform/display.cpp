@@ -68,6 +68,9 @@ bool OpenScreen(int width, int height, const char* title) {
     Platform.window = nullptr;
     return false;
   }
+  SDL_RendererInfo info{};
+  Platform.softwareRenderer =
+      SDL_GetRendererInfo(Platform.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_RenderSetLogicalSize(Platform.renderer, width, height);
   SDL_ShowCursor(SDL_DISABLE);
   // Relative mode keeps the motion coming when the invisible cursor would sit at the screen edge.
@@ -91,6 +94,7 @@ void SetTextureFiltering(bool bilinear) {
   const SDL_ScaleMode mode = bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
   for (auto& [id, sprite] : Platform.sprites3D) {
     if (sprite.texture != nullptr) SDL_SetTextureScaleMode(sprite.texture, mode);
+    DropScaledCopy(sprite);
   }
 }
 

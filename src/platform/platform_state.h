@@ -35,7 +35,17 @@ struct Sprite3D {
   int width = 0;  // drawn size, negative for a mirrored axis
   int height = 0;
   int angle = 0;  // degrees, clockwise
+  // The software renderer rescales a texture on every draw. A texture drawn unrotated at one
+  // size over and over (backdrops, still glyphs) keeps a copy scaled to that size instead.
+  SDL_Texture* scaled = nullptr;
+  int scaledWidth = 0;
+  int scaledHeight = 0;
+  int lastWidth = 0;   // size of the previous draw, and how many draws in a row used it
+  int lastHeight = 0;
+  int sameSizeDraws = 0;
 };
+
+void DropScaledCopy(Sprite3D& sprite);  // frees the scaled copy, if any
 
 // The input of one frame, gathered from the events polled at a flip.
 struct InputFrame {
@@ -74,6 +84,7 @@ struct PlatformState {
 
   std::unordered_map<int, Sprite> sprites;
   std::unordered_map<int, Sprite3D> sprites3D;
+  bool softwareRenderer = false;  // the renderer draws on the CPU
   int nextSpriteId = 10000;  // above every fixed id the game uses
   int nextSprite3DId = 10000;
   uint32_t defaultKey = 0;  // 0x00RRGGBB

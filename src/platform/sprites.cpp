@@ -60,6 +60,7 @@ void FreeSprites() {
   Platform.sprites.clear();
   for (auto& [id, sprite] : Platform.sprites3D) {
     if (sprite.texture != nullptr) SDL_DestroyTexture(sprite.texture);
+    DropScaledCopy(sprite);
   }
   Platform.sprites3D.clear();
 }

@@ -67,9 +67,55 @@ std::vector<uint32_t> BleedKeyColour(const Sprite& sprite) {
   return pixels;
 }
 
+// Draws of one size in a row before a scaled copy is made, and the largest copy kept.
+constexpr int DrawsBeforeScaledCopy = 3;
+constexpr int LargestScaledCopy = 1024 * 1024;
+
+// The texture to draw for an unrotated, unmirrored quad of `width` x `height`: a copy scaled
+// once by the renderer itself (so it looks exactly like the scaled draw), or the texture.
+SDL_Texture* ScaledFor(Sprite3D& sprite, int width, int height) {
+  if (!Platform.softwareRenderer || (width == sprite.textureWidth && height == sprite.textureHeight)) {
+    return sprite.texture;
+  }
+  if (width == sprite.lastWidth && height == sprite.lastHeight) {
+    ++sprite.sameSizeDraws;
+  } else {
+    sprite.lastWidth = width;
+    sprite.lastHeight = height;
+    sprite.sameSizeDraws = 1;
+  }
+  if (sprite.scaled != nullptr && sprite.scaledWidth == width && sprite.scaledHeight == height) return sprite.scaled;
+  if (sprite.sameSizeDraws < DrawsBeforeScaledCopy || width * height > LargestScaledCopy) return sprite.texture;
+  DropScaledCopy(sprite);
+  SDL_Texture* copy =
+      SDL_CreateTexture(Platform.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (copy == nullptr) return sprite.texture;
+  SDL_Texture* target = SDL_GetRenderTarget(Platform.renderer);
+  SDL_SetRenderTarget(Platform.renderer, copy);
+  SDL_SetTextureAlphaMod(sprite.texture, 255);
+  SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_NONE);  // copy colour and alpha as they are
+  SDL_RenderCopy(Platform.renderer, sprite.texture, nullptr, nullptr);
+  SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(Platform.renderer, target);
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
+  sprite.scaled = copy;
+  sprite.scaledWidth = width;
+  sprite.scaledHeight = height;
+  return copy;
+}
+
 }  // namespace
 
+void DropScaledCopy(Sprite3D& sprite) {
+  if (sprite.scaled != nullptr) SDL_DestroyTexture(sprite.scaled);
+  sprite.scaled = nullptr;
+  sprite.scaledWidth = 0;
+  sprite.scaledHeight = 0;
+}
+
 void Refresh3DTexture(Sprite3D& sprite) {
+  DropScaledCopy(sprite);
   if (sprite.texture != nullptr) SDL_DestroyTexture(sprite.texture);
   sprite.texture = nullptr;
   if (Platform.renderer == nullptr || sprite.textureWidth <= 0 || sprite.textureHeight <= 0) return;
@@ -93,7 +139,10 @@ int Create3DSprite(int id, int spriteId) {
   made.width = made.textureWidth;
   made.height = made.textureHeight;
   made.pixels = BleedKeyColour(source->second);
-  if (Sprite3D* old = Find3D(id); old != nullptr && old->texture != nullptr) SDL_DestroyTexture(old->texture);
+  if (Sprite3D* old = Find3D(id); old != nullptr) {
+    if (old->texture != nullptr) SDL_DestroyTexture(old->texture);
+    DropScaledCopy(*old);
+  }
   Sprite3D& stored = Platform.sprites3D[id] = std::move(made);
   Refresh3DTexture(stored);
   return id;
@@ -140,15 +189,18 @@ void Draw3DSprite(int id, int x, int y, int alpha) {
   Sprite3D* sprite = Find3D(id);
   if (sprite == nullptr || sprite->texture == nullptr || Platform.backBuffer == nullptr) return;
   if (sprite->width == 0 || sprite->height == 0 || alpha <= 0) return;
-  SDL_SetTextureAlphaMod(sprite->texture, static_cast<Uint8>(alpha > 255 ? 255 : alpha));
   // The quad spans (x, y)..(x + w, y + h); a negative side is the same rectangle mirrored on
   // that axis, and both negative is the half turn.
   const SDL_Rect where{sprite->width < 0 ? x + sprite->width : x, sprite->height < 0 ? y + sprite->height : y,
                        std::abs(sprite->width), std::abs(sprite->height)};
   const int flip = (sprite->width < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sprite->height < 0 ? SDL_FLIP_VERTICAL : 0);
+  const Uint8 alphaMod = static_cast<Uint8>(alpha > 255 ? 255 : alpha);
   if (flip == 0 && sprite->angle == 0) {
-    SDL_RenderCopy(Platform.renderer, sprite->texture, nullptr, &where);
+    SDL_Texture* texture = ScaledFor(*sprite, where.w, where.h);
+    SDL_SetTextureAlphaMod(texture, alphaMod);
+    SDL_RenderCopy(Platform.renderer, texture, nullptr, &where);
   } else {
+    SDL_SetTextureAlphaMod(sprite->texture, alphaMod);
     SDL_RenderCopyEx(Platform.renderer, sprite->texture, nullptr, &where, sprite->angle, nullptr,
                      static_cast<SDL_RendererFlip>(flip));
   }

@@ -149,6 +149,46 @@ TEST_F(Sprite3DTest, ZoomedKeyedTextureHasNoKeyFringe) {
   EXPECT_GT(softEdge, 100) << "bilinear filtering should soften the edge";
 }
 
+// Drawing one zoomed sprite many times at one size, at several alphas, shows the same
+// pixels every time (the renderer may keep a scaled copy after a few draws), and a new size
+// or a rotation is honoured at once.
+TEST_F(Sprite3DTest, RepeatedZoomedDrawsLookLikeTheFirst) {
+  std::vector<PaintedPixel> marks = {{0, 0, 0xFF0000}, {7, 0, 0x00FF00}, {3, 4, 0x0000FF}};
+  SetDefaultTransparentColour(255, 0, 255);
+  const int id = Make3D(MakeSolidBmp(8, 8, 0xFF00FF, marks));
+  ASSERT_NE(id, 0);
+  SetTextureFiltering(true);
+  auto frame = [&](int width, int height, int alpha) {
+    ClearScreen(0x204060);
+    Size3DSprite(id, width, height);
+    Begin3D();
+    Draw3DSprite(id, 50, 40, alpha);
+    End3D();
+    std::vector<uint32_t> pixels;
+    for (int y = 30; y < 260; y += 3) {
+      for (int x = 40; x < 300; x += 3) pixels.push_back(ReadScreenPixel(x, y));
+    }
+    return pixels;
+  };
+  for (const int alpha : {255, 140}) {
+    SCOPED_TRACE(alpha);
+    const std::vector<uint32_t> first = frame(200, 160, alpha);
+    for (int draw = 0; draw < 6; ++draw) EXPECT_EQ(frame(200, 160, alpha), first) << "draw " << draw;
+  }
+  const std::vector<uint32_t> large = frame(200, 160, 255);
+  const std::vector<uint32_t> small = frame(100, 80, 255);
+  EXPECT_NE(small, large);
+  EXPECT_EQ(ReadScreenPixel(51, 41), 0x0000FFu) << "the red corner at the new size";
+  EXPECT_EQ(ReadScreenPixel(160, 50), 0x204060u) << "nothing beyond the new size";
+  frame(200, 160, 255);
+  Rotate3DSprite(id, 180);
+  ClearScreen(0);
+  Begin3D();
+  Draw3DSprite(id, 50, 40, 255);
+  End3D();
+  EXPECT_EQ(Red(ReadScreenPixel(245, 195)), 255) << "a half turn puts the red corner at the far end";
+}
+
 TEST_F(Sprite3DTest, TextureKeepsThePixelsOfItsCreation) {
   const int sprite = CreateSprite(0, 4, 4, true);
   Begin2D(sprite);
