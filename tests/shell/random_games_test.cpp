@@ -1,0 +1,101 @@
+// Whole games played by a random player (shakes, keys, clicks, typing) with different
+// seeds: every game reaches the end, the results add up and the score file is whole.
+// The sanitizer build runs the same games, so a stray read or a leak fails it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "platform/platform.h"
+#include "screens/score_table.h"
+#include "shell/game_state.h"
+#include "support/game_harness.h"
+
+namespace {
+
+struct RandomPlayer {
+  std::mt19937 random;
+  int step = 0;
+  long stepFrame = 0;
+  bool leftDown = false;
+
+  explicit RandomPlayer(uint32_t seed) : random(seed) {}
+
+  bool Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; }
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+  void operator()(long) {
+    if (SequenceStep != step) {
+      step = SequenceStep;
+      stepFrame = 0;
+    }
+    ++stepFrame;
+    if (Chance(0.7)) InjectMouseMotion(Between(-40, 40));
+    if (Chance(0.06)) {
+      leftDown = !leftDown;
+      InjectMouseButton(1, leftDown);
+    }
+    if (Chance(0.02)) InjectMouseButton(2, Chance(0.5));
+    for (int key : {KeyUp, KeyLeft, KeyRight, KeySpace, KeyDownArrow}) {
+      if (Chance(0.05)) InjectKey(key, Chance(0.6));
+    }
+    const bool contest = step == 3 || step == 5 || step == 7;
+    if (contest && Chance(1.0 / 500)) {
+      InjectKey(KeyF12, true);
+    } else if (Chance(0.2)) {
+      InjectKey(KeyF12, false);
+    }
+    if (Chance(0.08)) {
+      const int key = Chance(0.8) ? 'a' + Between(0, 25) : '0' + Between(0, 9);
+      const bool shift = Chance(0.2);
+      InjectKey(key, true, shift);
+      InjectKey(key, false, shift);
+    }
+    if (Chance(0.02)) {
+      InjectKey(KeyBackspace, true);
+      InjectKey(KeyBackspace, false);
+    }
+    if (step == 10 && stepFrame > 150 && Chance(0.03)) InjectKey(KeyReturn, Chance(0.5));
+    if (step == 10 && stepFrame > 400 && Chance(0.02)) InjectKey(KeyEscape, true);
+  }
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class RandomGame : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(RandomGame, ReachesTheEndWithResultsThatAddUpAndAWholeScoreFile) {
+  const uint32_t seed = GetParam();
+  StartHeadlessGame(seed);
+  std::filesystem::remove("scores.dat");
+  InitScoreTable(10, "scores.dat");
+  LoadScoreTable();
+  SetFrameLimit(60000);
+  RandomPlayer player(seed);
+  SetInputScript(std::ref(player));
+  RunScreenSequence();
+  ClearInputScript();
+  SetFrameLimit(200000);
+
+  EXPECT_EQ(SequenceStep, 10);
+  EXPECT_EQ(OverallScore, RollingScore + MountainRoundScores[1] + MountainRoundScores[2] + MountainRoundScores[3] +
+                              JumpResults[1] + JumpResults[2] + JumpResults[3]);
+  ASSERT_EQ(ScoreTable.size(), 10u);
+  std::string expected;
+  for (const ScoreEntry& entry : ScoreTable) {
+    expected += entry.name + "\r\n";
+    for (int i = 0; i < 4; ++i) expected.push_back(static_cast<char>((uint32_t(entry.score) >> (8 * i)) & 0xFF));
+    for (char c : entry.name) EXPECT_TRUE(c >= 'A' && c <= 'Z') << "names hold capitals only";
+  }
+  EXPECT_EQ(ReadFile("scores.dat"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomGame, ::testing::Values(101u, 202u, 303u, 404u, 505u, 606u));
+
+}  // namespace
