@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "effects/effects.h"
+#include "music/audio_device.h"
 #include "music/output.h"
 #include "platform/platform.h"
 #include "screens/score_table.h"
@@ -148,6 +149,7 @@ void SetExitHandler(ExitHandler handler) { CurrentExitHandler = handler != nullp
 
 void StartUp() {
   InitPlatform();
+  SetAudioDevice(PlatformAudioDevice());  // the music streams through the sound-effect mixer's device
   SetQuitHandler(QuitFromWindow);
   InitEffects();
   InitScoreTable(10, "scores.dat");
