@@ -20,6 +20,7 @@ class Mountain : public ::testing::Test {
  protected:
   void SetUp() override {
     StartHeadlessGame();
+    state = MountainState{};
     StartMountainRound(state);
   }
   void Frame(int dx = 0, bool f12 = false) { PlayMountainFrame(state, dx, f12); }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "music/output.h"
 #include "platform/platform.h"
 #include "shell/game_state.h"
 
@@ -85,6 +86,12 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
     SetPlatformTestOptions(options);
     StartUp();
     SetExitHandler(ExitFromGame);
+    // Close the facilities before the globals holding them are destroyed at exit, so the
+    // leak checker sees every SDL object released (as the game's own shut-down does).
+    std::atexit([] {
+      StopOutput();
+      ClosePlatform();
+    });
     Started = true;
   }
   SetFlipHook(nullptr);
