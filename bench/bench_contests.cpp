@@ -1,6 +1,6 @@
 // Frame times of the contests' busiest frames, headless on the software renderer: a road
 // driving frame with posts in view, the road drawing alone, and long-jump landing passes
-// with the whole sand splash in the air. Reports the median and 99th percentile per frame.
+// with the whole sand splash in the air, and mountain-run climbing frames. Reports the median and 99th percentile per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "screens/long_jump.h"
+#include "screens/mountain_running.h"
 #include "screens/road_rolling.h"
 #include "screens/road_track.h"
 #include "screens/scenery.h"
@@ -126,6 +127,29 @@ void BM_LongJumpLandingPass(benchmark::State& state) {
   ClearClouds();
 }
 BENCHMARK(BM_LongJumpLandingPass)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// Mountain-run play frames while the athlete climbs (a shake every two frames), each
+// with its flip: backdrop, airship, gauge, runner, texts and the scroll text.
+void BM_MountainClimbFrame(benchmark::State& state) {
+  StartHeadless();
+  MountainState mountain;
+  StartMountainRound(mountain);
+  FrameTimes times;
+  int frame = 0;
+  for (auto _ : state) {
+    if (mountain.phase != MountainPhase::Climbing) {
+      mountain = MountainState{};
+      StartMountainRound(mountain);
+    }
+    const auto start = Clock::now();
+    PlayMountainFrame(mountain, frame % 2 == 0 ? 20 : -20, false);
+    times.Add(start);
+    ++frame;
+  }
+  times.Report(state);
+  MountainRoundScores = {};
+}
+BENCHMARK(BM_MountainClimbFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
