@@ -3,6 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh play
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZUB_BENCHMARKS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target zub
+tools/build_game.sh
 exec build/zub

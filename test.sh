@@ -1,31 +1,46 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the release build, then ASan+UBSan, the music
-# output under TSan, and a short run of the module fuzzer.
+# Sets up, builds and runs every test: the game built as a player builds it (with the test
+# packages hidden), the release tests, ASan+UBSan, TSan where threads meet, and a short run
+# of the module fuzzer. Every build folder is configured with every option it relies on.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
 jobs=$(nproc)
 
-echo "== release build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+echo "== the play build, with the test packages hidden from CMake"
+tools/build_game.sh -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+  -DZUB_REFERENCE_PLAYERS=OFF
+if ldd build/zub build/xmrender | grep -Ei 'gtest|gmock|benchmark|xmp|openmpt'; then
+  echo "the play build links a test-only library" >&2
+  exit 1
+fi
+
+echo "== release build: tests and benchmarks"
+cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DZUB_TESTS=ON -DZUB_BENCHMARKS=ON -DZUB_FUZZ=OFF \
+  -DZUB_SANITIZE= -DZUB_REFERENCE_PLAYERS=ON >/dev/null
+cmake --build build-tests -j"$jobs"
+ctest --test-dir build-tests --output-on-failure -j"$jobs"
 
 echo "== ASan+UBSan build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_SANITIZE=address -DZUB_BENCHMARKS=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=ON -DZUB_BENCHMARKS=OFF -DZUB_FUZZ=OFF \
+  -DZUB_SANITIZE=address -DZUB_REFERENCE_PLAYERS=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -LE build -j"$jobs"
 
-echo "== TSan build (music output)"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_SANITIZE=thread -DZUB_BENCHMARKS=OFF >/dev/null
-cmake --build build-tsan -j"$jobs" --target test_music
-ctest --test-dir build-tsan --output-on-failure -L music -j"$jobs"
+echo "== TSan build: the music output, the platform's sound path and the whole game"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=ON -DZUB_BENCHMARKS=OFF -DZUB_FUZZ=OFF \
+  -DZUB_SANITIZE=thread -DZUB_REFERENCE_PLAYERS=ON >/dev/null
+cmake --build build-tsan -j"$jobs" --target test_music test_platform test_shell
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L 'music|platform'
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'GamePlaythrough\.'
 
-if [ -f fuzz/fuzz_module.cpp ]; then
-  echo "== module fuzzer, one minute"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_FUZZ=ON -DZUB_BENCHMARKS=OFF >/dev/null
-  cmake --build build-fuzz -j"$jobs" --target fuzz_module
-  mkdir -p build-fuzz/corpus
-  build-fuzz/fuzz_module -max_total_time=60 -rss_limit_mb=2048 build-fuzz/corpus fuzz/corpus
-fi
+echo "== module fuzzer, one minute"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=OFF -DZUB_BENCHMARKS=OFF \
+  -DZUB_FUZZ=ON -DZUB_SANITIZE= >/dev/null
+cmake --build build-fuzz -j"$jobs" --target fuzz_module
+mkdir -p build-fuzz/corpus build-fuzz/artifacts
+build-fuzz/fuzz_module -max_total_time=60 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/artifacts/ \
+  build-fuzz/corpus fuzz/corpus
 echo "== all tests passed"

@@ -1,17 +1,39 @@
-# Compiles every file under assets/ into the executable: an assembler file that
-# .incbin's each asset and a C++ table that finds them by their path under assets/.
-# The tunes come first, back to back, in the order the player's callbacks expect.
-set(ZUB_TUNE_ORDER title intro running rolling longjump results nameentry spare)
-set(asset_files "")
-foreach(tune ${ZUB_TUNE_ORDER})
-  if(EXISTS ${CMAKE_SOURCE_DIR}/assets/music/${tune}.xm)
-    list(APPEND asset_files music/${tune}.xm)
+# Compiles the built-in assets into the executable: an assembler file that .incbin's each
+# one and a C++ table that finds them by their path under assets/. The list is the catalogue
+# of what the game loads: a listed file that is missing, or a picture, sound or tune in
+# assets/ that is not listed, stops the configure with its name.
+set(ZUB_ASSETS
+  music/title.xm music/intro.xm music/running.xm music/rolling.xm music/longjump.xm
+  music/results.xm music/nameentry.xm music/spare.xm
+  images/airship.bmp images/dusk_gradient.bmp images/dust_cloud.bmp images/empty_chair.bmp
+  images/font_large.bmp images/font_small.bmp images/intro_athlete.bmp images/intro_face.bmp
+  images/jump_cloud.bmp images/jumper_flight.bmp images/jumper_sheet.bmp images/jumper_takeoff.bmp
+  images/jumper_thrown.bmp images/mirror_ball.bmp images/mountain_backdrop.bmp images/power_bar.bmp
+  images/road_post.bmp images/roller_sheet.bmp images/rolling_city.bmp images/rolling_cloud.bmp
+  images/rolling_hills.bmp images/rolling_sky.bmp images/runner_sheet.bmp images/sky_gradient.bmp
+  images/star_sheet.bmp images/street.bmp images/title_panel.bmp images/tumble_flat.bmp
+  images/tumble_rolled.bmp
+  sounds/impact.wav sounds/push.wav sounds/slide.wav sounds/takeoff.wav sounds/tumble.wav)
+
+set(missing_assets "")
+foreach(name ${ZUB_ASSETS})
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/assets/${name})
+    list(APPEND missing_assets ${name})
   endif()
 endforeach()
-file(GLOB_RECURSE other_assets CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets
-     ${CMAKE_SOURCE_DIR}/assets/images/*.bmp ${CMAKE_SOURCE_DIR}/assets/sounds/*.wav)
-list(SORT other_assets)
-list(APPEND asset_files ${other_assets})
+if(missing_assets)
+  list(JOIN missing_assets ", " missing_text)
+  message(FATAL_ERROR "built-in asset missing from assets/: ${missing_text} (tools/ holds the programs that make them)")
+endif()
+file(GLOB_RECURSE present_assets CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets
+     ${CMAKE_SOURCE_DIR}/assets/music/*.xm ${CMAKE_SOURCE_DIR}/assets/images/*.bmp
+     ${CMAKE_SOURCE_DIR}/assets/sounds/*.wav)
+list(REMOVE_ITEM present_assets ${ZUB_ASSETS})
+if(present_assets)
+  list(JOIN present_assets ", " unlisted_text)
+  message(FATAL_ERROR "asset not in the catalogue of cmake/embed_assets.cmake: ${unlisted_text}")
+endif()
+set(asset_files ${ZUB_ASSETS})
 
 set(asm "/* Generated from assets/ by cmake/embed_assets.cmake. */\n\t.section .rodata.zub_assets,\"a\"\n")
 set(table "// Generated from assets/ by cmake/embed_assets.cmake.\n#include \"shell/assets.h\"\n#include <array>\n\n")

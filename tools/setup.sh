@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need.
+# Installs the Debian packages that playing or testing needs, and nothing else.
 # Usage: tools/setup.sh [play|test]
+#   play: compiler, CMake and the two libraries the game links (SDL2, SDL2_mixer)
+#   test: besides those, GoogleTest and Google Benchmark, clang with its fuzzer runtime,
+#         the reference XM players the tests compare against, and the desktop-entry checker
 set -euo pipefail
 mode=${1:-play}
-packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
-if [ "$mode" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev sox)
-fi
+packages=(g++ make cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
+case "$mode" in
+  play) ;;
+  test) packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils) ;;
+  *) echo "usage: tools/setup.sh [play|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
