@@ -1,5 +1,9 @@
 // xmrender: renders the start of an Extended Module to a WAV file or raw 16-bit stereo PCM,
 // through the player's own chunk filling, without a sound device.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -29,17 +33,58 @@ int Usage() {
   return 2;
 }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  uint8_t block[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-    bytes.insert(bytes.end(), block, block + got);
-    if (bytes.size() > INT32_MAX) break;
+constexpr char Signature[] = "Extended Module: ";
+constexpr std::size_t SignatureLength = sizeof Signature - 1;
+
+// Reads up to `count` bytes, retrying interrupted and short reads; the number read, or -1.
+ssize_t ReadFully(int fd, uint8_t* destination, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = read(fd, destination + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
   }
-  const bool ok = std::ferror(file) == 0 && bytes.size() <= INT32_MAX;
-  std::fclose(file);
+  return static_cast<ssize_t>(done);
+}
+
+// Reads a module file: only a regular file, never more than the player would load, and the
+// signature is checked before the rest is read. On failure `reason` completes "INPUT ...".
+bool ReadModuleFile(const char* path, std::vector<uint8_t>& bytes, std::string& reason) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    reason = std::string("cannot be read: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  bool ok = false;
+  if (fstat(fd, &info) != 0) {
+    reason = std::string("cannot be read: ") + std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    reason = "is not a regular file";
+  } else if (info.st_size > MaxModuleBytes) {
+    reason = "is too large for a module (" + std::to_string(info.st_size) + " bytes; at most " +
+             std::to_string(MaxModuleBytes) + ")";
+  } else {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    const ssize_t head = ReadFully(fd, bytes.data(), std::min(bytes.size(), SignatureLength));
+    if (head < 0) {
+      reason = std::string("cannot be read: ") + std::strerror(errno);
+    } else if (static_cast<std::size_t>(head) < SignatureLength ||
+               std::memcmp(bytes.data(), Signature, SignatureLength) != 0) {
+      reason = "is not an Extended Module";
+    } else {
+      const ssize_t rest = ReadFully(fd, bytes.data() + head, bytes.size() - static_cast<std::size_t>(head));
+      if (rest < 0) {
+        reason = std::string("cannot be read: ") + std::strerror(errno);
+      } else {
+        bytes.resize(static_cast<std::size_t>(head + rest));  // a file that shrank meanwhile
+        ok = true;
+      }
+    }
+  }
+  close(fd);
   return ok;
 }
 
@@ -96,8 +141,9 @@ int main(int argc, char** argv) {
   }
   if (input == nullptr) return Usage();
 
-  if (!ReadWholeFile(input, ModuleBytes)) {
-    std::fprintf(stderr, "xmrender: cannot read %s: %s\n", input, std::strerror(errno));
+  std::string reason;
+  if (!ReadModuleFile(input, ModuleBytes, reason)) {
+    std::fprintf(stderr, "xmrender: %s %s\n", input, reason.c_str());
     return 1;
   }
   SetMusicFileCallbacks(OpenModuleBytes, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);

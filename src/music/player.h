@@ -22,6 +22,10 @@ bool PlaySong(Song* song);  // stops what plays, restarts `song` from its start;
 bool StopSong(Song* song);  // stops the output whatever song is current; false for null
 bool FreeSong(Song* song);  // stops the output and releases the song; false for null
 
+// The largest module file worth reading: the loader keeps at most 256 patterns of 64 KiB,
+// 128 instruments and 128 MiB of sample data, so a bigger file holds nothing more it would play.
+constexpr int32_t MaxModuleBytes = 256 << 20;
+
 // A built-in module served as a file. The bytes belong to the program and are never written.
 struct MemoryFile {
   int32_t length = 0;
