@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   options.unpaced = true;
   SetPlatformTestOptions(options);
   InitPlatform();
+  OpenSound();  // headless: the dummy audio driver, no window needed
   SetAudioDevice(PlatformAudioDevice());
   struct Tune {
     const char* name;

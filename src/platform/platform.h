@@ -13,7 +13,7 @@
 #include <string>
 
 // ---------------------------------------------------------------- facilities
-bool InitPlatform();   // SDL core, events, audio mixer; true when video came up
+bool InitPlatform();   // SDL core, events and video; false (said once on stderr) when there is no display
 void ClosePlatform();  // releases every sprite, texture, sound, the audio device and the window
 
 // ---------------------------------------------------------------- display
@@ -61,6 +61,10 @@ void FillBox(int x, int y, int width, int height, uint32_t colour);
 void DrawLine(int x, int y, int width, int height);  // from (x, y) towards (x + width, y + height), current colour
 
 // ---------------------------------------------------------------- sound effects
+// Opens the one sound device (44100 Hz, 16-bit stereo) for effects and music; call it after
+// OpenScreen, since SDL's audio thread reads settings the window's creation writes. Without a
+// device it says so once on stderr, returns false, and every sound is silently skipped.
+bool OpenSound();
 bool LoadSound(int id, const void* wav, std::size_t size);  // 8- or 16-bit mono PCM WAV
 void PlaySound(int id);  // from the start, cutting off a play of the same sound still running
 

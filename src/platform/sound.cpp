@@ -1,6 +1,7 @@
 // Sound effects on fixed mixer channels, and the music ring fed through the mixer's music hook.
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -18,8 +19,9 @@ struct MusicRing {
   const uint8_t* data = nullptr;
   std::size_t size = 0;
   std::size_t position = 0;
-  std::atomic<uint64_t> played{0};
-  std::atomic<bool> hooked{false};  // whether our hook is installed
+  std::atomic<uint64_t> played{0};   // released by the hook when it has copied the bytes out
+  std::atomic<uint64_t> written{0};  // released by the output thread when it has filled a chunk
+  std::atomic<bool> hooked{false};   // whether our hook is installed
 };
 
 MusicRing Ring;
@@ -30,6 +32,9 @@ void PlayRingInto(void*, Uint8* stream, int length) {
     std::memset(stream, 0, static_cast<std::size_t>(std::max(length, 0)));
     return;
   }
+  // Orders the copy after the output thread's writes into the ring (the matching release is in
+  // MusicRingWritten); the value itself is not needed, the ring is always full.
+  (void)Ring.written.load(std::memory_order_acquire);
   std::size_t left = static_cast<std::size_t>(length);
   while (left > 0) {
     const std::size_t run = std::min(left, Ring.size - Ring.position);
@@ -58,6 +63,10 @@ void PlayMusicRing(const int16_t* ring, std::size_t bytes) {
   if (!Ring.hooked.exchange(true)) Mix_HookMusic(PlayRingInto, nullptr);
 }
 
+void MusicRingWritten(uint64_t bytesWritten) {
+  Ring.written.store(bytesWritten, std::memory_order_release);
+}
+
 uint64_t MusicBytesPlayed() {
   return Ring.played.load(std::memory_order_acquire);
 }
@@ -72,12 +81,25 @@ void CloseMusic() {
   Ring.played.store(0, std::memory_order_release);
 }
 
-constexpr AudioDevice MixerMusicDevice{&OpenMusic, &PlayMusicRing, &MusicBytesPlayed, &CloseMusic};
+constexpr AudioDevice MixerMusicDevice{&OpenMusic, &PlayMusicRing, &MusicBytesPlayed, &CloseMusic, &MusicRingWritten};
 
 }  // namespace
 
 const AudioDevice* PlatformAudioDevice() {
   return &MixerMusicDevice;
+}
+
+bool OpenSound() {
+  if (!Platform.sdlUp) return false;
+  if (Platform.mixerOpen) return true;
+  // The device is fixed at 44100 Hz 16-bit stereo (no changes allowed): SDL converts when the
+  // hardware differs, so the music ring always plays at the rate it was mixed for.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
+    Platform.mixerOpen = true;
+  } else {
+    std::fprintf(stderr, "zub: no sound device, running silent (%s)\n", SDL_GetError());
+  }
+  return Platform.mixerOpen;
 }
 
 bool LoadSound(int id, const void* wav, std::size_t size) {

@@ -65,6 +65,19 @@ void SetQuitHandler(void (*handler)()) {
   Hooks.quit = handler;
 }
 
+namespace {
+
+// The offscreen and dummy drivers show nothing. They count as a display only when asked for
+// by name, as the headless tests do.
+bool IsInvisibleDriver(const char* driver) {
+  if (driver == nullptr) return true;
+  if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) return false;
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  return requested == nullptr || SDL_strcasecmp(requested, driver) != 0;
+}
+
+}  // namespace
+
 bool InitPlatform() {
   if (Platform.sdlUp) return Platform.videoUp;
   if (Hooks.options.headless) {
@@ -83,16 +96,15 @@ bool InitPlatform() {
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     Platform.videoUp = true;
+    if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+      // With no display to reach, SDL falls back to a driver that draws nowhere; the game
+      // would then run on unseen. Only a test that asks for such a driver gets one.
+      std::fprintf(stderr, "zub: no display to show the game on (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      Platform.videoUp = false;
+    }
   } else {
-    ReportFailure("no video");
-  }
-
-  // The device is fixed at 44100 Hz 16-bit stereo (no changes allowed): SDL converts when the
-  // hardware differs, so the music ring always plays at the rate it was mixed for.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
-    Platform.mixerOpen = true;
-  } else {
-    std::fprintf(stderr, "zub: no sound device, running silent (%s)\n", SDL_GetError());
+    ReportFailure("no display to show the game on");
   }
 
   // The tick count just after SDL_Init is nearly always the same, so the high-resolution

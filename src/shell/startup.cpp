@@ -143,12 +143,19 @@ void LoadBlackGroup() {
 
 void QuitFromWindow() { ShutDown(); }
 
+[[noreturn]] void FailStartUp() {
+  ClosePlatform();
+  CurrentExitHandler(1);
+  std::exit(1);
+}
+
 }  // namespace
 
 void SetExitHandler(ExitHandler handler) { CurrentExitHandler = handler != nullptr ? handler : ExitProcess; }
 
 void StartUp() {
-  InitPlatform();
+  // Without a window there is nothing to play on: the platform has said why in one line.
+  if (!InitPlatform()) FailStartUp();
   SetAudioDevice(PlatformAudioDevice());  // the music streams through the sound-effect mixer's device
   SetQuitHandler(QuitFromWindow);
   InitEffects();
@@ -160,7 +167,8 @@ void StartUp() {
   RoadColour4 = {150, 150, 150};
   ClickTrackers = {};
 
-  OpenScreen(640, 480, "Zub");
+  if (!OpenScreen(640, 480, "Zub")) FailStartUp();
+  OpenSound();
   SetFrameRate(60);
   SetTextureFiltering(true);
 

@@ -35,6 +35,7 @@ void OpenHeadlessScreen() {
   SetPlatformTestOptions(options);
   ASSERT_TRUE(InitPlatform());
   ASSERT_TRUE(OpenScreen(640, 480, "Zub"));
+  ASSERT_TRUE(OpenSound());
 }
 
 std::string MakeBmp(int bitsPerPixel, int width, int height, const std::vector<uint32_t>& palette,
