@@ -31,9 +31,9 @@ echo "== TSan build: the music output, the platform's sound path and the whole g
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=ON -DZUB_BENCHMARKS=OFF -DZUB_FUZZ=OFF \
   -DZUB_SANITIZE=thread -DZUB_REFERENCE_PLAYERS=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target test_music test_platform test_shell
-TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
+TSAN_OPTIONS="halt_on_error=1" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L 'music|platform'
-TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
+TSAN_OPTIONS="halt_on_error=1" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'GamePlaythrough\.'
 
 echo "== module fuzzer, one minute"

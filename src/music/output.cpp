@@ -59,6 +59,8 @@ bool StartOutput(Song* song) {
   output.deviceOpen = true;
   AllocateBuffers();
   for (int chunk = 0; chunk < RingChunks; ++chunk) FillChunk();
+  output.bytesWritten = static_cast<uint64_t>(RingFrames) * 4;
+  if (device->ringWritten != nullptr) device->ringWritten(output.bytesWritten);
   device->playRing(output.ring.data(), output.ring.size() * sizeof(int16_t));
   StopRequested.store(false);
   OutputThreadHandle = std::thread(OutputThread);
@@ -82,6 +84,7 @@ void StopOutput() {
   ReleaseBuffers();
   MusicPlayer.currentSong = nullptr;
   output.writeChunk = 0;
+  output.bytesWritten = 0;
 }
 
 void WaitForMixing() {
@@ -118,14 +121,17 @@ void FillChunk() {
 }
 
 void OutputThread() {
-  const AudioDevice* device = MusicPlayer.output.device;
+  OutputState& output = MusicPlayer.output;
+  const AudioDevice* device = output.device;
   while (!StopRequested.load()) {
     const uint64_t bytes = device->bytesPlayed();
     const int playChunk = static_cast<int>((bytes / 4) % RingFrames) / ChunkFrames;
-    while (MusicPlayer.output.writeChunk != playChunk && !StopRequested.load()) {
+    while (output.writeChunk != playChunk && !StopRequested.load()) {
       Mixing.store(true);
       FillChunk();
       Mixing.store(false);
+      output.bytesWritten += static_cast<uint64_t>(ChunkFrames) * 4;
+      if (device->ringWritten != nullptr) device->ringWritten(output.bytesWritten);
     }
     std::this_thread::sleep_for(PollInterval);
   }

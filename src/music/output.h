@@ -18,6 +18,7 @@ struct OutputState {
   std::vector<int16_t> ring;  // RingFrames stereo frames while playing
   std::vector<float> mix;     // RingFrames stereo float frames; chunk k is mixed at frame k x 884
   int writeChunk = 0;         // next chunk to fill, 0..99
+  uint64_t bytesWritten = 0;  // ring bytes filled since the output started, told to the device
   bool threadStarted = false;
   int offlineReadFrame = ChunkFrames;  // frames of the last filled chunk already copied out
 };

@@ -89,6 +89,7 @@ struct FakeDevice {
   std::atomic<int> closes{0};
   std::atomic<uint64_t> bytes{0};
   std::atomic<uint64_t> bytesPerQuery{0};  // added after every position query
+  std::atomic<uint64_t> written{0};        // the last fill the output reported
   const int16_t* ring = nullptr;
   std::size_t ringBytes = 0;
 };
@@ -109,7 +110,10 @@ inline uint64_t FakeBytesPlayed() {
 inline void FakeClose() {
   ++Fake.closes;
 }
-inline constexpr AudioDevice FakeAudioDevice{FakeOpen, FakePlayRing, FakeBytesPlayed, FakeClose};
+inline void FakeRingWritten(uint64_t bytesWritten) {
+  Fake.written = bytesWritten;
+}
+inline constexpr AudioDevice FakeAudioDevice{FakeOpen, FakePlayRing, FakeBytesPlayed, FakeClose, FakeRingWritten};
 
 // Resets the player before and after every test and frees the songs a test loaded.
 class MusicFixture : public ::testing::Test {
@@ -123,6 +127,7 @@ class MusicFixture : public ::testing::Test {
     Fake.opens = 0;
     Fake.closes = 0;
     Fake.bytes = 0;
+    Fake.written = 0;
     Fake.bytesPerQuery = 0;
   }
   void TearDown() override {

@@ -71,6 +71,8 @@ TEST_F(OutputTest, DevicePositionWrapsWithTheRingAndIsSixtyFourBit) {
   EXPECT_TRUE(WaitFor([] { return TickCalls.load() >= 111; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(TickCalls.load(), 111);
+  // The device was told of every fill: the whole ring first, then the ten chunks refilled.
+  EXPECT_EQ(Fake.written.load(), uint64_t{353600} + 10 * ChunkFrames * 4);
   StopSong(&song);
 }
 
