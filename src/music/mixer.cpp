@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float GainScale = 1.0f / 255.0f;
 constexpr float RampScale = 1.0f / RampLength;
 constexpr float FractionScale = 1.0f / 32768.0f;  // applied to the top 15 bits of the fraction
 
@@ -166,25 +165,48 @@ void StartRampIfNeeded(Voice& voice) {
   }
   voice.rampTarget1 = voice.targetGain1;
   voice.rampTarget2 = voice.targetGain2;
-  const int difference1 = voice.targetGain1 - voice.currentGain1 / 256;
-  const int difference2 = voice.targetGain2 - voice.currentGain2 / 256;
-  voice.rampIncrement1 = static_cast<float>(difference1) * GainScale * RampScale;
-  voice.rampIncrement2 = static_cast<float>(difference2) * GainScale * RampScale;
-  if (difference1 != 0 || difference2 != 0) {
+  if (voice.targetGain1 != voice.currentGain1 || voice.targetGain2 != voice.currentGain2) {
+    voice.rampIncrement1 = (voice.targetGain1 - voice.currentGain1) * RampScale;
+    voice.rampIncrement2 = (voice.targetGain2 - voice.currentGain2) * RampScale;
     voice.rampFramesLeft = RampLength;
   } else {
+    voice.rampIncrement1 = 0.0f;
+    voice.rampIncrement2 = 0.0f;
     voice.rampFramesLeft = 0;
-    voice.currentGain1 = voice.targetGain1 * 256;
-    voice.currentGain2 = voice.targetGain2 * 256;
   }
+}
+
+// The value the voice played last, one step behind `position`.
+float LastValue(const int16_t* data, uint64_t position, uint64_t step, bool backward) {
+  const uint64_t last = backward ? position + step : position - step;
+  const int16_t* a = data + (last >> 32);
+  return a[0] + Fraction(last) * static_cast<float>(a[1] - a[0]);
+}
+
+// Adds up to `count` frames of the voice's fade-out tail, falling linearly from its last output.
+void MixTail(Voice& voice, float* out, int count) {
+  const int n = std::min(count, voice.tailFramesLeft);
+  float left = static_cast<float>(voice.tailFramesLeft);
+  for (int i = 0; i < n; ++i) {
+    left -= 1.0f;
+    const float weight = left * RampScale;
+    out[2 * i] += voice.tail1 * weight;
+    out[2 * i + 1] += voice.tail2 * weight;
+  }
+  voice.tailFramesLeft -= n;
+}
+
+void IdleVoice(Voice& voice) {
+  voice.sample = nullptr;
+  voice.position = 0;
+  voice.positionFraction = 0;
+  voice.direction = VoiceForward;
 }
 
 void MixVoice(Voice& voice, float* frames, int count) {
   const Sample& sample = *voice.sample;
   if (sample.length == 0 || sample.data.size() <= sample.length) {
-    voice.sample = nullptr;
-    voice.position = 0;
-    voice.positionFraction = 0;
+    IdleVoice(voice);
     return;
   }
   const int16_t* data = sample.data.data();
@@ -222,8 +244,8 @@ void MixVoice(Voice& voice, float* frames, int count) {
 
     float* out = frames + 2 * done;
     if (ramping) {
-      float gain1 = static_cast<float>(voice.currentGain1) / 256.0f * GainScale;
-      float gain2 = static_cast<float>(voice.currentGain2) / 256.0f * GainScale;
+      float gain1 = voice.currentGain1;
+      float gain2 = voice.currentGain2;
       if (backward) {
         MixRamped<true>(data, position, step, out, n, gain1, gain2, voice.rampIncrement1, voice.rampIncrement2);
       } else {
@@ -233,34 +255,33 @@ void MixVoice(Voice& voice, float* frames, int count) {
       if (voice.rampFramesLeft == 0) {
         voice.rampIncrement1 = 0.0f;
         voice.rampIncrement2 = 0.0f;
-        voice.currentGain1 = voice.targetGain1 * 256;
-        voice.currentGain2 = voice.targetGain2 * 256;
+        voice.currentGain1 = voice.rampTarget1;
+        voice.currentGain2 = voice.rampTarget2;
       } else {
-        voice.currentGain1 = static_cast<int>(std::lround(gain1 * 255.0f * 256.0f));
-        voice.currentGain2 = static_cast<int>(std::lround(gain2 * 255.0f * 256.0f));
+        voice.currentGain1 = gain1;
+        voice.currentGain2 = gain2;
       }
-    } else if (voice.targetGain1 == 0 && voice.targetGain2 == 0) {
+    } else if (voice.currentGain1 == 0.0f && voice.currentGain2 == 0.0f) {
       // Silent voices keep their place in the sample without being mixed.
       const uint64_t advance = step * static_cast<uint64_t>(n);
       position = backward ? position - advance : position + advance;
+    } else if (backward) {
+      MixSteady<true>(data, position, step, out, n, voice.currentGain1, voice.currentGain2);
     } else {
-      const float gain1 = static_cast<float>(voice.targetGain1) * GainScale;
-      const float gain2 = static_cast<float>(voice.targetGain2) * GainScale;
-      if (backward) {
-        MixSteady<true>(data, position, step, out, n, gain1, gain2);
-      } else {
-        MixSteady<false>(data, position, step, out, n, gain1, gain2);
-      }
+      MixSteady<false>(data, position, step, out, n, voice.currentGain1, voice.currentGain2);
     }
     done += n;
 
     if (reachesBoundary) {
       int64_t signedPosition = static_cast<int64_t>(position);
       if (!HandleBoundary(sample, signedPosition, direction)) {
-        voice.sample = nullptr;
-        voice.position = 0;
-        voice.positionFraction = 0;
-        voice.direction = VoiceForward;
+        // The sample has ended: its last output fades out instead of dropping to zero.
+        const float last = n > 0 ? LastValue(data, position, step, backward) : 0.0f;
+        voice.tail1 = last * voice.currentGain1;
+        voice.tail2 = last * voice.currentGain2;
+        voice.tailFramesLeft = voice.tail1 != 0.0f || voice.tail2 != 0.0f ? RampLength : 0;
+        IdleVoice(voice);
+        if (voice.tailFramesLeft > 0) MixTail(voice, frames + 2 * done, count - done);
         return;
       }
       position = static_cast<uint64_t>(signedPosition);
@@ -276,7 +297,11 @@ void MixVoice(Voice& voice, float* frames, int count) {
 void MixVoices(float* frames, int count) {
   if (count <= 0) return;
   for (Voice& voice : MusicPlayer.voices) {
-    if (voice.sample != nullptr) MixVoice(voice, frames, count);
+    if (voice.sample != nullptr) {
+      MixVoice(voice, frames, count);
+    } else if (voice.tailFramesLeft > 0) {
+      MixTail(voice, frames, count);
+    }
   }
 }
 

@@ -126,10 +126,41 @@ TEST_F(ReplayTest, ArpeggioOffsetsPerTickInBothModes) {
       const Voice& voice = MusicPlayer.voices[MusicPlayer.channels[0].voice];
       steps[tick] = (uint64_t(voice.stepInteger) << 32) | voice.stepFraction;
     }
-    EXPECT_EQ(semitonesPerTick, (std::vector<int>{0, 3, 7, 0, 3, 7}));
+    // Tick 0 the base note, then y before x: (speed - tick) mod 3 picks base, x, y.
+    EXPECT_EQ(semitonesPerTick, (std::vector<int>{0, 7, 3, 0, 7, 3}));
     // Both modes raise the pitch: seven semitones is about 1.5 times the frequency.
-    EXPECT_GT(steps[2], steps[0] * 14 / 10);
-    EXPECT_LT(steps[2], steps[0] * 16 / 10);
+    EXPECT_GT(steps[1], steps[0] * 14 / 10);
+    EXPECT_LT(steps[1], steps[0] * 16 / 10);
+  }
+}
+
+TEST_F(ReplayTest, ArpeggioOrderFollowsTheSpeed) {
+  struct Case {
+    int speed;
+    std::vector<int> semitones;  // per tick of the row, arpeggio 0x37
+  };
+  const Case cases[] = {
+      {3, {0, 7, 3}},
+      {4, {0, 0, 7, 3}},
+      {5, {0, 3, 0, 7, 3}},
+      {6, {0, 7, 3, 0, 7, 3}},
+      {7, {0, 0, 7, 3, 0, 7, 3}},
+      {8, {0, 3, 0, 7, 3, 0, 7, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed);
+    xm::ModuleSpec spec = OnePatternModule();
+    spec.speed = static_cast<uint16_t>(c.speed);
+    CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x00, 0x37};
+    Song* song = Keep(LoadSpec(spec));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    std::vector<int> semitones;
+    for (int tick = 0; tick < c.speed; ++tick) {
+      SongTick(*song);
+      semitones.push_back(MusicPlayer.channels[0].periodDelta / 64);
+    }
+    EXPECT_EQ(semitones, c.semitones);
   }
 }
 
@@ -226,10 +257,11 @@ TEST_F(ReplayTest, VolumeColumnCommandsOnTheRowTickAndLater) {
     int afterRowTick;
     int afterRow;
   };
-  // The note sets volume 64 (the sample's), then the column acts; 6 ticks per row.
+  // The note sets volume 64 (the sample's), then the column acts; 6 ticks per row. The slides
+  // 6x and 7x wait for tick 1; the fine slides 8x and 9x act on tick 0 only.
   const Case cases[] = {
       {0x10, 0, 0},   {0x30, 32, 32}, {0x50, 64, 64}, {0x55, 64, 64},  // 0x51.. do nothing
-      {0x62, 62, 52}, {0x72, 64, 64}, {0x83, 61, 61}, {0x93, 64, 64},
+      {0x62, 64, 54}, {0x72, 64, 64}, {0x83, 61, 61}, {0x93, 64, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int{c.volume});
@@ -247,7 +279,7 @@ TEST_F(ReplayTest, VolumeColumnCommandsOnTheRowTickAndLater) {
 
 TEST_F(ReplayTest, PanningSlidesOfTheVolumeColumnAreNotLimitedButTheVoiceIs) {
   xm::ModuleSpec spec = OnePatternModule();
-  // The column's +15 on tick 0 comes before effect 8 sets 240; then +15 on each later tick.
+  // Effect 8 sets 240 on tick 0, where the column's slide waits; then +15 on each later tick.
   CellOf(spec, 0, 0, 0) = {49, 1, 0xEF, 0x08, 0xF0};
   Song& song = Load(spec);
   StartTicking(song);
