@@ -4,6 +4,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZUB_MIX_AVX2 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -52,9 +56,109 @@ inline __m128 InterpolateFour(const int16_t* data, uint64_t& p, uint64_t step) {
 }
 #endif
 
+#if defined(ZUB_MIX_AVX2)
+// Eight frames per pass on processors with AVX2 and FMA, chosen at run time. One 32-bit gather
+// at each frame's sample index fetches both neighbours of the interpolation at once (the value
+// in the low half, the next one in the high half). The positions stay exact 32.32 values in
+// 64-bit lanes: `even` holds frames 0, 1, 4, 5 and `odd` frames 2, 3, 6, 7, an order that
+// unpacks straight into frames 0..7.
+struct WidePositions {
+  __m256i even;
+  __m256i odd;
+  __m256i advance;  // eight steps
+};
+
+template <bool Backward>
+__attribute__((target("avx2,fma"))) inline WidePositions StartWide(uint64_t p, uint64_t step) {
+  auto at = [&](uint64_t k) { return static_cast<int64_t>(Backward ? p - k * step : p + k * step); };
+  return {_mm256_setr_epi64x(at(0), at(1), at(4), at(5)), _mm256_setr_epi64x(at(2), at(3), at(6), at(7)),
+          _mm256_set1_epi64x(static_cast<int64_t>(8 * step))};
+}
+
+// The interpolated values of the next eight frames, advancing the positions past them.
+template <bool Backward>
+__attribute__((target("avx2,fma"))) inline __m256 InterpolateEight(const int* base, WidePositions& at) {
+  // Per 128-bit half: integer parts in the low 64 bits, fractions in the high 64 bits.
+  const __m256i a = _mm256_shuffle_epi32(at.even, _MM_SHUFFLE(2, 0, 3, 1));
+  const __m256i b = _mm256_shuffle_epi32(at.odd, _MM_SHUFFLE(2, 0, 3, 1));
+  const __m256i index = _mm256_unpacklo_epi64(a, b);
+  const __m256i fraction = _mm256_srli_epi32(_mm256_unpackhi_epi64(a, b), 17);
+  const __m256i pair = _mm256_i32gather_epi32(base, index, 2);
+  const __m256 first = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16));
+  const __m256 second = _mm256_cvtepi32_ps(_mm256_srai_epi32(pair, 16));
+  const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(fraction), _mm256_set1_ps(FractionScale));
+  at.even = Backward ? _mm256_sub_epi64(at.even, at.advance) : _mm256_add_epi64(at.even, at.advance);
+  at.odd = Backward ? _mm256_sub_epi64(at.odd, at.advance) : _mm256_add_epi64(at.odd, at.advance);
+  return _mm256_fmadd_ps(t, _mm256_sub_ps(second, first), first);
+}
+
+// Adds eight mono values into eight stereo frames, each side by its gain of each frame.
+__attribute__((target("avx2,fma"))) inline void AddEight(float* frame, __m256 v, __m256 gainsLow, __m256 gainsHigh) {
+  const __m256 low = _mm256_unpacklo_ps(v, v);   // frames 0, 0, 1, 1 | 4, 4, 5, 5
+  const __m256 high = _mm256_unpackhi_ps(v, v);  // frames 2, 2, 3, 3 | 6, 6, 7, 7
+  _mm256_storeu_ps(frame, _mm256_fmadd_ps(_mm256_permute2f128_ps(low, high, 0x20), gainsLow, _mm256_loadu_ps(frame)));
+  _mm256_storeu_ps(frame + 8,
+                   _mm256_fmadd_ps(_mm256_permute2f128_ps(low, high, 0x31), gainsHigh, _mm256_loadu_ps(frame + 8)));
+}
+
+template <bool Backward>
+__attribute__((target("avx2,fma"))) int MixSteadyWide(const int16_t* data, uint64_t& position, uint64_t step,
+                                                      float* out, int count, float gain1, float gain2) {
+  WidePositions at = StartWide<Backward>(position, step);
+  const __m256 gains = _mm256_setr_ps(gain1, gain2, gain1, gain2, gain1, gain2, gain1, gain2);
+  const int* base = reinterpret_cast<const int*>(data);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) AddEight(out + 2 * i, InterpolateEight<Backward>(base, at), gains, gains);
+  const uint64_t advance = step * static_cast<uint64_t>(i);
+  position = Backward ? position - advance : position + advance;
+  return i;
+}
+
+// The gains of each frame in the vectors, stepped by eight increments a pass.
+template <bool Backward>
+__attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint64_t& position, uint64_t step,
+                                                      float* out, int count, float& gain1, float& gain2,
+                                                      float increment1, float increment2) {
+  WidePositions at = StartWide<Backward>(position, step);
+  const __m256 steps = _mm256_setr_ps(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256 increments = _mm256_setr_ps(increment1, increment2, increment1, increment2, increment1, increment2,
+                                           increment1, increment2);
+  __m256 gainsLow = _mm256_fmadd_ps(steps, increments,
+                                    _mm256_setr_ps(gain1, gain2, gain1, gain2, gain1, gain2, gain1, gain2));
+  __m256 gainsHigh = _mm256_fmadd_ps(_mm256_set1_ps(4), increments, gainsLow);
+  const __m256 advance = _mm256_mul_ps(_mm256_set1_ps(8), increments);
+  const int* base = reinterpret_cast<const int*>(data);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    AddEight(out + 2 * i, InterpolateEight<Backward>(base, at), gainsLow, gainsHigh);
+    gainsLow = _mm256_add_ps(gainsLow, advance);
+    gainsHigh = _mm256_add_ps(gainsHigh, advance);
+  }
+  float lanes[8];
+  _mm256_storeu_ps(lanes, gainsLow);
+  gain1 = lanes[0];
+  gain2 = lanes[1];
+  const uint64_t moved = step * static_cast<uint64_t>(i);
+  position = Backward ? position - moved : position + moved;
+  return i;
+}
+
+bool HasWideMixing() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+#endif
+
 template <bool Backward>
 void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* out, int count, float gain1,
                float gain2) {
+#if defined(ZUB_MIX_AVX2)
+  if (count >= 8 && HasWideMixing()) {
+    const int done = MixSteadyWide<Backward>(data, position, step, out, count, gain1, gain2);
+    out += 2 * done;
+    count -= done;
+  }
+#endif
   uint64_t p = position;
   int i = 0;
 #if defined(__SSE2__)
@@ -83,6 +187,14 @@ void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* ou
 template <bool Backward>
 void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* out, int count, float& gain1,
                float& gain2, float increment1, float increment2) {
+#if defined(ZUB_MIX_AVX2)
+  if (count >= 8 && HasWideMixing()) {
+    const int done =
+        MixRampedWide<Backward>(data, position, step, out, count, gain1, gain2, increment1, increment2);
+    out += 2 * done;
+    count -= done;
+  }
+#endif
   uint64_t p = position;
   float g1 = gain1;
   float g2 = gain2;
