@@ -368,3 +368,117 @@ TEST_F(ReplayTest, VibratoAndTremoloShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+using music_test::CellOf;
+
+// The format's smaller effect rules, each as a tiny module, a number of ticks and what the
+// channel or its voice shows after them (speed 6, linear mode unless the case says otherwise).
+struct RuleCase {
+  const char* name;
+  void (*write)(xm::ModuleSpec& spec);
+  int ticks;
+  bool (*holds)(const Channel& channel, const Voice& voice, const Song& song);
+};
+
+const RuleCase RuleCases[] = {
+    {"E5x gives its row's note the finetune (x - 8) x 16 without changing the sample",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0x5C};  // (12 - 8) x 16 = 64: half a semitone up
+       CellOf(spec, 0, 1, 0) = {49, 1, 0, 0, 0};
+     },
+     1,
+     [](const Channel& c, const Voice&, const Song& song) {
+       return c.period == 4608 - 32 && song.instruments[0].samples[0].finetune == 0;
+     }},
+    {"the next note plays at the sample's own finetune",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0x5C};
+       CellOf(spec, 0, 1, 0) = {49, 1, 0, 0, 0};
+     },
+     7, [](const Channel& c, const Voice&, const Song&) { return c.period == 4608; }},
+    {"ED0 plays the note on tick 0",
+     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x0E, 0xD0}; }, 1,
+     [](const Channel& c, const Voice& v, const Song&) { return v.sample != nullptr && c.volume == 32; }},
+    {"EC0 cuts on tick 0",
+     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0xC0}; }, 1,
+     [](const Channel& c, const Voice& v, const Song&) { return c.volume == 0 && v.targetGain1 == 0; }},
+    {"tremolo leaves the channel's volume as it was",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x07, 0x4F};
+       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x00, 0x00};
+     },
+     6 + 1, [](const Channel& c, const Voice&, const Song&) { return c.volume == 32 && c.volumeDelta == 0; }},
+    {"a global volume slide on a later channel is heard on an earlier one in the same tick",
+     [](xm::ModuleSpec& spec) {
+       spec.channels = 2;
+       spec.patterns = {xm::PatternSpec{16, xm::EmptyCells(16, 2)}};
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
+       CellOf(spec, 0, 0, 1) = {0, 0, 0, 0x11, 0x08};  // H08: down by 8 a tick
+     },
+     2, [](const Channel&, const Voice& v, const Song& song) { return song.globalVolume == 56 && v.volume == 56.0f / 64; }},
+    {"EA and EB keep memories of their own",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x0E, 0xA8};  // 32 + 8
+       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x0E, 0xB2};       // - 2
+       CellOf(spec, 0, 2, 0) = {0, 0, 0, 0x0E, 0xA0};       // + 8 again
+       CellOf(spec, 0, 3, 0) = {0, 0, 0, 0x0E, 0xB0};       // - 2 again
+     },
+     19, [](const Channel& c, const Voice&, const Song&) { return c.volume == 32 + 8 - 2 + 8 - 2; }},
+    {"volume-column vibrato keeps the remembered depth",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x04, 0x88};
+       CellOf(spec, 0, 1, 0) = {49, 1, 0xB0, 0, 0};
+     },
+     6 + 3, [](const Channel& c, const Voice&, const Song&) { return c.vibratoDepth == 8 && c.periodDelta != 0; }},
+    {"a new note starts its vibrato from the beginning",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x04, 0x38};
+       CellOf(spec, 0, 1, 0) = {49, 0, 0, 0x04, 0x00};
+     },
+     6 + 1, [](const Channel& c, const Voice&, const Song&) { return c.vibratoPosition == 0; }},
+    {"vibrato bends down first in period mode as in linear mode",
+     [](xm::ModuleSpec& spec) {
+       spec.flags = 0;
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x04, 0x88};
+     },
+     3, [](const Channel& c, const Voice&, const Song&) { return c.periodDelta > 0; }},
+    {"9xx without a note only remembers its offset",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
+       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x09, 0x01};
+       CellOf(spec, 0, 2, 0) = {49, 1, 0, 0, 0};
+     },
+     12 + 1,
+     [](const Channel& c, const Voice& v, const Song&) {
+       return c.sampleOffsetMemory == 1 && v.position < 8 && v.startOffset == 0;
+     }},
+    {"volume-column slides leave tick 0 alone",
+     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0x68, 0, 0}; }, 1,
+     [](const Channel& c, const Voice&, const Song&) { return c.volume == 64; }},
+    {"volume-column panning slides leave tick 0 alone",
+     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0xD4, 0, 0}; }, 1,
+     [](const Channel& c, const Voice&, const Song&) { return c.panning == 128; }},
+};
+
+void PrintTo(const RuleCase& rule, std::ostream* out) {
+  *out << rule.name;
+}
+
+class EffectRuleTest : public music_test::MusicFixture, public testing::WithParamInterface<RuleCase> {};
+
+TEST_P(EffectRuleTest, Holds) {
+  xm::ModuleSpec spec = music_test::OnePatternModule();
+  spec.instruments = {music_test::LoopingInstrument(1024)};
+  GetParam().write(spec);
+  Song& song = Load(spec);
+  music_test::StartTicking(song);
+  music_test::RunTicks(song, GetParam().ticks);
+  const Channel& channel = MusicPlayer.channels[0];
+  EXPECT_TRUE(GetParam().holds(channel, MusicPlayer.voices[channel.voice], song)) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, EffectRuleTest, testing::ValuesIn(RuleCases));
+
+}  // namespace
