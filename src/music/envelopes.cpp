@@ -10,9 +10,10 @@
 
 namespace {
 
-// trunc(13.375 x 2^((k - note) / 12)): the period-mode period table without a table.
+// 13.375 x 2^((k - note) / 12) to the nearest whole period: the period-mode table without a
+// table. Rounding, not truncating, keeps high notes in tune (C#7 plays at 70877 Hz, not 71229).
 int PeriodBase(int k, int note) {
-  return static_cast<int>(13.375 * std::pow(2.0, (k - note) / 12.0));
+  return static_cast<int>(std::lround(13.375 * std::pow(2.0, (k - note) / 12.0)));
 }
 
 int FloorDivide(int numerator, int denominator) {
@@ -39,9 +40,11 @@ int AutoVibratoShape(int type, int position) {
 // Highest frequency a voice may get: keeps the step below 256 samples per output frame.
 constexpr int MaxFrequency = MixRate * 255;
 
+// A linear pan law in 256ths: 0 is fully left, 128 the exact centre, 255 nearly fully right.
 void SetTargetGains(Voice& voice) {
-  voice.targetGain1 = voice.panning * voice.volume / 255;
-  voice.targetGain2 = (255 - voice.panning) * voice.volume / 255;
+  const float scaled = voice.volume * (VoiceFullGain / 256.0f);
+  voice.targetGain1 = (256.0f - voice.panning) * scaled;
+  voice.targetGain2 = voice.panning * scaled;
 }
 
 }  // namespace
@@ -53,27 +56,26 @@ int NotePeriod(int note, int finetune, bool linear) {
   return base + ((base - PeriodBase(131, note)) * finetune) / -128;
 }
 
-int PeriodFrequency(int period, bool linear) {
+double PeriodFrequency(int period, bool linear) {
   double frequency = 0.0;
   if (linear) {
     frequency = 8363.0 * std::exp2((4608.0 - period) / 768.0);
   } else if (period != 0) {
     frequency = 14317056.0 / period;
   }
-  if (!(frequency >= 100.0)) return 100;
-  if (frequency >= MaxFrequency) return MaxFrequency;
-  return static_cast<int>(frequency);
+  if (!(frequency >= 100.0)) return 100.0;
+  return std::min(frequency, static_cast<double>(MaxFrequency));
 }
 
 void ResetChannelInstrument(Channel& channel, const Sample& sample) {
   channel.volume = sample.volume;
   channel.panning = sample.panning;
-  channel.volumeEnvelope.output = 64;
+  channel.volumeEnvelope.output = 64.0f;
   channel.volumeEnvelope.nextPoint = 0;
   channel.volumeEnvelope.tickPosition = 0;
   channel.volumeEnvelope.step = 0;
   channel.volumeEnvelope.finished = 0;
-  channel.panningEnvelope.output = 32;
+  channel.panningEnvelope.output = 32.0f;
   channel.panningEnvelope.nextPoint = 0;
   channel.panningEnvelope.tickPosition = 0;
   channel.panningEnvelope.step = 0;
@@ -91,6 +93,13 @@ void ResetChannelInstrument(Channel& channel, const Sample& sample) {
 void StepEnvelope(Channel& channel, EnvelopeState& envelope, const EnvelopePoint* points, int pointCount, uint8_t type,
                   int sustainPoint, int loopStartPoint, int loopEndPoint, uint8_t updateBit) {
   pointCount = std::min(pointCount, MaxEnvelopePoints);
+  if (pointCount == 1) {
+    // A single point is a constant level: it holds, and a key off only starts the fade-out.
+    envelope.output = points[0].y;
+    envelope.finished = 1;
+    channel.updateFlags |= updateBit;
+    return;
+  }
   int i = envelope.nextPoint;
   if (i >= 0 && i < pointCount) {
     if (envelope.tickPosition == points[i].x) {
@@ -120,7 +129,7 @@ void StepEnvelope(Channel& channel, EnvelopeState& envelope, const EnvelopePoint
       envelope.value = std::clamp(envelope.value + envelope.step, 0, 64 * 65536);
     }
   }
-  envelope.output = FloorDivide(envelope.value, 65536);
+  envelope.output = static_cast<float>(envelope.value) * (1.0f / 65536.0f);
   envelope.tickPosition += 1;
   channel.updateFlags |= updateBit;
 }
@@ -143,7 +152,7 @@ void SetEnvelopePosition(Channel& channel, const Instrument& instrument, int pos
   const int width = points[k + 1].x - points[k].x;
   envelope.step = width == 0 ? 0 : (points[k + 1].y - points[k].y) * 65536 / width;
   envelope.value = points[k].y * 65536 + (position - points[k].x) * envelope.step;
-  envelope.output = FloorDivide(envelope.value, 65536);
+  envelope.output = static_cast<float>(envelope.value) * (1.0f / 65536.0f);
   envelope.nextPoint = k + 1;
   envelope.tickPosition = position;
   envelope.finished = 0;
@@ -165,15 +174,15 @@ void UpdateVoice(Channel& channel, const Sample& sample, const Song& song) {
 
   if (channel.updateFlags & TriggerNote) {
     Voice* voice = &MusicPlayer.voices[channel.voice];
-    if (voice->sample != nullptr) {
+    if (voice->sample != nullptr || voice->tailFramesLeft > 0) {
       // The old voice keeps playing while it ramps down; the new note starts in the twin.
       const int twinIndex = voice->index < ChannelCount ? voice->index + ChannelCount : voice->index - ChannelCount;
       Voice& twin = MusicPlayer.voices[twinIndex];
       twin = *voice;
       twin.index = twinIndex;
-      voice->volume = 0;
-      voice->targetGain1 = 0;
-      voice->targetGain2 = 0;
+      voice->volume = 0.0f;
+      voice->targetGain1 = 0.0f;
+      voice->targetGain2 = 0.0f;
       channel.voice = twinIndex;
       voice = &twin;
     }
@@ -183,30 +192,32 @@ void UpdateVoice(Channel& channel, const Sample& sample, const Song& song) {
     voice->positionFraction = 0;
     voice->direction = VoiceForward;
     voice->startOffset = 0;
-    voice->currentGain1 = 0;
-    voice->currentGain2 = 0;
+    voice->currentGain1 = 0.0f;
+    voice->currentGain2 = 0.0f;
     voice->rampFramesLeft = 0;
+    voice->tailFramesLeft = 0;
     voice->rampIncrement1 = 0.0f;
     voice->rampIncrement2 = 0.0f;
   }
 
+  // Volume and panning are worked out every tick at full precision, so a change of the global
+  // volume by any channel is heard on all of them at once.
   Voice& voice = MusicPlayer.voices[channel.voice];
-  if (channel.updateFlags & VolumeChanged) {
-    const int64_t scaled = static_cast<int64_t>(channel.volume + channel.volumeDelta) * channel.volumeEnvelope.output *
-                           channel.fadeOutLevel * song.globalVolume * 255;
-    voice.volume = std::clamp(static_cast<int>(scaled >> 35), 0, 127);
-    SetTargetGains(voice);
-  }
-  if (channel.updateFlags & PanningChanged) {
-    const int spread = (128 - std::abs(channel.panning - 128)) / 32;
-    voice.panning = std::clamp(spread * (channel.panningEnvelope.output - 32) + channel.panning, 0, 255);
-    SetTargetGains(voice);
-  }
+  const int volume = std::clamp(channel.volume + channel.volumeDelta, 0, 64);
+  voice.volume = static_cast<float>(volume) * channel.volumeEnvelope.output *
+                 static_cast<float>(std::clamp(channel.fadeOutLevel, 0, 65536)) *
+                 static_cast<float>(std::clamp(song.globalVolume, 0, 64)) * (1.0f / (64.0f * 64.0f * 65536.0f * 64.0f));
+  const float panning = static_cast<float>(std::clamp(channel.panning, 0, 255));
+  const float spread = (128.0f - std::abs(panning - 128.0f)) * (1.0f / 32.0f);
+  voice.panning = std::clamp(panning + spread * (channel.panningEnvelope.output - 32.0f), 0.0f, 255.0f);
+  SetTargetGains(voice);
   if (channel.updateFlags & PitchChanged) {
     const int period = channel.period + (linear ? -channel.periodDelta : channel.periodDelta);
-    const uint32_t frequency = static_cast<uint32_t>(PeriodFrequency(period, linear));
-    voice.stepInteger = static_cast<int32_t>(frequency / MixRate);
-    voice.stepFraction = static_cast<uint32_t>((static_cast<uint64_t>(frequency % MixRate) << 32) / MixRate);
+    // The step comes from the exact frequency, so long notes keep their phase.
+    const double step = PeriodFrequency(period, linear) / MixRate * 4294967296.0;
+    const uint64_t fixed = static_cast<uint64_t>(std::llround(step));
+    voice.stepInteger = static_cast<int32_t>(fixed >> 32);
+    voice.stepFraction = static_cast<uint32_t>(fixed);
   }
   if (channel.updateFlags & RestartPosition) {
     voice.position = 0;

@@ -85,10 +85,11 @@ void ReadEnvelope(ModuleReader& reader, std::array<EnvelopePoint, MaxEnvelopePoi
 }
 
 // Point counts past the table and sustain or loop points past the count are turned off, so
-// the envelope never indexes beyond its points.
-void LimitEnvelope(uint8_t& count, uint8_t& type, uint8_t sustain, uint8_t loopStart, uint8_t loopEnd) {
+// the envelope never indexes beyond its points. An envelope needs `fewest` points to stay on:
+// a volume envelope of one point is a constant level that a key off does not cut.
+void LimitEnvelope(uint8_t& count, uint8_t& type, uint8_t sustain, uint8_t loopStart, uint8_t loopEnd, int fewest) {
   count = std::min<uint8_t>(count, MaxEnvelopePoints);
-  if (count < 2) type = 0;
+  if (count < fewest) type = 0;
   if (sustain >= count) type &= static_cast<uint8_t>(~EnvelopeSustain);
   if (loopStart >= count || loopEnd >= count) type &= static_cast<uint8_t>(~EnvelopeLoop);
 }
@@ -231,9 +232,13 @@ void ReadSampleData(ModuleReader& reader, Sample& sample, int instrumentIndex, i
   LimitLoop(sample);
   if (length == 0) return;
   // The guard value makes the interpolation read the value that follows in playback order.
+  // A sample without a loop holds its last value to the end, from where the mixer fades it out.
   const uint32_t end = sample.loopStart + sample.loopLength;
-  if (sample.loopMode == LoopMode::Forward) values[end] = values[sample.loopStart];
-  if (sample.loopMode == LoopMode::PingPong) values[end] = values[end - 1];
+  if (sample.loopMode == LoopMode::Forward) {
+    values[end] = values[sample.loopStart];
+  } else {
+    values[end] = values[end - 1];
+  }
 }
 
 // False when the instrument has more than 16 samples.
@@ -270,9 +275,9 @@ bool ReadInstrument(ModuleReader& reader, Instrument& instrument, int instrument
   instrument.vibratoRate = ReadU8(reader);
   instrument.fadeOut = static_cast<uint16_t>(ReadU16(reader) * 2);
   LimitEnvelope(instrument.volumePointCount, instrument.volumeType, instrument.volumeSustain,
-                instrument.volumeLoopStart, instrument.volumeLoopEnd);
+                instrument.volumeLoopStart, instrument.volumeLoopEnd, 1);
   LimitEnvelope(instrument.panningPointCount, instrument.panningType, instrument.panningSustain,
-                instrument.panningLoopStart, instrument.panningLoopEnd);
+                instrument.panningLoopStart, instrument.panningLoopEnd, 2);
   SeekTo(reader, headerEnd);
   for (int slot = 0; slot < sampleCount; ++slot) ReadSampleHeader(reader, instrument.samples[slot]);
   for (int slot = 0; slot < sampleCount; ++slot) {

@@ -4,6 +4,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZUB_MIX_AVX2 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +17,6 @@
 
 namespace {
 
-constexpr float GainScale = 1.0f / 255.0f;
 constexpr float RampScale = 1.0f / RampLength;
 constexpr float FractionScale = 1.0f / 32768.0f;  // applied to the top 15 bits of the fraction
 
@@ -53,9 +56,109 @@ inline __m128 InterpolateFour(const int16_t* data, uint64_t& p, uint64_t step) {
 }
 #endif
 
+#if defined(ZUB_MIX_AVX2)
+// Eight frames per pass on processors with AVX2 and FMA, chosen at run time. One 32-bit gather
+// at each frame's sample index fetches both neighbours of the interpolation at once (the value
+// in the low half, the next one in the high half). The positions stay exact 32.32 values in
+// 64-bit lanes: `even` holds frames 0, 1, 4, 5 and `odd` frames 2, 3, 6, 7, an order that
+// unpacks straight into frames 0..7.
+struct WidePositions {
+  __m256i even;
+  __m256i odd;
+  __m256i advance;  // eight steps
+};
+
+template <bool Backward>
+__attribute__((target("avx2,fma"))) inline WidePositions StartWide(uint64_t p, uint64_t step) {
+  auto at = [&](uint64_t k) { return static_cast<int64_t>(Backward ? p - k * step : p + k * step); };
+  return {_mm256_setr_epi64x(at(0), at(1), at(4), at(5)), _mm256_setr_epi64x(at(2), at(3), at(6), at(7)),
+          _mm256_set1_epi64x(static_cast<int64_t>(8 * step))};
+}
+
+// The interpolated values of the next eight frames, advancing the positions past them.
+template <bool Backward>
+__attribute__((target("avx2,fma"))) inline __m256 InterpolateEight(const int* base, WidePositions& at) {
+  // Per 128-bit half: integer parts in the low 64 bits, fractions in the high 64 bits.
+  const __m256i a = _mm256_shuffle_epi32(at.even, _MM_SHUFFLE(2, 0, 3, 1));
+  const __m256i b = _mm256_shuffle_epi32(at.odd, _MM_SHUFFLE(2, 0, 3, 1));
+  const __m256i index = _mm256_unpacklo_epi64(a, b);
+  const __m256i fraction = _mm256_srli_epi32(_mm256_unpackhi_epi64(a, b), 17);
+  const __m256i pair = _mm256_i32gather_epi32(base, index, 2);
+  const __m256 first = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16));
+  const __m256 second = _mm256_cvtepi32_ps(_mm256_srai_epi32(pair, 16));
+  const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(fraction), _mm256_set1_ps(FractionScale));
+  at.even = Backward ? _mm256_sub_epi64(at.even, at.advance) : _mm256_add_epi64(at.even, at.advance);
+  at.odd = Backward ? _mm256_sub_epi64(at.odd, at.advance) : _mm256_add_epi64(at.odd, at.advance);
+  return _mm256_fmadd_ps(t, _mm256_sub_ps(second, first), first);
+}
+
+// Adds eight mono values into eight stereo frames, each side by its gain of each frame.
+__attribute__((target("avx2,fma"))) inline void AddEight(float* frame, __m256 v, __m256 gainsLow, __m256 gainsHigh) {
+  const __m256 low = _mm256_unpacklo_ps(v, v);   // frames 0, 0, 1, 1 | 4, 4, 5, 5
+  const __m256 high = _mm256_unpackhi_ps(v, v);  // frames 2, 2, 3, 3 | 6, 6, 7, 7
+  _mm256_storeu_ps(frame, _mm256_fmadd_ps(_mm256_permute2f128_ps(low, high, 0x20), gainsLow, _mm256_loadu_ps(frame)));
+  _mm256_storeu_ps(frame + 8,
+                   _mm256_fmadd_ps(_mm256_permute2f128_ps(low, high, 0x31), gainsHigh, _mm256_loadu_ps(frame + 8)));
+}
+
+template <bool Backward>
+__attribute__((target("avx2,fma"))) int MixSteadyWide(const int16_t* data, uint64_t& position, uint64_t step,
+                                                      float* out, int count, float gain1, float gain2) {
+  WidePositions at = StartWide<Backward>(position, step);
+  const __m256 gains = _mm256_setr_ps(gain1, gain2, gain1, gain2, gain1, gain2, gain1, gain2);
+  const int* base = reinterpret_cast<const int*>(data);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) AddEight(out + 2 * i, InterpolateEight<Backward>(base, at), gains, gains);
+  const uint64_t advance = step * static_cast<uint64_t>(i);
+  position = Backward ? position - advance : position + advance;
+  return i;
+}
+
+// The gains of each frame in the vectors, stepped by eight increments a pass.
+template <bool Backward>
+__attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint64_t& position, uint64_t step,
+                                                      float* out, int count, float& gain1, float& gain2,
+                                                      float increment1, float increment2) {
+  WidePositions at = StartWide<Backward>(position, step);
+  const __m256 steps = _mm256_setr_ps(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m256 increments = _mm256_setr_ps(increment1, increment2, increment1, increment2, increment1, increment2,
+                                           increment1, increment2);
+  __m256 gainsLow = _mm256_fmadd_ps(steps, increments,
+                                    _mm256_setr_ps(gain1, gain2, gain1, gain2, gain1, gain2, gain1, gain2));
+  __m256 gainsHigh = _mm256_fmadd_ps(_mm256_set1_ps(4), increments, gainsLow);
+  const __m256 advance = _mm256_mul_ps(_mm256_set1_ps(8), increments);
+  const int* base = reinterpret_cast<const int*>(data);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    AddEight(out + 2 * i, InterpolateEight<Backward>(base, at), gainsLow, gainsHigh);
+    gainsLow = _mm256_add_ps(gainsLow, advance);
+    gainsHigh = _mm256_add_ps(gainsHigh, advance);
+  }
+  float lanes[8];
+  _mm256_storeu_ps(lanes, gainsLow);
+  gain1 = lanes[0];
+  gain2 = lanes[1];
+  const uint64_t moved = step * static_cast<uint64_t>(i);
+  position = Backward ? position - moved : position + moved;
+  return i;
+}
+
+bool HasWideMixing() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+#endif
+
 template <bool Backward>
 void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* out, int count, float gain1,
                float gain2) {
+#if defined(ZUB_MIX_AVX2)
+  if (count >= 8 && HasWideMixing()) {
+    const int done = MixSteadyWide<Backward>(data, position, step, out, count, gain1, gain2);
+    out += 2 * done;
+    count -= done;
+  }
+#endif
   uint64_t p = position;
   int i = 0;
 #if defined(__SSE2__)
@@ -84,6 +187,14 @@ void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* ou
 template <bool Backward>
 void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* out, int count, float& gain1,
                float& gain2, float increment1, float increment2) {
+#if defined(ZUB_MIX_AVX2)
+  if (count >= 8 && HasWideMixing()) {
+    const int done =
+        MixRampedWide<Backward>(data, position, step, out, count, gain1, gain2, increment1, increment2);
+    out += 2 * done;
+    count -= done;
+  }
+#endif
   uint64_t p = position;
   float g1 = gain1;
   float g2 = gain2;
@@ -166,25 +277,48 @@ void StartRampIfNeeded(Voice& voice) {
   }
   voice.rampTarget1 = voice.targetGain1;
   voice.rampTarget2 = voice.targetGain2;
-  const int difference1 = voice.targetGain1 - voice.currentGain1 / 256;
-  const int difference2 = voice.targetGain2 - voice.currentGain2 / 256;
-  voice.rampIncrement1 = static_cast<float>(difference1) * GainScale * RampScale;
-  voice.rampIncrement2 = static_cast<float>(difference2) * GainScale * RampScale;
-  if (difference1 != 0 || difference2 != 0) {
+  if (voice.targetGain1 != voice.currentGain1 || voice.targetGain2 != voice.currentGain2) {
+    voice.rampIncrement1 = (voice.targetGain1 - voice.currentGain1) * RampScale;
+    voice.rampIncrement2 = (voice.targetGain2 - voice.currentGain2) * RampScale;
     voice.rampFramesLeft = RampLength;
   } else {
+    voice.rampIncrement1 = 0.0f;
+    voice.rampIncrement2 = 0.0f;
     voice.rampFramesLeft = 0;
-    voice.currentGain1 = voice.targetGain1 * 256;
-    voice.currentGain2 = voice.targetGain2 * 256;
   }
+}
+
+// The value the voice played last, one step behind `position`.
+float LastValue(const int16_t* data, uint64_t position, uint64_t step, bool backward) {
+  const uint64_t last = backward ? position + step : position - step;
+  const int16_t* a = data + (last >> 32);
+  return a[0] + Fraction(last) * static_cast<float>(a[1] - a[0]);
+}
+
+// Adds up to `count` frames of the voice's fade-out tail, falling linearly from its last output.
+void MixTail(Voice& voice, float* out, int count) {
+  const int n = std::min(count, voice.tailFramesLeft);
+  float left = static_cast<float>(voice.tailFramesLeft);
+  for (int i = 0; i < n; ++i) {
+    left -= 1.0f;
+    const float weight = left * RampScale;
+    out[2 * i] += voice.tail1 * weight;
+    out[2 * i + 1] += voice.tail2 * weight;
+  }
+  voice.tailFramesLeft -= n;
+}
+
+void IdleVoice(Voice& voice) {
+  voice.sample = nullptr;
+  voice.position = 0;
+  voice.positionFraction = 0;
+  voice.direction = VoiceForward;
 }
 
 void MixVoice(Voice& voice, float* frames, int count) {
   const Sample& sample = *voice.sample;
   if (sample.length == 0 || sample.data.size() <= sample.length) {
-    voice.sample = nullptr;
-    voice.position = 0;
-    voice.positionFraction = 0;
+    IdleVoice(voice);
     return;
   }
   const int16_t* data = sample.data.data();
@@ -222,8 +356,8 @@ void MixVoice(Voice& voice, float* frames, int count) {
 
     float* out = frames + 2 * done;
     if (ramping) {
-      float gain1 = static_cast<float>(voice.currentGain1) / 256.0f * GainScale;
-      float gain2 = static_cast<float>(voice.currentGain2) / 256.0f * GainScale;
+      float gain1 = voice.currentGain1;
+      float gain2 = voice.currentGain2;
       if (backward) {
         MixRamped<true>(data, position, step, out, n, gain1, gain2, voice.rampIncrement1, voice.rampIncrement2);
       } else {
@@ -233,34 +367,33 @@ void MixVoice(Voice& voice, float* frames, int count) {
       if (voice.rampFramesLeft == 0) {
         voice.rampIncrement1 = 0.0f;
         voice.rampIncrement2 = 0.0f;
-        voice.currentGain1 = voice.targetGain1 * 256;
-        voice.currentGain2 = voice.targetGain2 * 256;
+        voice.currentGain1 = voice.rampTarget1;
+        voice.currentGain2 = voice.rampTarget2;
       } else {
-        voice.currentGain1 = static_cast<int>(std::lround(gain1 * 255.0f * 256.0f));
-        voice.currentGain2 = static_cast<int>(std::lround(gain2 * 255.0f * 256.0f));
+        voice.currentGain1 = gain1;
+        voice.currentGain2 = gain2;
       }
-    } else if (voice.targetGain1 == 0 && voice.targetGain2 == 0) {
+    } else if (voice.currentGain1 == 0.0f && voice.currentGain2 == 0.0f) {
       // Silent voices keep their place in the sample without being mixed.
       const uint64_t advance = step * static_cast<uint64_t>(n);
       position = backward ? position - advance : position + advance;
+    } else if (backward) {
+      MixSteady<true>(data, position, step, out, n, voice.currentGain1, voice.currentGain2);
     } else {
-      const float gain1 = static_cast<float>(voice.targetGain1) * GainScale;
-      const float gain2 = static_cast<float>(voice.targetGain2) * GainScale;
-      if (backward) {
-        MixSteady<true>(data, position, step, out, n, gain1, gain2);
-      } else {
-        MixSteady<false>(data, position, step, out, n, gain1, gain2);
-      }
+      MixSteady<false>(data, position, step, out, n, voice.currentGain1, voice.currentGain2);
     }
     done += n;
 
     if (reachesBoundary) {
       int64_t signedPosition = static_cast<int64_t>(position);
       if (!HandleBoundary(sample, signedPosition, direction)) {
-        voice.sample = nullptr;
-        voice.position = 0;
-        voice.positionFraction = 0;
-        voice.direction = VoiceForward;
+        // The sample has ended: its last output fades out instead of dropping to zero.
+        const float last = n > 0 ? LastValue(data, position, step, backward) : 0.0f;
+        voice.tail1 = last * voice.currentGain1;
+        voice.tail2 = last * voice.currentGain2;
+        voice.tailFramesLeft = voice.tail1 != 0.0f || voice.tail2 != 0.0f ? RampLength : 0;
+        IdleVoice(voice);
+        if (voice.tailFramesLeft > 0) MixTail(voice, frames + 2 * done, count - done);
         return;
       }
       position = static_cast<uint64_t>(signedPosition);
@@ -276,7 +409,11 @@ void MixVoice(Voice& voice, float* frames, int count) {
 void MixVoices(float* frames, int count) {
   if (count <= 0) return;
   for (Voice& voice : MusicPlayer.voices) {
-    if (voice.sample != nullptr) MixVoice(voice, frames, count);
+    if (voice.sample != nullptr) {
+      MixVoice(voice, frames, count);
+    } else if (voice.tailFramesLeft > 0) {
+      MixTail(voice, frames, count);
+    }
   }
 }
 

@@ -10,26 +10,35 @@ inline constexpr int MixRate = 44100;
 inline constexpr int VoiceCount = 64;
 inline constexpr int RampLength = 128 * MixRate / 44100;  // frames over which a gain change glides
 
+// Gain of a voice at full volume panned fully to one side: half of full scale, so a voice in
+// the centre reaches a quarter on each output channel and four loud voices can just clip.
+inline constexpr float VoiceFullGain = 0.5f;
+
 struct Voice {
   int index = 0;                   // 0..63; the twin is index + 32 below 32, index - 32 otherwise
-  int volume = 0;                  // 0..127
-  int panning = 0;                 // 0..255; 255 fully left, 0 fully right
+  float volume = 0.0f;             // 0..1: volume x envelope x fade-out x global volume
+  float panning = 128.0f;          // 0..255: 0 fully left, 128 centre, 255 right
   uint32_t startOffset = 0;        // where the next trigger starts the sample
   const Sample* sample = nullptr;  // null: idle
-  int targetGain1 = 0;             // left, 0..127 on a scale where 255 is unity
-  int targetGain2 = 0;             // right
+  float targetGain1 = 0.0f;        // left, 1 is unity
+  float targetGain2 = 0.0f;        // right
   uint32_t position = 0;           // samples
   uint32_t positionFraction = 0;   // units of 2^-32
   uint32_t stepFraction = 0;
   int32_t stepInteger = 1;
   int direction = 1;  // 1 forward, 2 backward (ping-pong loops only)
-  int rampTarget1 = 0;
-  int rampTarget2 = 0;
-  int currentGain1 = 0;  // applied gain times 256
-  int currentGain2 = 0;
-  float rampIncrement1 = 0.0f;  // per frame, unity-gain units
+  float rampTarget1 = 0.0f;
+  float rampTarget2 = 0.0f;
+  float currentGain1 = 0.0f;  // the gains actually applied
+  float currentGain2 = 0.0f;
+  float rampIncrement1 = 0.0f;  // per frame
   float rampIncrement2 = 0.0f;
   int rampFramesLeft = 0;
+  // A one-shot sample that ends away from zero fades from its last output to silence over the
+  // ramp length instead of stopping dead; these are that last output and the frames still to go.
+  float tail1 = 0.0f;
+  float tail2 = 0.0f;
+  int tailFramesLeft = 0;
 };
 
 inline constexpr int VoiceForward = 1;

@@ -121,7 +121,9 @@ void StepTonePortamento(Channel& channel) {
   channel.updateFlags |= PitchChanged;
 }
 
-void ApplyVibrato(Channel& channel) {
+// Vibrato bends the pitch down first in both frequency modes; the two modes apply a period
+// delta with opposite signs, so period mode turns it round.
+void ApplyVibrato(Channel& channel, bool linear) {
   const int p = channel.vibratoPosition;
   int value = 255;
   switch ((channel.waveforms & 0x0F) % 4) {
@@ -134,8 +136,8 @@ void ApplyVibrato(Channel& channel) {
     default:
       break;
   }
-  int delta = (value * channel.vibratoDepth / 32) & ~3;
-  channel.periodDelta = p >= 0 ? -delta : delta;
+  const int delta = (value * channel.vibratoDepth / 32) & ~3;
+  channel.periodDelta = (p >= 0) == linear ? -delta : delta;
   channel.updateFlags |= PitchChanged;
 }
 
@@ -212,8 +214,14 @@ void Retrigger(Channel& channel) {
   channel.updateFlags |= TriggerNote;
 }
 
+// Tick 0 plays the base note; a later tick t plays offset (speed - t) mod 3: 0 the base, 1 x
+// and 2 y, so speed 6 goes base, y, x, base, y, x.
+int ArpeggioPhase(int speed, int tick) {
+  return ((std::max(speed, 1) - tick) % 3 + 3) % 3;
+}
+
 void ArpeggioTick(const Song& song, Channel& channel, const Sample& sample, uint8_t parameter) {
-  const int phase = song.tickCounter % 3;
+  const int phase = ArpeggioPhase(song.speed, song.tickCounter);
   const int semitones = phase == 0 ? 0 : phase == 1 ? parameter >> 4 : parameter & 0x0F;
   if (IsLinear(song)) {
     channel.periodDelta = semitones * 64;
@@ -226,6 +234,7 @@ void ArpeggioTick(const Song& song, Channel& channel, const Sample& sample, uint
 
 // The row-tick form of a volume-column command.
 void VolumeColumnRow(Channel& channel, uint8_t v) {
+  // The slides 6x, 7x, Dx and Ex act on the later ticks only.
   const int y = v & 0x0F;
   switch (v >> 4) {
     case 0x1:
@@ -241,11 +250,9 @@ void VolumeColumnRow(Channel& channel, uint8_t v) {
         channel.updateFlags |= VolumeChanged;
       }
       break;
-    case 0x6:
     case 0x8:
       AddVolume(channel, -y);
       break;
-    case 0x7:
     case 0x9:
       AddVolume(channel, y);
       break;
@@ -253,18 +260,10 @@ void VolumeColumnRow(Channel& channel, uint8_t v) {
       channel.vibratoSpeed = static_cast<uint8_t>(y);
       break;
     case 0xB:
-      channel.vibratoDepth = static_cast<uint8_t>(y);
+      if (y != 0) channel.vibratoDepth = static_cast<uint8_t>(y);
       break;
     case 0xC:
       channel.panning = y * 16;
-      channel.updateFlags |= PanningChanged;
-      break;
-    case 0xD:
-      channel.panning -= y;
-      channel.updateFlags |= PanningChanged;
-      break;
-    case 0xE:
-      channel.panning += y;
       channel.updateFlags |= PanningChanged;
       break;
     case 0xF:
@@ -277,7 +276,7 @@ void VolumeColumnRow(Channel& channel, uint8_t v) {
   }
 }
 
-void VolumeColumnTick(Channel& channel, uint8_t v) {
+void VolumeColumnTick(Channel& channel, uint8_t v, bool linear) {
   const int y = v & 0x0F;
   switch (v >> 4) {
     case 0x6:
@@ -287,8 +286,8 @@ void VolumeColumnTick(Channel& channel, uint8_t v) {
       AddVolume(channel, y);
       break;
     case 0xB:
-      channel.vibratoDepth = static_cast<uint8_t>(y);
-      ApplyVibrato(channel);
+      if (y != 0) channel.vibratoDepth = static_cast<uint8_t>(y);
+      ApplyVibrato(channel, linear);
       AdvanceVibrato(channel);
       break;
     case 0xD:
@@ -315,7 +314,7 @@ struct RememberedState {
   int panning = 0;
 };
 
-void ExtendedRow(Song& song, Channel& channel, Sample& sample, uint8_t parameter, const RememberedState& remembered) {
+void ExtendedRow(Song& song, Channel& channel, uint8_t parameter, const RememberedState& remembered) {
   const int y = parameter & 0x0F;
   switch (parameter >> 4) {
     case 0x1:
@@ -330,10 +329,6 @@ void ExtendedRow(Song& song, Channel& channel, Sample& sample, uint8_t parameter
       break;
     case 0x4:
       channel.waveforms = static_cast<uint8_t>((channel.waveforms & 0xF0) | y);
-      break;
-    case 0x5:
-      // The finetune lives in the sample itself; the shared empty sample is never written.
-      if (&sample != &EmptySample) sample.finetune = static_cast<int8_t>(y);
       break;
     case 0x6:
       if (y == 0) {
@@ -351,14 +346,21 @@ void ExtendedRow(Song& song, Channel& channel, Sample& sample, uint8_t parameter
       channel.updateFlags |= PanningChanged;
       break;
     case 0xA:
-      if (y != 0) channel.fineVolumeMemory = static_cast<uint8_t>(y);
-      AddVolume(channel, channel.fineVolumeMemory);
+      if (y != 0) channel.fineVolumeUpMemory = static_cast<uint8_t>(y);
+      AddVolume(channel, channel.fineVolumeUpMemory);
       break;
     case 0xB:
-      if (y != 0) channel.fineVolumeMemory = static_cast<uint8_t>(y);
-      AddVolume(channel, -channel.fineVolumeMemory);
+      if (y != 0) channel.fineVolumeDownMemory = static_cast<uint8_t>(y);
+      AddVolume(channel, -channel.fineVolumeDownMemory);
+      break;
+    case 0xC:
+      if (y == 0) {  // EC0 cuts at once
+        channel.volume = 0;
+        channel.updateFlags |= VolumeChanged;
+      }
       break;
     case 0xD:
+      if (y == 0) break;  // ED0 is no delay: the note plays on tick 0
       channel.volume = remembered.volume;
       channel.period = remembered.period;
       channel.panning = remembered.panning;
@@ -392,7 +394,7 @@ void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& i
     case Vibrato:
       if (x != 0) channel.vibratoSpeed = static_cast<uint8_t>(x);
       if (y != 0) channel.vibratoDepth = static_cast<uint8_t>(y);
-      ApplyVibrato(channel);
+      ApplyVibrato(channel, IsLinear(song));
       break;
     case TonePortamentoVolumeSlide:
       channel.portamentoTarget = channel.notePeriod;
@@ -401,7 +403,7 @@ void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& i
       break;
     case VibratoVolumeSlide:
       if (p != 0) channel.volumeSlideMemory = p;
-      ApplyVibrato(channel);
+      ApplyVibrato(channel, IsLinear(song));
       break;
     case Tremolo:
       if (x != 0) channel.tremoloSpeed = static_cast<uint8_t>(x);
@@ -413,6 +415,7 @@ void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& i
       break;
     case SampleOffset: {
       if (p != 0) channel.sampleOffsetMemory = p;
+      if (!(channel.updateFlags & TriggerNote)) break;  // without a note only the memory changes
       const uint32_t offset = static_cast<uint32_t>(channel.sampleOffsetMemory) * 256;
       if (offset >= sample.loopStart + sample.loopLength) {
         channel.updateFlags &= static_cast<uint8_t>(~TriggerNote);
@@ -442,7 +445,7 @@ void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& i
       break;
     }
     case Extended:
-      ExtendedRow(song, channel, sample, p, remembered);
+      ExtendedRow(song, channel, p, remembered);
       break;
     case SpeedOrTempo:
       if (p < 32) {
@@ -493,6 +496,17 @@ void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& i
   }
 }
 
+// Key off: the envelope runs on past its sustain and the fade-out starts. An instrument without
+// a volume envelope has nothing to release, so its volume drops to 0; a later volume command
+// brings the note back.
+void KeyOffChannel(Channel& channel, const Instrument& instrument) {
+  channel.keyOff = 1;
+  if (!(instrument.volumeType & EnvelopeOn)) {
+    channel.volume = 0;
+    channel.updateFlags |= VolumeChanged;
+  }
+}
+
 void ExtendedTick(Song& song, Channel& channel, Sample& sample, const PatternCell& cell) {
   const int y = cell.parameter & 0x0F;
   switch (cell.parameter >> 4) {
@@ -506,6 +520,7 @@ void ExtendedTick(Song& song, Channel& channel, Sample& sample, const PatternCel
       }
       break;
     case 0xD:
+      if (y == 0) break;
       if (song.tickCounter == y) {
         ResetChannelInstrument(channel, sample);
         channel.period = channel.notePeriod;
@@ -521,7 +536,7 @@ void ExtendedTick(Song& song, Channel& channel, Sample& sample, const PatternCel
   }
 }
 
-void EffectTick(Song& song, Channel& channel, Sample& sample, const PatternCell& cell) {
+void EffectTick(Song& song, Channel& channel, Sample& sample, const Instrument& instrument, const PatternCell& cell) {
   const uint8_t p = cell.parameter;
   switch (cell.effect) {
     case Arpeggio:
@@ -543,7 +558,7 @@ void EffectTick(Song& song, Channel& channel, Sample& sample, const PatternCell&
       StepTonePortamento(channel);
       break;
     case Vibrato:
-      ApplyVibrato(channel);
+      ApplyVibrato(channel, IsLinear(song));
       AdvanceVibrato(channel);
       break;
     case TonePortamentoVolumeSlide:
@@ -552,7 +567,7 @@ void EffectTick(Song& song, Channel& channel, Sample& sample, const PatternCell&
       SlideVolume(channel);
       break;
     case VibratoVolumeSlide:
-      ApplyVibrato(channel);
+      ApplyVibrato(channel, IsLinear(song));
       AdvanceVibrato(channel);
       SlideVolume(channel);
       break;
@@ -584,6 +599,9 @@ void EffectTick(Song& song, Channel& channel, Sample& sample, const PatternCell&
       channel.updateFlags |= PanningChanged;
       break;
     }
+    case KeyOff:
+      if (p == song.tickCounter) KeyOffChannel(channel, instrument);
+      break;
     case MultiRetrigger:
       if (channel.retriggerInterval != 0 && song.tickCounter % channel.retriggerInterval == 0) Retrigger(channel);
       break;
@@ -617,7 +635,16 @@ void FadeOut(Channel& channel, const Instrument& instrument) {
   channel.updateFlags |= VolumeChanged;
 }
 
-void ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell) {
+// The period of a note with the sample's finetune, or with the finetune an E5x on the same row
+// gives that note alone: (x - 8) x 16.
+int CellNotePeriod(const Song& song, const Channel& channel, const Sample& sample, const PatternCell& cell) {
+  int finetune = sample.finetune;
+  if (cell.effect == Extended && (cell.parameter >> 4) == 0x5) finetune = ((cell.parameter & 0x0F) - 8) * 16;
+  return NotePeriod(channel.realNote, finetune, IsLinear(song));
+}
+
+// Tick 0 of a row on one channel; the voice update follows once every channel has run.
+Sample* ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell) {
   const uint8_t n = cell.note;
   const bool hasNote = n != 0 && n != KeyOffNote;
   const bool portamento =
@@ -629,39 +656,37 @@ void ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell) {
   const Instrument& instrument = *found.instrument;
 
   const RememberedState remembered{channel.volume, channel.period, channel.panning};
-  if (channel.lastEffect == Tremolo && cell.effect != Tremolo) {
-    channel.volume = std::clamp(channel.volume + channel.volumeDelta, 0, 64);
-  }
   channel.lastEffect = cell.effect;
   channel.volumeDelta = 0;
   channel.updateFlags = 0;
 
   if (hasNote) {
     channel.realNote = static_cast<uint8_t>(n - 1 + sample.relativeNote);
-    channel.notePeriod = NotePeriod(channel.realNote, sample.finetune, IsLinear(song));
-    if (!portamento) channel.period = channel.notePeriod;
+    channel.notePeriod = CellNotePeriod(song, channel, sample, cell);
+    if (!portamento) {
+      channel.period = channel.notePeriod;
+      // A new note starts its vibrato from the beginning unless the waveform keeps its place.
+      if ((channel.waveforms & 0x0F) < 4) channel.vibratoPosition = 0;
+    }
     channel.updateFlags |= TriggerNote;
   }
   channel.periodDelta = 0;
   channel.updateFlags |= PitchChanged | VolumeChanged;
   if (cell.instrument != 0) ResetChannelInstrument(channel, sample);
-  if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
-  if (n == KeyOffNote || cell.effect == KeyOff) channel.keyOff = 1;
-
-  if (instrument.volumeType & EnvelopeOn) {
-    StepEnvelopes(channel, instrument);
-  } else if (channel.keyOff) {
-    channel.volumeEnvelope.output = 0;  // no envelope: a key off cuts the note
-  }
-  StepPanningEnvelope(channel, instrument);
+  // The fade-out of an earlier key off goes on; a key off on this row fades from the next tick.
   FadeOut(channel, instrument);
+  if (n == KeyOffNote || (cell.effect == KeyOff && cell.parameter == 0)) KeyOffChannel(channel, instrument);
+  if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
+
+  StepEnvelopes(channel, instrument);
+  StepPanningEnvelope(channel, instrument);
 
   EffectRow(song, channel, sample, instrument, cell, remembered);
   ApplyAutoVibrato(channel, instrument);
-  UpdateVoice(channel, sample, song);
+  return &sample;
 }
 
-void ProcessTickChannel(Song& song, Channel& channel, const PatternCell& cell) {
+Sample* ProcessTickChannel(Song& song, Channel& channel, const PatternCell& cell) {
   Lookup found = LookUp(song, channel);
   Sample& sample = *found.sample;
   const Instrument& instrument = *found.instrument;
@@ -671,10 +696,16 @@ void ProcessTickChannel(Song& song, Channel& channel, const PatternCell& cell) {
   StepEnvelopes(channel, instrument);
   StepPanningEnvelope(channel, instrument);
   FadeOut(channel, instrument);
-  if (cell.volume != 0) VolumeColumnTick(channel, cell.volume);
-  EffectTick(song, channel, sample, cell);
+  if (cell.volume != 0) VolumeColumnTick(channel, cell.volume, IsLinear(song));
+  EffectTick(song, channel, sample, instrument, cell);
   ApplyAutoVibrato(channel, instrument);
-  UpdateVoice(channel, sample, song);
+  return &sample;
+}
+
+// Hands every channel to its voice after all channels have run their effects, so what one
+// channel changes for all (the global volume) is heard on every channel in the same tick.
+void UpdateVoices(Song& song, const std::array<Sample*, ChannelCount>& samples, int channels) {
+  for (int index = 0; index < channels; ++index) UpdateVoice(MusicPlayer.channels[index], *samples[index], song);
 }
 
 }  // namespace
@@ -690,16 +721,20 @@ void ProcessRow(Song& song) {
   song.nextOrder = -1;
   song.positionJumped = false;
   const int channels = ActiveChannels(song);
+  std::array<Sample*, ChannelCount> samples{};
   for (int index = 0; index < channels; ++index) {
-    ProcessRowChannel(song, MusicPlayer.channels[index], CellAt(song, index));
+    samples[index] = ProcessRowChannel(song, MusicPlayer.channels[index], CellAt(song, index));
   }
+  UpdateVoices(song, samples, channels);
 }
 
 void ProcessTick(Song& song) {
   const int channels = ActiveChannels(song);
+  std::array<Sample*, ChannelCount> samples{};
   for (int index = 0; index < channels; ++index) {
-    ProcessTickChannel(song, MusicPlayer.channels[index], CellAt(song, index));
+    samples[index] = ProcessTickChannel(song, MusicPlayer.channels[index], CellAt(song, index));
   }
+  UpdateVoices(song, samples, channels);
 }
 
 void SongTick(Song& song) {

@@ -11,9 +11,9 @@ inline constexpr int ChannelCount = 32;
 struct EnvelopeState {
   int tickPosition = 0;
   int nextPoint = 0;
-  int value = 0;   // 16.16 fixed point
-  int output = 0;  // 0..64
-  int step = 0;    // 16.16 fixed point per tick
+  int value = 0;         // 16.16 fixed point
+  float output = 0.0f;   // 0..64, the value at full precision
+  int step = 0;          // 16.16 fixed point per tick
   uint8_t finished = 0;
 };
 
@@ -66,7 +66,8 @@ struct Channel {
   int patternLoopRow = 0;
   int patternLoopCounter = 0;
   uint8_t waveforms = 0;  // low nibble vibrato, high nibble tremolo
-  uint8_t fineVolumeMemory = 0;
+  uint8_t fineVolumeUpMemory = 0;
+  uint8_t fineVolumeDownMemory = 0;
   uint8_t finePortamentoUpMemory = 0;
   uint8_t finePortamentoDownMemory = 0;
 };
@@ -90,5 +91,5 @@ void ApplyAutoVibrato(Channel& channel, const Instrument& instrument);
 // Hands the channel's pitch, volume, panning and trigger to its voice in the player's pool.
 void UpdateVoice(Channel& channel, const Sample& sample, const Song& song);
 
-// Voice frequency in Hz for a period (with delta already added), limited to 100 Hz and above.
-int PeriodFrequency(int period, bool linear);
+// Voice frequency in Hz for a period (with delta already added), exact, limited to 100 Hz and above.
+double PeriodFrequency(int period, bool linear);

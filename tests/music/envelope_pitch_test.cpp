@@ -1,6 +1,8 @@
 // Tests of note periods, frequencies, voice gains, envelopes, fade-out, auto-vibrato and triggers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "music/music_support.h"
 
 namespace {
@@ -14,31 +16,32 @@ TEST(NotePeriodTest, BothFrequencyModes) {
     int finetune;
     bool linear;
     int period;
-    int frequency;
+    double frequency;  // exact, not whole hertz
   };
   const Case cases[] = {
-      {48, 0, true, 4608, 8363},                                  // C-4 linear
-      {48, 0, false, 1712, 8362},                                 // C-4 period mode
-      {0, 0, true, 7680, 522},                                    // C-0 linear
-      {0, 0, false, 27392, 522},                                  // C-0 period mode
-      {60, 0, false, 856, 16725},                                 // an octave up halves the period
-      {48, 127, true, 4545, 8852},                                // finetune: 127/2 truncates to 63
-      {48, -127, true, 4671, 7900}, {48, 64, false, 1664, 8604},  // half a semitone up, toward 1616
-      {48, -64, false, 1762, 8125},                               // half a semitone down, toward 1813
-      {0, -128, false, 28930, 494},  // note 0 always uses the next higher semitone's distance
+      {48, 0, true, 4608, 8363.0},                                    // C-4 linear
+      {48, 0, false, 1712, 8362.7664},                                // C-4 period mode
+      {0, 0, true, 7680, 522.6875},                                   // C-0 linear
+      {0, 0, false, 27392, 522.6729},                                 // C-0 period mode
+      {60, 0, false, 856, 16725.5327},                                // an octave up halves the period
+      {48, 127, true, 4545, 8852.2967},                               // finetune: 127/2 truncates to 63
+      {48, -127, true, 4671, 7900.7484}, {48, 64, false, 1664, 8604.0},  // half a semitone up, toward 1616
+      {48, -64, false, 1763, 8120.8486},  // half a semitone down, toward 1816 (1815.6 rounded)
+      {0, -128, false, 28929, 494.9032},  // note 0 always uses the next higher semitone's distance
+      {85, 0, false, 202, 70876.5149},    // C#7: 201.97 rounds to 202, where truncating gave 201 (71229 Hz)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "note " << c.note << " finetune " << c.finetune << " linear " << c.linear);
     const int period = NotePeriod(c.note, c.finetune, c.linear);
     EXPECT_EQ(period, c.period);
-    EXPECT_EQ(PeriodFrequency(period, c.linear), c.frequency);
+    EXPECT_NEAR(PeriodFrequency(period, c.linear), c.frequency, 0.0001);
   }
 }
 
 TEST(NotePeriodTest, FrequenciesBelow100HzPlayAt100) {
-  EXPECT_EQ(PeriodFrequency(14317056 / 40, false), 100);
-  EXPECT_EQ(PeriodFrequency(4608 + 768 * 7, true), 100);  // 8363 / 128 = 65 Hz
-  EXPECT_EQ(PeriodFrequency(-50, false), 100);
+  EXPECT_EQ(PeriodFrequency(14317056 / 40, false), 100.0);
+  EXPECT_EQ(PeriodFrequency(4608 + 768 * 7, true), 100.0);  // 8363 / 128 = 65 Hz
+  EXPECT_EQ(PeriodFrequency(-50, false), 100.0);
   EXPECT_LT(PeriodFrequency(-2000000, true), 44100 * 256);  // huge pitches stay below 256 samples per frame
 }
 
@@ -58,31 +61,38 @@ struct VoiceFixture : MusicFixture {
   Sample sample;
 };
 
+// Gains at full precision: volume x envelope x fade-out x global volume, then a linear pan law
+// in 256ths with 0 fully left, 128 the exact centre and 255 nearly fully right.
 TEST_F(VoiceFixture, VolumeAndPanningGiveTheGains) {
   struct Case {
     int volume;
-    int envelope;
+    float envelope;
     int fade;
     int global;
     int panning;
-    int panningEnvelope;
-    int voiceVolume;
-    int pan;
-    int gain1;
-    int gain2;
+    float panningEnvelope;
+    float voiceVolume;
+    float pan;
+    float left;
+    float right;
   };
   const Case cases[] = {
-      {64, 64, 65536, 64, 128, 32, 127, 128, 63, 63},
-      {64, 64, 65536, 64, 255, 32, 127, 255, 127, 0},  // fully left
-      {64, 64, 65536, 64, 0, 32, 127, 0, 0, 127},      // fully right
-      {32, 64, 65536, 64, 128, 32, 63, 128, 31, 31},
-      {64, 32, 32768, 32, 128, 32, 15, 128, 7, 7},
-      {64, 64, 65536, 64, 128, 64, 127, 255, 127, 0},  // 128 + 4 x 32 = 256, limited to 255
-      {64, 64, 65536, 64, 128, 0, 127, 0, 0, 127},
-      {64, 64, 65536, 64, 255, 64, 127, 255, 127, 0},  // the edges are not moved by the envelope
-      {64, 64, 65536, 64, 0, 0, 127, 0, 0, 127},
-      {64, 64, 65536, 64, 96, 48, 127, 144, 71, 55},   // (128 - 32) / 32 = 3; 3 x 16 + 96
-      {64, 64, 65536, 64, 300, 32, 127, 255, 127, 0},  // panning slid out of range is limited
+      {64, 64, 65536, 64, 128, 32, 1.0f, 128, 0.25f, 0.25f},             // the centre: a quarter each side
+      {64, 64, 65536, 64, 0, 32, 1.0f, 0, 0.5f, 0.0f},                   // fully left
+      {64, 64, 65536, 64, 255, 32, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // right, 1/256 left
+      {32, 64, 65536, 64, 128, 32, 0.5f, 128, 0.125f, 0.125f},
+      {1, 64, 65536, 64, 0, 32, 1.0f / 64, 0, 0.5f / 64, 0.0f},          // volume 1: 36 dB below 64, not silent
+      {2, 64, 65536, 64, 0, 32, 2.0f / 64, 0, 1.0f / 64, 0.0f},
+      {64, 32, 32768, 32, 128, 32, 0.125f, 128, 0.03125f, 0.03125f},
+      {64, 1.5f, 65536, 64, 0, 32, 1.5f / 64, 0, 0.75f / 64, 0.0f},      // envelope values between whole steps count
+      {64, 64, 1, 64, 0, 32, 1.0f / 65536, 0, 0.5f / 65536, 0.0f},       // the last step of a fade-out is heard
+      {64, 64, 65536, 64, 128, 64, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // 128 + 4 x 32 = 256, limited
+      {64, 64, 65536, 64, 128, 0, 1.0f, 0, 0.5f, 0.0f},
+      {64, 64, 65536, 64, 255, 64, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // the edges are not moved
+      {64, 64, 65536, 64, 0, 0, 1.0f, 0, 0.5f, 0.0f},
+      {64, 64, 65536, 64, 96, 48, 1.0f, 144, 0.5f * 112 / 256, 0.5f * 144 / 256},  // (128 - 32) / 32 x 16 + 96
+      {64, 64, 65536, 64, 127, 40, 1.0f, 127 + 127.0f / 32 * 8, 0, 0},  // the spread is not cut to whole steps
+      {64, 64, 65536, 64, 300, 32, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // slid out of range is limited
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "volume " << c.volume << " panning " << c.panning << " envelope "
@@ -96,10 +106,12 @@ TEST_F(VoiceFixture, VolumeAndPanningGiveTheGains) {
     channel.updateFlags = VolumeChanged | PanningChanged;
     UpdateVoice(channel, sample, song);
     const Voice& voice = MusicPlayer.voices[channel.voice];
-    EXPECT_EQ(voice.volume, c.voiceVolume);
-    EXPECT_EQ(voice.panning, c.pan);
-    EXPECT_EQ(voice.targetGain1, c.gain1);
-    EXPECT_EQ(voice.targetGain2, c.gain2);
+    EXPECT_FLOAT_EQ(voice.volume, c.voiceVolume);
+    EXPECT_FLOAT_EQ(voice.panning, c.pan);
+    const float left = c.left != 0 || c.right != 0 ? c.left : c.voiceVolume * 0.5f * (256 - c.pan) / 256;
+    const float right = c.left != 0 || c.right != 0 ? c.right : c.voiceVolume * 0.5f * c.pan / 256;
+    EXPECT_FLOAT_EQ(voice.targetGain1, left);
+    EXPECT_FLOAT_EQ(voice.targetGain2, right);
   }
 }
 
@@ -109,18 +121,27 @@ TEST_F(VoiceFixture, PitchBecomesAThirtyTwoBitFractionStep) {
   UpdateVoice(channel, sample, song);
   const Voice& voice = MusicPlayer.voices[0];
   EXPECT_EQ(voice.stepInteger, 0);
-  EXPECT_EQ(voice.stepFraction, static_cast<uint32_t>((uint64_t{8363} << 32) / 44100));
+  EXPECT_EQ(voice.stepFraction, static_cast<uint32_t>(std::llround(8363.0 / 44100 * 4294967296.0)));
   channel.period = 4608 - 768 * 3;  // three octaves up: 66904 Hz
   channel.updateFlags = PitchChanged;
   UpdateVoice(channel, sample, song);
   EXPECT_EQ(voice.stepInteger, 1);
-  EXPECT_EQ(voice.stepFraction, static_cast<uint32_t>((uint64_t{66904 - 44100} << 32) / 44100));
+  EXPECT_EQ(voice.stepFraction, static_cast<uint32_t>(std::llround((66904.0 - 44100) / 44100 * 4294967296.0)));
+  // The step comes from the exact frequency: E-4 plays at 10536.72 Hz, not 10536.
+  channel.period = 4608 - 4 * 64;
+  channel.updateFlags = PitchChanged;
+  UpdateVoice(channel, sample, song);
+  const double exact = 8363.0 * std::exp2(4.0 / 12.0);
+  EXPECT_EQ(voice.stepInteger, 0);
+  EXPECT_EQ(voice.stepFraction, static_cast<uint32_t>(std::llround(exact / 44100 * 4294967296.0)));
   // Period plus delta of 0 computes nothing.
+  const uint32_t before = voice.stepFraction;
   channel.period = 0;
   channel.periodDelta = 0;
   channel.updateFlags = PitchChanged;
   UpdateVoice(channel, sample, song);
-  EXPECT_EQ(voice.stepInteger, 1);
+  EXPECT_EQ(voice.stepInteger, 0);
+  EXPECT_EQ(voice.stepFraction, before);
 }
 
 TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
@@ -129,10 +150,14 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   EXPECT_EQ(channel.voice, 0);
   EXPECT_EQ(MusicPlayer.voices[0].sample, &sample);
   MusicPlayer.voices[0].position = 40;
-  MusicPlayer.voices[0].targetGain1 = 50;
-  MusicPlayer.voices[0].currentGain1 = 50 * 256;
+  MusicPlayer.voices[0].currentGain1 = 0.2f;
   MusicPlayer.voices[0].startOffset = 30;
 
+  channel.volume = 64;
+  channel.volumeEnvelope.output = 64;
+  channel.fadeOutLevel = 65536;
+  channel.panning = 128;
+  channel.panningEnvelope.output = 32;
   channel.updateFlags = TriggerNote;
   UpdateVoice(channel, sample, song);
   EXPECT_EQ(channel.voice, 32);
@@ -141,19 +166,31 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   EXPECT_EQ(old.index, 0);
   EXPECT_EQ(old.sample, &sample);  // keeps playing while it fades
   EXPECT_EQ(old.position, 40u);
-  EXPECT_EQ(old.targetGain1, 0);
-  EXPECT_EQ(old.volume, 0);
+  EXPECT_EQ(old.targetGain1, 0.0f);
+  EXPECT_EQ(old.volume, 0.0f);
+  EXPECT_EQ(old.currentGain1, 0.2f);  // ramps down from where it was
   EXPECT_EQ(fresh.index, 32);
   EXPECT_EQ(fresh.position, 30u);  // the start offset carried over
   EXPECT_EQ(fresh.startOffset, 0u);
-  EXPECT_EQ(fresh.targetGain1, 50);
-  EXPECT_EQ(fresh.currentGain1, 0);  // ramps in from silence
+  EXPECT_EQ(fresh.targetGain1, 0.25f);
+  EXPECT_EQ(fresh.currentGain1, 0.0f);  // ramps in from silence
 
   MusicPlayer.voices[32].startOffset = 100;  // at the loop end: starts from 0 instead
   channel.updateFlags = TriggerNote;
   UpdateVoice(channel, sample, song);
   EXPECT_EQ(channel.voice, 0);
   EXPECT_EQ(MusicPlayer.voices[0].position, 0u);
+
+  // A voice whose one-shot sample has ended but whose fade-out tail still sounds counts as
+  // sounding: the new note goes to the twin and the tail plays on.
+  Voice& fading = MusicPlayer.voices[0];
+  fading.sample = nullptr;
+  fading.tailFramesLeft = 50;
+  channel.updateFlags = TriggerNote;
+  UpdateVoice(channel, sample, song);
+  EXPECT_EQ(channel.voice, 32);
+  EXPECT_EQ(MusicPlayer.voices[0].tailFramesLeft, 50);
+  EXPECT_EQ(MusicPlayer.voices[32].tailFramesLeft, 0);
 }
 
 struct EnvelopeFixture : MusicFixture {
@@ -179,16 +216,19 @@ struct EnvelopeFixture : MusicFixture {
 TEST_F(EnvelopeFixture, SustainHoldsUntilKeyOffThenFallsAndFinishes) {
   for (int tick = 0; tick < 20; ++tick) {
     Step();
-    ASSERT_EQ(channel.volumeEnvelope.output, 64) << tick;
+    ASSERT_EQ(channel.volumeEnvelope.output, 64.0f) << tick;
   }
   channel.keyOff = 1;
-  std::vector<int> outputs;
+  std::vector<float> outputs;
   for (int tick = 0; tick < 12 && !channel.volumeEnvelope.finished; ++tick) {
     Step();
     outputs.push_back(channel.volumeEnvelope.output);
   }
   // The first step after the key off leaves the sustain point; 10 ticks later it reaches 0.
-  EXPECT_EQ(outputs, (std::vector<int>{64, 57, 51, 44, 38, 32, 25, 19, 12, 6, 0}));
+  // The output keeps the envelope's fraction: 6.4 a tick, not whole steps.
+  const std::vector<float> expected = {64, 57.6f, 51.2f, 44.8f, 38.4f, 32, 25.6f, 19.2f, 12.8f, 6.4f, 0};
+  ASSERT_EQ(outputs.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(outputs[i], expected[i], 0.001f) << i;
   EXPECT_TRUE(channel.volumeEnvelope.finished);
 }
 
@@ -201,28 +241,29 @@ TEST_F(EnvelopeFixture, LoopReturnsToItsStartPoint) {
   instrument.volumeType = EnvelopeOn | EnvelopeLoop;
   instrument.volumeLoopStart = 1;
   instrument.volumeLoopEnd = 2;
-  std::vector<int> outputs;
+  std::vector<float> outputs;
   for (int tick = 0; tick < 10; ++tick) {
     Step();
     outputs.push_back(channel.volumeEnvelope.output);
   }
-  EXPECT_EQ(outputs, (std::vector<int>{0, 10, 20, 30, 20, 30, 20, 30, 20, 30}));
+  EXPECT_EQ(outputs, (std::vector<float>{0, 10, 20, 30, 20, 30, 20, 30, 20, 30}));
   EXPECT_FALSE(channel.volumeEnvelope.finished);
 }
 
 TEST_F(EnvelopeFixture, SetEnvelopePositionJumpsIntoASegmentAndFallsOnPastTheSustain) {
   SetEnvelopePosition(channel, instrument, 5);
-  EXPECT_EQ(channel.volumeEnvelope.output, 32);
+  EXPECT_NEAR(channel.volumeEnvelope.output, 32.0f, 0.001f);
   EXPECT_EQ(channel.volumeEnvelope.nextPoint, 1);
-  std::vector<int> outputs;
+  std::vector<float> outputs;
   for (int tick = 0; tick < 6; ++tick) {
     Step();
     outputs.push_back(channel.volumeEnvelope.output);
   }
-  EXPECT_EQ(outputs, (std::vector<int>{25, 19, 12, 6, 0, 0}));
+  const std::vector<float> expected = {25.6f, 19.2f, 12.8f, 6.4f, 0, 0};
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(outputs[i], expected[i], 0.001f) << i;
   EXPECT_TRUE(channel.volumeEnvelope.finished);
   SetEnvelopePosition(channel, instrument, 200);
-  EXPECT_EQ(channel.volumeEnvelope.output, 0);
+  EXPECT_EQ(channel.volumeEnvelope.output, 0.0f);
   EXPECT_TRUE(channel.volumeEnvelope.finished);
 }
 
@@ -235,27 +276,78 @@ TEST_F(EnvelopePitchTest, FadeOutSilencesAReleasedNoteIn128Ticks) {
   CellOf(spec, 0, 1, 0) = {97, 0, 0, 0, 0};
   Song& song = Load(spec);
   StartTicking(song);
-  RunTicks(song, 1);
-  EXPECT_EQ(MusicPlayer.channels[0].fadeOutLevel, 65536);
+  RunTicks(song, 2);
+  EXPECT_EQ(MusicPlayer.channels[0].fadeOutLevel, 65536);  // the key-off tick itself is not faded yet
   RunTicks(song, 126);
   EXPECT_EQ(MusicPlayer.channels[0].fadeOutLevel, 1024);
-  EXPECT_GT(MusicPlayer.voices[MusicPlayer.channels[0].voice].volume, 0);
-  RunTicks(song, 2);  // 128 ticks after the key off
+  // The last steps of the fade are heard at their own level: 1024 / 65536 is 36 dB down.
+  EXPECT_FLOAT_EQ(MusicPlayer.voices[MusicPlayer.channels[0].voice].volume, 1.0f / 64);
+  RunTicks(song, 1);
+  EXPECT_FLOAT_EQ(MusicPlayer.voices[MusicPlayer.channels[0].voice].volume, 1.0f / 128);
+  RunTicks(song, 1);  // 128 faded ticks after the key off
   EXPECT_EQ(MusicPlayer.channels[0].fadeOutLevel, 0);
-  EXPECT_EQ(MusicPlayer.voices[MusicPlayer.channels[0].voice].volume, 0);
+  EXPECT_EQ(MusicPlayer.voices[MusicPlayer.channels[0].voice].volume, 0.0f);
 }
 
-TEST_F(EnvelopePitchTest, KeyOffWithoutAnEnvelopeCutsAtOnce) {
+// Without a volume envelope a key off sets the volume to 0: a later volume command brings the
+// note back.
+TEST_F(EnvelopePitchTest, KeyOffWithoutAnEnvelopeSilencesUntilAVolumeCommand) {
   xm::ModuleSpec spec = OnePatternModule();
   CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-  CellOf(spec, 0, 1, 0) = {0, 0, 0, 20, 0};  // effect K
+  CellOf(spec, 0, 1, 0) = {0, 0, 0, 20, 0};  // effect K00
+  CellOf(spec, 0, 2, 0) = {0, 0, 0x30, 0, 0};
+  CellOf(spec, 0, 3, 0) = {97, 0, 0x20, 0, 0};  // key off and a volume on the same row
   Song& song = Load(spec);
   StartTicking(song);
   RunTicks(song, 6);
-  EXPECT_EQ(MusicPlayer.voices[0].volume, 127);
+  EXPECT_EQ(MusicPlayer.voices[0].volume, 1.0f);
   RunTicks(song, 1);
-  EXPECT_EQ(MusicPlayer.voices[0].volume, 0);
+  EXPECT_EQ(MusicPlayer.voices[0].volume, 0.0f);
+  EXPECT_EQ(MusicPlayer.channels[0].volume, 0);
   EXPECT_EQ(MusicPlayer.channels[0].keyOff, 1);
+  EXPECT_EQ(MusicPlayer.channels[0].volumeEnvelope.output, 64.0f);
+  RunTicks(song, 6);
+  EXPECT_EQ(MusicPlayer.voices[0].volume, 32.0f / 64);
+  RunTicks(song, 6);
+  EXPECT_EQ(MusicPlayer.voices[0].volume, 16.0f / 64);
+}
+
+TEST_F(EnvelopePitchTest, KeyOffEffectActsOnTheTickItNames) {
+  xm::ModuleSpec spec = OnePatternModule();
+  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(spec, 0, 1, 0) = {0, 0, 0, 20, 3};  // K03
+  Song& song = Load(spec);
+  StartTicking(song);
+  RunTicks(song, 6);
+  std::vector<int> keyOffPerTick;
+  std::vector<float> volumePerTick;
+  for (int tick = 0; tick < 6; ++tick) {
+    SongTick(song);
+    keyOffPerTick.push_back(MusicPlayer.channels[0].keyOff);
+    volumePerTick.push_back(MusicPlayer.voices[0].volume);
+  }
+  EXPECT_EQ(keyOffPerTick, (std::vector<int>{0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(volumePerTick, (std::vector<float>{1, 1, 1, 0, 0, 0}));
+}
+
+// A volume envelope of one point is a constant level: it stays on, holds through a key off,
+// and the fade-out then releases the note.
+TEST_F(EnvelopePitchTest, OnePointEnvelopeHoldsAndFadesAfterKeyOff) {
+  xm::ModuleSpec spec = OnePatternModule();
+  spec.speed = 1;
+  spec.instruments[0].volumeEnvelope = {{{0, 32}}, EnvelopeOn, 0, 0, 0};
+  spec.instruments[0].fadeOut = 0x2000;  // 16384 a tick: four ticks
+  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(spec, 0, 2, 0) = {97, 0, 0, 0, 0};
+  Song& song = Load(spec);
+  EXPECT_EQ(song.instruments[0].volumeType, EnvelopeOn);
+  StartTicking(song);
+  std::vector<float> volumes;
+  for (int tick = 0; tick < 8; ++tick) {
+    SongTick(song);
+    volumes.push_back(MusicPlayer.voices[0].volume);
+  }
+  EXPECT_EQ(volumes, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.375f, 0.25f, 0.125f, 0, 0}));
 }
 
 TEST(AutoVibratoTest, ShapesSweepAndPositionWrap) {

@@ -99,7 +99,7 @@ TEST_F(LoaderTest, EightBitDeltasBecomeSixteenBitValues) {
   EXPECT_EQ(loaded.data[0], 0x1000);
   EXPECT_EQ(loaded.data[1], 0x2000);
   EXPECT_EQ(loaded.data[2], 0x1000);
-  EXPECT_EQ(loaded.data[3], 0);  // no loop: the guard stays 0
+  EXPECT_EQ(loaded.data[3], 0x1000);  // no loop: the guard holds the last value
   EXPECT_EQ(loaded.loopStart, 0u);
   EXPECT_EQ(loaded.loopLength, 3u);
 }
@@ -133,10 +133,10 @@ TEST_F(LoaderTest, LoopModesLengthsAndGuardValues) {
       {1, true, 2, 4, LoopMode::Forward, 2, 4, 300},   // forward: copy of the value at loop start
       {2, true, 2, 4, LoopMode::PingPong, 2, 4, 600},  // ping-pong: copy of the last value in the loop
       {3, true, 2, 4, LoopMode::PingPong, 2, 4, 600},  // both bits: ping-pong wins
-      {1, true, 3, 0, LoopMode::None, 0, 8, 0},        // loop length 0 turns the loop off
-      {0, true, 3, 2, LoopMode::None, 0, 8, 0},        // no loop: whole sample, guard 0
+      {1, true, 3, 0, LoopMode::None, 0, 8, 800},      // loop length 0 turns the loop off
+      {0, true, 3, 2, LoopMode::None, 0, 8, 800},      // no loop: whole sample, guard = the last value
       {1, true, 6, 10, LoopMode::Forward, 6, 2, 700},  // loop past the end is cut at the end
-      {1, true, 20, 4, LoopMode::None, 0, 8, 0},       // loop entirely past the end: off
+      {1, true, 20, 4, LoopMode::None, 0, 8, 800},     // loop entirely past the end: off
       {1, false, 0, 8, LoopMode::Forward, 0, 8, 100},  // 8-bit data, loop over everything
   };
   for (const Case& c : cases) {
@@ -187,19 +187,25 @@ TEST_F(LoaderTest, InstrumentFieldsEnvelopesAndEmptySlots) {
   instrument.keyMap[0] = 0;
   instrument.keyMap[1] = 40;
   instrument.fadeOut = 0x8123;
-  instrument.volumeEnvelope = {{{0, 64}}, 1 | 2, 0, 0, 0};                     // one point: switched off
+  instrument.volumeEnvelope = {{{0, 64}}, 1 | 2, 0, 0, 0};                     // one point: a constant level
   instrument.panningEnvelope = {{{0, 10}, {5, 50}, {9, 99}}, 1 | 4, 7, 0, 2};  // sustain 7 is past the points
   instrument.vibratoType = 2;
   instrument.vibratoSweep = 3;
   instrument.vibratoDepth = 4;
   instrument.vibratoRate = 5;
   spec.instruments.push_back(xm::InstrumentSpec{});  // no samples
+  xm::InstrumentSpec pointless = spec.instruments[0];
+  pointless.volumeEnvelope = {{}, 1, 0, 0, 0};               // no point at all: off
+  pointless.panningEnvelope = {{{0, 10}}, 1, 0, 0, 0};       // a panning envelope needs two points
+  spec.instruments.push_back(pointless);
   Song& song = Load(spec);
-  ASSERT_EQ(song.instruments.size(), 2u);
+  ASSERT_EQ(song.instruments.size(), 3u);
+  EXPECT_EQ(song.instruments[2].volumeType, 0);
+  EXPECT_EQ(song.instruments[2].panningType, 0);
   Instrument& first = song.instruments[0];
   EXPECT_EQ(first.sampleCount, 2);
   EXPECT_EQ(first.fadeOut, 0x0246);  // doubled, kept to 16 bits
-  EXPECT_EQ(first.volumeType, 0);
+  EXPECT_EQ(first.volumeType, 1 | 2);  // one point stays on
   EXPECT_EQ(first.panningType, 1 | 4);
   EXPECT_EQ(first.panningPointCount, 3);
   EXPECT_EQ(first.panningPoints[1].x, 5);

@@ -1,6 +1,7 @@
 // Tests of the mixer: interpolation, loop and ping-pong positions, ramps, idling and conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "music/music_support.h"
@@ -23,11 +24,10 @@ struct MixerFixture : MusicFixture {
     sample.data.assign(length + SampleGuardValues, 0);
     for (uint32_t i = 0; i < length; ++i) sample.data[i] = static_cast<int16_t>(1000 * (i + 1));
     const uint32_t end = sample.loopStart + sample.loopLength;
-    if (mode == LoopMode::Forward) sample.data[end] = sample.data[sample.loopStart];
-    if (mode == LoopMode::PingPong) sample.data[end] = sample.data[end - 1];
+    sample.data[end] = mode == LoopMode::Forward ? sample.data[sample.loopStart] : sample.data[end - 1];
   }
-  // Voice 0 playing the sample at full left gain without a ramp.
-  Voice& Play(uint32_t position, double step, int gain1 = 255, int gain2 = 0) {
+  // Voice 0 playing the sample at unity gain on the left without a ramp.
+  Voice& Play(uint32_t position, double step, float gain1 = 1.0f, float gain2 = 0.0f) {
     Voice& voice = MusicPlayer.voices[0];
     voice.sample = &sample;
     voice.position = position;
@@ -37,8 +37,8 @@ struct MixerFixture : MusicFixture {
     voice.stepFraction = static_cast<uint32_t>((step - std::floor(step)) * 4294967296.0);
     voice.targetGain1 = gain1;
     voice.targetGain2 = gain2;
-    voice.currentGain1 = gain1 * 256;
-    voice.currentGain2 = gain2 * 256;
+    voice.currentGain1 = gain1;
+    voice.currentGain2 = gain2;
     return voice;
   }
   std::vector<float> Mix(int frames) {
@@ -51,25 +51,50 @@ struct MixerFixture : MusicFixture {
 
 TEST_F(MixerFixture, SampleWithoutLoopPlaysItsValuesThenIdles) {
   MakeSample(10, LoopMode::None, 0, 0);
-  Voice& voice = Play(0, 1.0);
-  const std::vector<float> out = Mix(12);
+  Voice& voice = Play(0, 1.0, 1.0f, 0.5f);
+  const std::vector<float> out = Mix(10);
   for (int frame = 0; frame < 10; ++frame) {
     EXPECT_FLOAT_EQ(out[2 * frame], 1000.0f * (frame + 1)) << frame;
-    EXPECT_FLOAT_EQ(out[2 * frame + 1], 0.0f);
+    EXPECT_FLOAT_EQ(out[2 * frame + 1], 500.0f * (frame + 1)) << frame;
   }
-  EXPECT_FLOAT_EQ(out[20], 0.0f);
   EXPECT_EQ(voice.sample, nullptr);
   EXPECT_EQ(voice.position, 0u);
 }
 
+// A one-shot sample that ends away from zero does not drop to silence at once: its last output
+// falls linearly over the ramp length, also across calls, and then nothing more is added.
+TEST_F(MixerFixture, OneShotEndFadesOutOverTheRampLength) {
+  MakeSample(10, LoopMode::None, 0, 0);
+  Voice& voice = Play(0, 1.0, 1.0f, 0.5f);
+  std::vector<float> out = Mix(10 + 100);
+  EXPECT_EQ(voice.sample, nullptr);
+  EXPECT_EQ(voice.tailFramesLeft, RampLength - 100);
+  for (int k = 1; k <= 100; ++k) {
+    const float weight = static_cast<float>(RampLength - k) / RampLength;
+    EXPECT_NEAR(out[2 * (9 + k)], 10000.0f * weight, 0.05f) << k;
+    EXPECT_NEAR(out[2 * (9 + k) + 1], 5000.0f * weight, 0.05f) << k;
+  }
+  out = Mix(40);
+  EXPECT_NEAR(out[0], 10000.0f * (RampLength - 101) / RampLength, 0.05f);
+  EXPECT_EQ(out[2 * (RampLength - 100)], 0.0f);
+  EXPECT_EQ(voice.tailFramesLeft, 0);
+  // The largest step between neighbouring frames is one ramp step, not the whole level.
+  MakeSample(10, LoopMode::None, 0, 0);
+  Play(0, 0.37);
+  out = Mix(200);
+  float largest = 0;
+  for (int frame = 1; frame < 200; ++frame) largest = std::max(largest, std::abs(out[2 * frame] - out[2 * frame - 2]));
+  EXPECT_LT(largest, 1000.0f);
+}
+
 TEST_F(MixerFixture, InterpolatesBetweenNeighboursAndSplitsByTheGains) {
   MakeSample(10, LoopMode::None, 0, 0);
-  Voice& voice = Play(2, 0.25, 127, 63);
+  Voice& voice = Play(2, 0.25, 0.5f, 0.25f);
   const std::vector<float> out = Mix(4);
   const float values[4] = {3000.0f, 3250.0f, 3500.0f, 3750.0f};
   for (int frame = 0; frame < 4; ++frame) {
-    EXPECT_NEAR(out[2 * frame], values[frame] * 127.0f / 255.0f, 0.01f) << frame;
-    EXPECT_NEAR(out[2 * frame + 1], values[frame] * 63.0f / 255.0f, 0.01f) << frame;
+    EXPECT_NEAR(out[2 * frame], values[frame] * 0.5f, 0.01f) << frame;
+    EXPECT_NEAR(out[2 * frame + 1], values[frame] * 0.25f, 0.01f) << frame;
   }
   EXPECT_EQ(voice.position, 3u);
   EXPECT_EQ(voice.positionFraction, 0u);
@@ -127,24 +152,29 @@ TEST_F(MixerFixture, PingPongPlaysBackAndForthThroughTheLoop) {
 TEST_F(MixerFixture, ARampReachesItsTargetAfterExactly128FramesAcrossCalls) {
   MakeSample(1000, LoopMode::Forward, 0, 1000);
   std::fill(sample.data.begin(), sample.data.end(), int16_t{10000});
-  Voice& voice = Play(0, 1.0, 0, 0);
-  voice.targetGain1 = 127;
+  Voice& voice = Play(0, 1.0, 0.0f, 0.0f);
+  voice.targetGain1 = 0.5f;
   std::vector<float> out = Mix(50);
   EXPECT_EQ(voice.rampFramesLeft, 78);
   EXPECT_FLOAT_EQ(out[0], 0.0f);  // the ramp starts from silence
-  EXPECT_NEAR(out[2 * 49], 10000.0f * 127 / 255 * 49 / 128, 1.0f);
+  EXPECT_NEAR(out[2 * 49], 10000.0f * 0.5f * 49 / 128, 0.05f);
   out = Mix(77);
   EXPECT_EQ(voice.rampFramesLeft, 1);
-  EXPECT_LT(voice.currentGain1, 127 * 256);
+  EXPECT_LT(voice.currentGain1, 0.5f);
   out = Mix(10);
   EXPECT_EQ(voice.rampFramesLeft, 0);
-  EXPECT_EQ(voice.currentGain1, 127 * 256);
-  EXPECT_NEAR(out[2], 10000.0f * 127 / 255, 0.05f);  // steady after the ramp
+  EXPECT_EQ(voice.currentGain1, 0.5f);
+  EXPECT_NEAR(out[2], 10000.0f * 0.5f, 0.05f);  // steady after the ramp
   // A target change during a ramp starts a new ramp from where the gain is.
-  voice.targetGain1 = 0;
+  voice.targetGain1 = 0.0f;
   Mix(64);
-  EXPECT_NEAR(voice.currentGain1, 127 * 256 / 2, 256);
-  voice.targetGain1 = 127;
+  EXPECT_NEAR(voice.currentGain1, 0.25f, 0.0001f);
+  voice.targetGain1 = 0.5f;
+  Mix(1);
+  EXPECT_EQ(voice.rampFramesLeft, RampLength - 1);
+  // Fine gains ramp too: a change far below one 255th of unity glides over the ramp length.
+  Mix(RampLength);
+  voice.targetGain1 = 0.5f + 1.0f / 65536;
   Mix(1);
   EXPECT_EQ(voice.rampFramesLeft, RampLength - 1);
 }
@@ -159,7 +189,7 @@ TEST_F(MixerFixture, AVoiceAtItsBoundaryMixesNothingFirst) {
 
 TEST_F(MixerFixture, SilentVoicesKeepTheirPlaceAndIdleVoicesStayIdle) {
   MakeSample(100, LoopMode::Forward, 20, 80);
-  Voice& voice = Play(0, 1.5, 0, 0);
+  Voice& voice = Play(0, 1.5, 0.0f, 0.0f);
   const std::vector<float> out = Mix(100);
   for (float value : out) EXPECT_EQ(value, 0.0f);
   EXPECT_EQ(voice.position, 70u);  // 150 wrapped by the loop of 80
@@ -186,6 +216,50 @@ TEST_F(MixerFixture, TheSlowestAndFastestStepsStayInsideTheSample) {
     Mix(97);
     ASSERT_EQ(fast.sample, &sample);
     ASSERT_LT(fast.position, 1000u);
+  }
+}
+
+// Long runs go through the eight-frame loops where the processor has them: every frame must
+// still be the interpolated value at its own position, in order, steady or ramped, forwards
+// or backwards.
+TEST_F(MixerFixture, LongRunsMatchFrameByFrameInterpolation) {
+  struct Case {
+    const char* name;
+    double step;
+    int direction;
+    bool ramp;
+  };
+  const Case cases[] = {
+      {"steady forward", 0.7371, VoiceForward, false},
+      {"steady backward", 1.3125, VoiceBackward, false},
+      {"ramped forward", 2.0625, VoiceForward, true},
+      {"ramped backward", 0.4142, VoiceBackward, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t length = 4000;
+    MakeSample(length, LoopMode::PingPong, 0, length);
+    for (uint32_t i = 0; i < length; ++i) sample.data[i] = static_cast<int16_t>((i * 7919) % 20011 - 10000);
+    sample.data[length] = sample.data[length - 1];
+    const uint32_t start = 2000;
+    Voice& voice = Play(start, c.step, c.ramp ? 0.0f : 0.75f, c.ramp ? 0.0f : 0.25f);
+    voice.direction = c.direction;
+    if (c.ramp) {
+      voice.targetGain1 = 0.75f;
+      voice.targetGain2 = 0.25f;
+    }
+    const int frames = c.ramp ? RampLength : 1000;
+    const std::vector<float> out = Mix(frames);
+    const uint64_t step = static_cast<uint64_t>(voice.stepInteger) << 32 | voice.stepFraction;
+    for (int frame = 0; frame < frames; ++frame) {
+      const uint64_t at = (uint64_t{start} << 32) + (c.direction == VoiceForward ? 1 : -1) * int64_t(frame) * step;
+      const int index = static_cast<int>(at >> 32);
+      const double t = static_cast<double>((at >> 17) & 0x7FFF) / 32768.0;
+      const double value = sample.data[index] + t * (sample.data[index + 1] - sample.data[index]);
+      const double weight = c.ramp ? static_cast<double>(frame) / RampLength : 1.0;
+      ASSERT_NEAR(out[2 * frame], value * 0.75 * weight, 0.05) << frame;
+      ASSERT_NEAR(out[2 * frame + 1], value * 0.25 * weight, 0.05) << frame;
+    }
   }
 }
 

@@ -126,10 +126,41 @@ TEST_F(ReplayTest, ArpeggioOffsetsPerTickInBothModes) {
       const Voice& voice = MusicPlayer.voices[MusicPlayer.channels[0].voice];
       steps[tick] = (uint64_t(voice.stepInteger) << 32) | voice.stepFraction;
     }
-    EXPECT_EQ(semitonesPerTick, (std::vector<int>{0, 3, 7, 0, 3, 7}));
+    // Tick 0 the base note, then y before x: (speed - tick) mod 3 picks base, x, y.
+    EXPECT_EQ(semitonesPerTick, (std::vector<int>{0, 7, 3, 0, 7, 3}));
     // Both modes raise the pitch: seven semitones is about 1.5 times the frequency.
-    EXPECT_GT(steps[2], steps[0] * 14 / 10);
-    EXPECT_LT(steps[2], steps[0] * 16 / 10);
+    EXPECT_GT(steps[1], steps[0] * 14 / 10);
+    EXPECT_LT(steps[1], steps[0] * 16 / 10);
+  }
+}
+
+TEST_F(ReplayTest, ArpeggioOrderFollowsTheSpeed) {
+  struct Case {
+    int speed;
+    std::vector<int> semitones;  // per tick of the row, arpeggio 0x37
+  };
+  const Case cases[] = {
+      {3, {0, 7, 3}},
+      {4, {0, 0, 7, 3}},
+      {5, {0, 3, 0, 7, 3}},
+      {6, {0, 7, 3, 0, 7, 3}},
+      {7, {0, 0, 7, 3, 0, 7, 3}},
+      {8, {0, 3, 0, 7, 3, 0, 7, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed);
+    xm::ModuleSpec spec = OnePatternModule();
+    spec.speed = static_cast<uint16_t>(c.speed);
+    CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x00, 0x37};
+    Song* song = Keep(LoadSpec(spec));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    std::vector<int> semitones;
+    for (int tick = 0; tick < c.speed; ++tick) {
+      SongTick(*song);
+      semitones.push_back(MusicPlayer.channels[0].periodDelta / 64);
+    }
+    EXPECT_EQ(semitones, c.semitones);
   }
 }
 
@@ -226,10 +257,11 @@ TEST_F(ReplayTest, VolumeColumnCommandsOnTheRowTickAndLater) {
     int afterRowTick;
     int afterRow;
   };
-  // The note sets volume 64 (the sample's), then the column acts; 6 ticks per row.
+  // The note sets volume 64 (the sample's), then the column acts; 6 ticks per row. The slides
+  // 6x and 7x wait for tick 1; the fine slides 8x and 9x act on tick 0 only.
   const Case cases[] = {
       {0x10, 0, 0},   {0x30, 32, 32}, {0x50, 64, 64}, {0x55, 64, 64},  // 0x51.. do nothing
-      {0x62, 62, 52}, {0x72, 64, 64}, {0x83, 61, 61}, {0x93, 64, 64},
+      {0x62, 64, 54}, {0x72, 64, 64}, {0x83, 61, 61}, {0x93, 64, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int{c.volume});
@@ -247,7 +279,7 @@ TEST_F(ReplayTest, VolumeColumnCommandsOnTheRowTickAndLater) {
 
 TEST_F(ReplayTest, PanningSlidesOfTheVolumeColumnAreNotLimitedButTheVoiceIs) {
   xm::ModuleSpec spec = OnePatternModule();
-  // The column's +15 on tick 0 comes before effect 8 sets 240; then +15 on each later tick.
+  // Effect 8 sets 240 on tick 0, where the column's slide waits; then +15 on each later tick.
   CellOf(spec, 0, 0, 0) = {49, 1, 0xEF, 0x08, 0xF0};
   Song& song = Load(spec);
   StartTicking(song);
@@ -334,5 +366,119 @@ TEST_F(ReplayTest, VibratoAndTremoloShapes) {
   // Tick 0 does nothing; positions 0, 8, 16, 24, -32 then give 15 x sine / 64, at most 64 - 16 up.
   EXPECT_EQ(volumeDeltas, (std::vector<int>{0, 0, 42, 48, 42, 0}));
 }
+
+}  // namespace
+
+namespace {
+
+using music_test::CellOf;
+
+// The format's smaller effect rules, each as a tiny module, a number of ticks and what the
+// channel or its voice shows after them (speed 6, linear mode unless the case says otherwise).
+struct RuleCase {
+  const char* name;
+  void (*write)(xm::ModuleSpec& spec);
+  int ticks;
+  bool (*holds)(const Channel& channel, const Voice& voice, const Song& song);
+};
+
+const RuleCase RuleCases[] = {
+    {"E5x gives its row's note the finetune (x - 8) x 16 without changing the sample",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0x5C};  // (12 - 8) x 16 = 64: half a semitone up
+       CellOf(spec, 0, 1, 0) = {49, 1, 0, 0, 0};
+     },
+     1,
+     [](const Channel& c, const Voice&, const Song& song) {
+       return c.period == 4608 - 32 && song.instruments[0].samples[0].finetune == 0;
+     }},
+    {"the next note plays at the sample's own finetune",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0x5C};
+       CellOf(spec, 0, 1, 0) = {49, 1, 0, 0, 0};
+     },
+     7, [](const Channel& c, const Voice&, const Song&) { return c.period == 4608; }},
+    {"ED0 plays the note on tick 0",
+     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x0E, 0xD0}; }, 1,
+     [](const Channel& c, const Voice& v, const Song&) { return v.sample != nullptr && c.volume == 32; }},
+    {"EC0 cuts on tick 0",
+     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0xC0}; }, 1,
+     [](const Channel& c, const Voice& v, const Song&) { return c.volume == 0 && v.targetGain1 == 0; }},
+    {"tremolo leaves the channel's volume as it was",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x07, 0x4F};
+       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x00, 0x00};
+     },
+     6 + 1, [](const Channel& c, const Voice&, const Song&) { return c.volume == 32 && c.volumeDelta == 0; }},
+    {"a global volume slide on a later channel is heard on an earlier one in the same tick",
+     [](xm::ModuleSpec& spec) {
+       spec.channels = 2;
+       spec.patterns = {xm::PatternSpec{16, xm::EmptyCells(16, 2)}};
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
+       CellOf(spec, 0, 0, 1) = {0, 0, 0, 0x11, 0x08};  // H08: down by 8 a tick
+     },
+     2, [](const Channel&, const Voice& v, const Song& song) { return song.globalVolume == 56 && v.volume == 56.0f / 64; }},
+    {"EA and EB keep memories of their own",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x0E, 0xA8};  // 32 + 8
+       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x0E, 0xB2};       // - 2
+       CellOf(spec, 0, 2, 0) = {0, 0, 0, 0x0E, 0xA0};       // + 8 again
+       CellOf(spec, 0, 3, 0) = {0, 0, 0, 0x0E, 0xB0};       // - 2 again
+     },
+     19, [](const Channel& c, const Voice&, const Song&) { return c.volume == 32 + 8 - 2 + 8 - 2; }},
+    {"volume-column vibrato keeps the remembered depth",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x04, 0x88};
+       CellOf(spec, 0, 1, 0) = {49, 1, 0xB0, 0, 0};
+     },
+     6 + 3, [](const Channel& c, const Voice&, const Song&) { return c.vibratoDepth == 8 && c.periodDelta != 0; }},
+    {"a new note starts its vibrato from the beginning",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x04, 0x38};
+       CellOf(spec, 0, 1, 0) = {49, 0, 0, 0x04, 0x00};
+     },
+     6 + 1, [](const Channel& c, const Voice&, const Song&) { return c.vibratoPosition == 0; }},
+    {"vibrato bends down first in period mode as in linear mode",
+     [](xm::ModuleSpec& spec) {
+       spec.flags = 0;
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x04, 0x88};
+     },
+     3, [](const Channel& c, const Voice&, const Song&) { return c.periodDelta > 0; }},
+    {"9xx without a note only remembers its offset",
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
+       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x09, 0x01};
+       CellOf(spec, 0, 2, 0) = {49, 1, 0, 0, 0};
+     },
+     12 + 1,
+     [](const Channel& c, const Voice& v, const Song&) {
+       return c.sampleOffsetMemory == 1 && v.position < 8 && v.startOffset == 0;
+     }},
+    {"volume-column slides leave tick 0 alone",
+     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0x68, 0, 0}; }, 1,
+     [](const Channel& c, const Voice&, const Song&) { return c.volume == 64; }},
+    {"volume-column panning slides leave tick 0 alone",
+     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0xD4, 0, 0}; }, 1,
+     [](const Channel& c, const Voice&, const Song&) { return c.panning == 128; }},
+};
+
+void PrintTo(const RuleCase& rule, std::ostream* out) {
+  *out << rule.name;
+}
+
+class EffectRuleTest : public music_test::MusicFixture, public testing::WithParamInterface<RuleCase> {};
+
+TEST_P(EffectRuleTest, Holds) {
+  xm::ModuleSpec spec = music_test::OnePatternModule();
+  spec.instruments = {music_test::LoopingInstrument(1024)};
+  GetParam().write(spec);
+  Song& song = Load(spec);
+  music_test::StartTicking(song);
+  music_test::RunTicks(song, GetParam().ticks);
+  const Channel& channel = MusicPlayer.channels[0];
+  EXPECT_TRUE(GetParam().holds(channel, MusicPlayer.voices[channel.voice], song)) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, EffectRuleTest, testing::ValuesIn(RuleCases));
 
 }  // namespace

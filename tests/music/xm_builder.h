@@ -104,9 +104,11 @@ inline void PutEnvelopePoints(std::vector<uint8_t>& out, const EnvelopeSpec& env
 inline std::vector<uint8_t> BuildModule(const ModuleSpec& spec) {
   std::vector<uint8_t> out;
   PutText(out, "Extended Module: ", 17);
-  PutText(out, "test module", 20);
+  PutText(out, "test module         ", 20);  // padded with spaces, as the original tracker pads names
   Put8(out, 0x1A);
-  PutText(out, "zub tests", 20);
+  // Written as the original tracker writes it: some players apply the format's own rules
+  // only to files that name it.
+  PutText(out, "FastTracker v2.00   ", 20);
   Put16(out, 0x0104);
   Put32(out, 20 + 256);
   Put16(out, static_cast<unsigned>(spec.orders.size()));

@@ -68,25 +68,29 @@ double Decibels(double rms) {
 }
 
 // What a minute of a tune sounds like: the peak, the level of each output channel and of
-// both, and the 20-ms loudness envelope.
+// both, and the 20-ms loudness envelope of both and of each output channel.
 struct Rendering {
   int peak = 0;
   double leftDb = 0, rightDb = 0, bothDb = 0;
   std::vector<double> envelope;
+  std::vector<double> leftEnvelope, rightEnvelope;
 };
 
 // Sums one 20-ms window of interleaved stereo into the rendering.
 void AddWindow(Rendering& out, const int16_t* frames, int count, double& left, double& right) {
-  double window = 0;
+  double windowLeft = 0, windowRight = 0;
   for (int i = 0; i < count; ++i) {
     const double l = frames[2 * i], r = frames[2 * i + 1];
     out.peak =
         std::max({out.peak, std::abs(static_cast<int>(frames[2 * i])), std::abs(static_cast<int>(frames[2 * i + 1]))});
-    left += l * l;
-    right += r * r;
-    window += l * l + r * r;
+    windowLeft += l * l;
+    windowRight += r * r;
   }
-  out.envelope.push_back(std::sqrt(window / (2.0 * count)));
+  left += windowLeft;
+  right += windowRight;
+  out.envelope.push_back(std::sqrt((windowLeft + windowRight) / (2.0 * count)));
+  out.leftEnvelope.push_back(std::sqrt(windowLeft / count));
+  out.rightEnvelope.push_back(std::sqrt(windowRight / count));
 }
 
 void FinishLevels(Rendering& out, double left, double right) {
@@ -226,7 +230,8 @@ TEST_P(BuiltInTune, MinuteRendersCleanlyInStereo) {
 }
 
 #ifdef ZUB_HAVE_XMP
-// libxmp plays the same file independently; its loudness, 20 ms at a time, must move with ours.
+// libxmp plays the same file independently, at full stereo separation; its loudness, 20 ms at a
+// time, must move with ours in each output channel: a tune panned the wrong way round fails.
 TEST_P(BuiltInTune, LoudnessFollowsAnIndependentPlayer) {
   const AssetBytes asset = FindAsset(Row().asset);
   ASSERT_NE(asset.data, nullptr);
@@ -234,6 +239,7 @@ TEST_P(BuiltInTune, LoudnessFollowsAnIndependentPlayer) {
   ASSERT_EQ(xmp_load_module_from_memory(context, asset.data, static_cast<long>(asset.size)), 0);
   ASSERT_EQ(xmp_start_player(context, kMixRate, 0), 0);
   xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
+  xmp_set_player(context, XMP_PLAYER_MIX, 100);
   Rendering theirs;
   std::vector<int16_t> block(2 * kWindow);
   double left = 0, right = 0;
@@ -244,9 +250,14 @@ TEST_P(BuiltInTune, LoudnessFollowsAnIndependentPlayer) {
   xmp_end_player(context);
   xmp_release_module(context);
   xmp_free_context(context);
+  FinishLevels(theirs, left, right);
 
   const Rendering& ours = OurRendering(GetParam());
   EXPECT_GE(Correlation(ours.envelope, theirs.envelope), 0.95);
+  EXPECT_GE(Correlation(ours.leftEnvelope, theirs.leftEnvelope), 0.95) << "left";
+  EXPECT_GE(Correlation(ours.rightEnvelope, theirs.rightEnvelope), 0.95) << "right";
+  // Where a tune leans to one side, libxmp hears it lean the same way.
+  EXPECT_NEAR(ours.leftDb - ours.rightDb, theirs.leftDb - theirs.rightDb, 0.5) << "balance";
 }
 #endif
 

@@ -102,7 +102,7 @@ def pad(cycle=128, cycles=48, volume=64, attack=20, fade=0x120, panning_sweep=Tr
     sample.relative_note, sample.finetune = single.relative_note, single.finetune
     panning = None
     if panning_sweep:
-        panning = Envelope(points=[(0, 32), (40, 44), (120, 20), (200, 32)], loop_start=0, loop_end=3)
+        panning = Envelope(points=[(0, 32), (40, 20), (120, 44), (200, 32)], loop_start=0, loop_end=3)
     return instrument("pad", sample, envelope=Envelope(points=[(0, 0), (attack, 64), (attack + 40, 48)], sustain=2),
                       release_fade=fade, panning_envelope=panning, auto_vibrato=(0, 60, 3, 12))
 

@@ -39,8 +39,8 @@ MELODY_C = bars("D-6 . . . F-6 . A-6 . . . G-6 . F-6 . . .", "E-6 . . . G-6 . . 
                 "C-6 . . . E-6 . . . A-6 . . . G-6 . . .", "F-6 . . . . . . . . . . . . . . .")
 MELODY_END = bars("Bb5 . . . A-5 . . . G-5 . . . F-5 . . .", "E-5 . . . G-5 . . . C-6 . . . . . . .",
                   "A-5 . . . . . . . . . . . . . . .", ". . . . . . . . G-5 . . . . . . .")
-SPARKLE = bars("C-7~C2 . . . A-6~CD . . . F-6~C4 . . . E-6~CB . . .", "E-7~C2 . . . C-7~CD . . . A-6~C4 . . . G-6~CB . . .",
-               "F-7~C2 . . . D-7~CD . . . A-6~C4 . . . F-6~CB . . .", "G-6~C2 . . . C-7~CD . . . F-6~C4 . . . G-6~CB . . .")
+SPARKLE = bars("C-7~CE . . . A-6~C3 . . . F-6~CC . . . E-6~C5 . . .", "E-7~CE . . . C-7~C3 . . . A-6~CC . . . G-6~C5 . . .",
+               "F-7~CE . . . D-7~C3 . . . A-6~CC . . . F-6~C5 . . .", "G-6~CE . . . C-7~C3 . . . F-6~CC . . . G-6~C5 . . .")
 
 
 def pads(pattern, progression, rhythm=PAD_LONG, octave=4):

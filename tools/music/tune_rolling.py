@@ -27,7 +27,7 @@ GROOVE_OPEN = "k.hjs.hjk.hks.hj" "k.hjs.hjk.o.s.sr"
 COMP = {16: "xv30 - - - - - xv22 - - - - - - - - -", 8: "xv30 - - - - - xv22 -"}
 STRUM = {16: "xv26 - - - - - - - - - - - - - - -", 8: "xv26 - - - - - - -"}
 STRUM_INTRO = {16: "xv40 " + "- " * 15, 8: "xv40 " + "- " * 7}
-STRUM_LEFT = {16: "xv26/8B0 " + "- " * 15, 8: "xv26/8B0 " + "- " * 7}
+STRUM_LEFT = {16: "xv26/84F " + "- " * 15, 8: "xv26/84F " + "- " * 7}
 WALK = {16: "x . . . . . . x x+12 . . . x+7 . x+10 .", 8: "x . . . x+7 . x+12 ."}
 
 PHRASES = [
