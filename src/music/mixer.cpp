@@ -121,10 +121,10 @@ __attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint6
                                                       float increment1, float increment2) {
   WidePositions at = StartWide<Backward>(position, step);
   const __m256 steps = _mm256_setr_ps(0, 0, 1, 1, 2, 2, 3, 3);
-  const __m256 increments = _mm256_setr_ps(increment1, increment2, increment1, increment2, increment1, increment2,
-                                           increment1, increment2);
-  __m256 gainsLow = _mm256_fmadd_ps(steps, increments,
-                                    _mm256_setr_ps(gain1, gain2, gain1, gain2, gain1, gain2, gain1, gain2));
+  const __m256 increments =
+      _mm256_setr_ps(increment1, increment2, increment1, increment2, increment1, increment2, increment1, increment2);
+  __m256 gainsLow =
+      _mm256_fmadd_ps(steps, increments, _mm256_setr_ps(gain1, gain2, gain1, gain2, gain1, gain2, gain1, gain2));
   __m256 gainsHigh = _mm256_fmadd_ps(_mm256_set1_ps(4), increments, gainsLow);
   const __m256 advance = _mm256_mul_ps(_mm256_set1_ps(8), increments);
   const int* base = reinterpret_cast<const int*>(data);
@@ -143,9 +143,11 @@ __attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint6
   return i;
 }
 
+bool WideMixingAllowed = true;
+
 bool HasWideMixing() {
   static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return has;
+  return has && WideMixingAllowed;
 }
 #endif
 
@@ -189,8 +191,7 @@ void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* ou
                float& gain2, float increment1, float increment2) {
 #if defined(ZUB_MIX_AVX2)
   if (count >= 8 && HasWideMixing()) {
-    const int done =
-        MixRampedWide<Backward>(data, position, step, out, count, gain1, gain2, increment1, increment2);
+    const int done = MixRampedWide<Backward>(data, position, step, out, count, gain1, gain2, increment1, increment2);
     out += 2 * done;
     count -= done;
   }
@@ -405,6 +406,16 @@ void MixVoice(Voice& voice, float* frames, int count) {
 }
 
 }  // namespace
+
+bool AllowWideMixing(bool allowed) {
+#if defined(ZUB_MIX_AVX2)
+  WideMixingAllowed = allowed;
+  return HasWideMixing();
+#else
+  (void)allowed;
+  return false;
+#endif
+}
 
 void MixVoices(float* frames, int count) {
   if (count <= 0) return;

@@ -48,5 +48,10 @@ inline constexpr int VoiceBackward = 2;
 // left first). The caller zeroes the frames first. count <= 0 does nothing.
 void MixVoices(float* frames, int count);
 
+// The mixer runs eight frames per pass where the processor has AVX2 and FMA, else four (SSE2).
+// Tests pass false to reach the four-frame loops on any processor; returns whether the
+// eight-frame loops are in use now.
+bool AllowWideMixing(bool allowed);
+
 // Converts `frameCount` stereo frames to 16-bit: rounded to nearest (halves to even), limited.
 void ConvertToPcm16(int16_t* destination, const float* source, int frameCount);

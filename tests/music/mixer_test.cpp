@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "music/music_support.h"
 
@@ -14,6 +15,10 @@ struct MixerFixture : MusicFixture {
   void SetUp() override {
     MusicFixture::SetUp();
     ResetChannelsAndVoices();
+  }
+  void TearDown() override {
+    AllowWideMixing(true);
+    MusicFixture::TearDown();
   }
   // A sample of `length` values 1000, 2000, ... with the given loop and its guard value.
   void MakeSample(uint32_t length, LoopMode mode, uint32_t loopStart, uint32_t loopLength) {
@@ -222,6 +227,8 @@ TEST_F(MixerFixture, TheSlowestAndFastestStepsStayInsideTheSample) {
 // Long runs go through the eight-frame loops where the processor has them: every frame must
 // still be the interpolated value at its own position, in order, steady or ramped, forwards
 // or backwards.
+// Run once with the widest loops the processor offers and once with the four-frame ones, so a
+// machine with AVX2 still checks the loops that machines without it use.
 TEST_F(MixerFixture, LongRunsMatchFrameByFrameInterpolation) {
   struct Case {
     const char* name;
@@ -235,30 +242,34 @@ TEST_F(MixerFixture, LongRunsMatchFrameByFrameInterpolation) {
       {"ramped forward", 2.0625, VoiceForward, true},
       {"ramped backward", 0.4142, VoiceBackward, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const uint32_t length = 4000;
-    MakeSample(length, LoopMode::PingPong, 0, length);
-    for (uint32_t i = 0; i < length; ++i) sample.data[i] = static_cast<int16_t>((i * 7919) % 20011 - 10000);
-    sample.data[length] = sample.data[length - 1];
-    const uint32_t start = 2000;
-    Voice& voice = Play(start, c.step, c.ramp ? 0.0f : 0.75f, c.ramp ? 0.0f : 0.25f);
-    voice.direction = c.direction;
-    if (c.ramp) {
-      voice.targetGain1 = 0.75f;
-      voice.targetGain2 = 0.25f;
-    }
-    const int frames = c.ramp ? RampLength : 1000;
-    const std::vector<float> out = Mix(frames);
-    const uint64_t step = static_cast<uint64_t>(voice.stepInteger) << 32 | voice.stepFraction;
-    for (int frame = 0; frame < frames; ++frame) {
-      const uint64_t at = (uint64_t{start} << 32) + (c.direction == VoiceForward ? 1 : -1) * int64_t(frame) * step;
-      const int index = static_cast<int>(at >> 32);
-      const double t = static_cast<double>((at >> 17) & 0x7FFF) / 32768.0;
-      const double value = sample.data[index] + t * (sample.data[index + 1] - sample.data[index]);
-      const double weight = c.ramp ? static_cast<double>(frame) / RampLength : 1.0;
-      ASSERT_NEAR(out[2 * frame], value * 0.75 * weight, 0.05) << frame;
-      ASSERT_NEAR(out[2 * frame + 1], value * 0.25 * weight, 0.05) << frame;
+  for (const bool allowWide : {true, false}) {
+    const bool wide = AllowWideMixing(allowWide);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (wide ? ", eight frames a pass" : ", four frames a pass"));
+      ResetChannelsAndVoices();
+      const uint32_t length = 4000;
+      MakeSample(length, LoopMode::PingPong, 0, length);
+      for (uint32_t i = 0; i < length; ++i) sample.data[i] = static_cast<int16_t>((i * 7919) % 20011 - 10000);
+      sample.data[length] = sample.data[length - 1];
+      const uint32_t start = 2000;
+      Voice& voice = Play(start, c.step, c.ramp ? 0.0f : 0.75f, c.ramp ? 0.0f : 0.25f);
+      voice.direction = c.direction;
+      if (c.ramp) {
+        voice.targetGain1 = 0.75f;
+        voice.targetGain2 = 0.25f;
+      }
+      const int frames = c.ramp ? RampLength : 1000;
+      const std::vector<float> out = Mix(frames);
+      const uint64_t step = static_cast<uint64_t>(voice.stepInteger) << 32 | voice.stepFraction;
+      for (int frame = 0; frame < frames; ++frame) {
+        const uint64_t at = (uint64_t{start} << 32) + (c.direction == VoiceForward ? 1 : -1) * int64_t(frame) * step;
+        const int index = static_cast<int>(at >> 32);
+        const double t = static_cast<double>((at >> 17) & 0x7FFF) / 32768.0;
+        const double value = sample.data[index] + t * (sample.data[index + 1] - sample.data[index]);
+        const double weight = c.ramp ? static_cast<double>(frame) / RampLength : 1.0;
+        ASSERT_NEAR(out[2 * frame], value * 0.75 * weight, 0.05) << frame;
+        ASSERT_NEAR(out[2 * frame + 1], value * 0.25 * weight, 0.05) << frame;
+      }
     }
   }
 }
