@@ -11,9 +11,9 @@ inline constexpr int ChannelCount = 32;
 struct EnvelopeState {
   int tickPosition = 0;
   int nextPoint = 0;
-  int value = 0;         // 16.16 fixed point
-  float output = 0.0f;   // 0..64, the value at full precision
-  int step = 0;          // 16.16 fixed point per tick
+  int value = 0;        // 16.16 fixed point
+  float output = 0.0f;  // 0..64, the value at full precision
+  int step = 0;         // 16.16 fixed point per tick
   uint8_t finished = 0;
 };
 

@@ -19,12 +19,12 @@ TEST(NotePeriodTest, BothFrequencyModes) {
     double frequency;  // exact, not whole hertz
   };
   const Case cases[] = {
-      {48, 0, true, 4608, 8363.0},                                    // C-4 linear
-      {48, 0, false, 1712, 8362.7664},                                // C-4 period mode
-      {0, 0, true, 7680, 522.6875},                                   // C-0 linear
-      {0, 0, false, 27392, 522.6729},                                 // C-0 period mode
-      {60, 0, false, 856, 16725.5327},                                // an octave up halves the period
-      {48, 127, true, 4545, 8852.2967},                               // finetune: 127/2 truncates to 63
+      {48, 0, true, 4608, 8363.0},                                       // C-4 linear
+      {48, 0, false, 1712, 8362.7664},                                   // C-4 period mode
+      {0, 0, true, 7680, 522.6875},                                      // C-0 linear
+      {0, 0, false, 27392, 522.6729},                                    // C-0 period mode
+      {60, 0, false, 856, 16725.5327},                                   // an octave up halves the period
+      {48, 127, true, 4545, 8852.2967},                                  // finetune: 127/2 truncates to 63
       {48, -127, true, 4671, 7900.7484}, {48, 64, false, 1664, 8604.0},  // half a semitone up, toward 1616
       {48, -64, false, 1763, 8120.8486},  // half a semitone down, toward 1816 (1815.6 rounded)
       {0, -128, false, 28929, 494.9032},  // note 0 always uses the next higher semitone's distance
@@ -77,21 +77,21 @@ TEST_F(VoiceFixture, VolumeAndPanningGiveTheGains) {
     float right;
   };
   const Case cases[] = {
-      {64, 64, 65536, 64, 128, 32, 1.0f, 128, 0.25f, 0.25f},             // the centre: a quarter each side
-      {64, 64, 65536, 64, 0, 32, 1.0f, 0, 0.5f, 0.0f},                   // fully left
+      {64, 64, 65536, 64, 128, 32, 1.0f, 128, 0.25f, 0.25f},                  // the centre: a quarter each side
+      {64, 64, 65536, 64, 0, 32, 1.0f, 0, 0.5f, 0.0f},                        // fully left
       {64, 64, 65536, 64, 255, 32, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // right, 1/256 left
       {32, 64, 65536, 64, 128, 32, 0.5f, 128, 0.125f, 0.125f},
-      {1, 64, 65536, 64, 0, 32, 1.0f / 64, 0, 0.5f / 64, 0.0f},          // volume 1: 36 dB below 64, not silent
+      {1, 64, 65536, 64, 0, 32, 1.0f / 64, 0, 0.5f / 64, 0.0f},  // volume 1: 36 dB below 64, not silent
       {2, 64, 65536, 64, 0, 32, 2.0f / 64, 0, 1.0f / 64, 0.0f},
       {64, 32, 32768, 32, 128, 32, 0.125f, 128, 0.03125f, 0.03125f},
-      {64, 1.5f, 65536, 64, 0, 32, 1.5f / 64, 0, 0.75f / 64, 0.0f},      // envelope values between whole steps count
-      {64, 64, 1, 64, 0, 32, 1.0f / 65536, 0, 0.5f / 65536, 0.0f},       // the last step of a fade-out is heard
+      {64, 1.5f, 65536, 64, 0, 32, 1.5f / 64, 0, 0.75f / 64, 0.0f},  // envelope values between whole steps count
+      {64, 64, 1, 64, 0, 32, 1.0f / 65536, 0, 0.5f / 65536, 0.0f},   // the last step of a fade-out is heard
       {64, 64, 65536, 64, 128, 64, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // 128 + 4 x 32 = 256, limited
       {64, 64, 65536, 64, 128, 0, 1.0f, 0, 0.5f, 0.0f},
       {64, 64, 65536, 64, 255, 64, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // the edges are not moved
       {64, 64, 65536, 64, 0, 0, 1.0f, 0, 0.5f, 0.0f},
       {64, 64, 65536, 64, 96, 48, 1.0f, 144, 0.5f * 112 / 256, 0.5f * 144 / 256},  // (128 - 32) / 32 x 16 + 96
-      {64, 64, 65536, 64, 127, 40, 1.0f, 127 + 127.0f / 32 * 8, 0, 0},  // the spread is not cut to whole steps
+      {64, 64, 65536, 64, 127, 40, 1.0f, 127 + 127.0f / 32 * 8, 0, 0},        // the spread is not cut to whole steps
       {64, 64, 65536, 64, 300, 32, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // slid out of range is limited
   };
   for (const Case& c : cases) {

@@ -195,8 +195,8 @@ TEST_F(LoaderTest, InstrumentFieldsEnvelopesAndEmptySlots) {
   instrument.vibratoRate = 5;
   spec.instruments.push_back(xm::InstrumentSpec{});  // no samples
   xm::InstrumentSpec pointless = spec.instruments[0];
-  pointless.volumeEnvelope = {{}, 1, 0, 0, 0};               // no point at all: off
-  pointless.panningEnvelope = {{{0, 10}}, 1, 0, 0, 0};       // a panning envelope needs two points
+  pointless.volumeEnvelope = {{}, 1, 0, 0, 0};          // no point at all: off
+  pointless.panningEnvelope = {{{0, 10}}, 1, 0, 0, 0};  // a panning envelope needs two points
   spec.instruments.push_back(pointless);
   Song& song = Load(spec);
   ASSERT_EQ(song.instruments.size(), 3u);
@@ -204,7 +204,7 @@ TEST_F(LoaderTest, InstrumentFieldsEnvelopesAndEmptySlots) {
   EXPECT_EQ(song.instruments[2].panningType, 0);
   Instrument& first = song.instruments[0];
   EXPECT_EQ(first.sampleCount, 2);
-  EXPECT_EQ(first.fadeOut, 0x0246);  // doubled, kept to 16 bits
+  EXPECT_EQ(first.fadeOut, 0x0246);    // doubled, kept to 16 bits
   EXPECT_EQ(first.volumeType, 1 | 2);  // one point stays on
   EXPECT_EQ(first.panningType, 1 | 4);
   EXPECT_EQ(first.panningPointCount, 3);

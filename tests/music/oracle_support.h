@@ -105,8 +105,8 @@ inline Audio Render(Renderer renderer, const std::vector<uint8_t>& bytes, double
 #ifdef ZUB_HAVE_OPENMPT
       int error = 0;
       const char* message = nullptr;
-      openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
-                                                                  nullptr, nullptr, &error, &message, nullptr);
+      openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr,
+                                                                  nullptr, &error, &message, nullptr);
       if (module == nullptr) return {};
       openmpt_module_set_repeat_count(module, -1);
       openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
@@ -202,7 +202,8 @@ inline double StopTime(const Audio& audio, double from, double to, double thresh
 inline xm::SampleSpec SquareCycle(int length = 64, int amplitude = 16000) {
   xm::SampleSpec sample;
   sample.sixteenBit = true;
-  for (int i = 0; i < length; ++i) sample.values.push_back(static_cast<int16_t>(i < length / 2 ? amplitude : -amplitude));
+  for (int i = 0; i < length; ++i)
+    sample.values.push_back(static_cast<int16_t>(i < length / 2 ? amplitude : -amplitude));
   sample.loopType = 1;
   sample.loopLength = static_cast<uint32_t>(length);
   return sample;
@@ -213,7 +214,8 @@ inline xm::SampleSpec SineCycle(int length = 64, int amplitude = 16000) {
   xm::SampleSpec sample;
   sample.sixteenBit = true;
   for (int i = 0; i < length; ++i) {
-    sample.values.push_back(static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * 3.14159265358979 * i / length))));
+    sample.values.push_back(
+        static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * 3.14159265358979 * i / length))));
   }
   sample.loopType = 1;
   sample.loopLength = static_cast<uint32_t>(length);

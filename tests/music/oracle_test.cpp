@@ -295,19 +295,19 @@ std::vector<OracleCase> Cases() {
                    0.5,
                    {Relative("tick 2", At(1, 2) + 0.004, At(1, 3), 0.02, At(1)),
                     Relative("tick 4", At(1, 4) + 0.004, At(1, 5), 0.02, At(1))}});
-  cases.push_back({"EA and EB remember separately",
-                   [] {
-                     xm::ModuleSpec spec = SineModule(8);
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0, 0};
-                     CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x0E, 0xA8};
-                     CellOf(spec, 0, 2, 0) = {0, 0, 0, 0x0E, 0xB2};
-                     CellOf(spec, 0, 3, 0) = {0, 0, 0, 0x0E, 0xA0};
-                     CellOf(spec, 0, 4, 0) = {0, 0, 0, 0x0E, 0xB0};
-                     return spec;
-                   },
-                   0.8,
-                   {Relative("EA0", At(3, 1), At(4), 0.02, At(1), 0.3),
-                    Relative("EB0", At(4, 1), At(5), 0.02, At(1), 0.3)}});
+  cases.push_back(
+      {"EA and EB remember separately",
+       [] {
+         xm::ModuleSpec spec = SineModule(8);
+         CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0, 0};
+         CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x0E, 0xA8};
+         CellOf(spec, 0, 2, 0) = {0, 0, 0, 0x0E, 0xB2};
+         CellOf(spec, 0, 3, 0) = {0, 0, 0, 0x0E, 0xA0};
+         CellOf(spec, 0, 4, 0) = {0, 0, 0, 0x0E, 0xB0};
+         return spec;
+       },
+       0.8,
+       {Relative("EA0", At(3, 1), At(4), 0.02, At(1), 0.3), Relative("EB0", At(4, 1), At(5), 0.02, At(1), 0.3)}});
   cases.push_back({"volume-column slides wait for the first tick",
                    [] {
                      xm::ModuleSpec spec = SineModule(8);
@@ -378,24 +378,24 @@ std::vector<OracleCase> Cases() {
                     Relative("900 uses the memory", At(4, 0) + 0.004, At(4, 3), 0.004, At(0, 3))}});
 
   // 10. A one-shot sample that ends away from zero fades out instead of clicking.
-  cases.push_back({"one-shot end ramps out",
-                   [] {
-                     xm::ModuleSpec spec;
-                     spec.channels = 1;
-                     spec.patterns = {xm::PatternSpec{8, xm::EmptyCells(8, 1)}};
-                     xm::SampleSpec sample;
-                     sample.sixteenBit = true;
-                     sample.values.assign(4410, 16000);  // 0.53 s of a constant level at C-4's 8363 Hz
-                     xm::InstrumentSpec instrument;
-                     instrument.samples.push_back(sample);
-                     spec.instruments = {instrument};
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     return spec;
-                   },
-                   0.7,
-                   // The peers fade with different curves; a click reads as -100.
-                   {Relative("just after the end", 4410.0 / 8363.0 + 0.0002, 4410.0 / 8363.0 + 0.0012, 0.1, 0.5,
-                             4.5)}});
+  cases.push_back(
+      {"one-shot end ramps out",
+       [] {
+         xm::ModuleSpec spec;
+         spec.channels = 1;
+         spec.patterns = {xm::PatternSpec{8, xm::EmptyCells(8, 1)}};
+         xm::SampleSpec sample;
+         sample.sixteenBit = true;
+         sample.values.assign(4410, 16000);  // 0.53 s of a constant level at C-4's 8363 Hz
+         xm::InstrumentSpec instrument;
+         instrument.samples.push_back(sample);
+         spec.instruments = {instrument};
+         CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
+         return spec;
+       },
+       0.7,
+       // The peers fade with different curves; a click reads as -100.
+       {Relative("just after the end", 4410.0 / 8363.0 + 0.0002, 4410.0 / 8363.0 + 0.0012, 0.1, 0.5, 4.5)}});
   return cases;
 }
 

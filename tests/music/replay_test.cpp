@@ -140,12 +140,8 @@ TEST_F(ReplayTest, ArpeggioOrderFollowsTheSpeed) {
     std::vector<int> semitones;  // per tick of the row, arpeggio 0x37
   };
   const Case cases[] = {
-      {3, {0, 7, 3}},
-      {4, {0, 0, 7, 3}},
-      {5, {0, 3, 0, 7, 3}},
-      {6, {0, 7, 3, 0, 7, 3}},
-      {7, {0, 0, 7, 3, 0, 7, 3}},
-      {8, {0, 3, 0, 7, 3, 0, 7, 3}},
+      {3, {0, 7, 3}},          {4, {0, 0, 7, 3}},          {5, {0, 3, 0, 7, 3}},
+      {6, {0, 7, 3, 0, 7, 3}}, {7, {0, 0, 7, 3, 0, 7, 3}}, {8, {0, 3, 0, 7, 3, 0, 7, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "speed " << c.speed);
@@ -399,11 +395,15 @@ const RuleCase RuleCases[] = {
      },
      7, [](const Channel& c, const Voice&, const Song&) { return c.period == 4608; }},
     {"ED0 plays the note on tick 0",
-     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x0E, 0xD0}; }, 1,
-     [](const Channel& c, const Voice& v, const Song&) { return v.sample != nullptr && c.volume == 32; }},
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x0E, 0xD0};
+     },
+     1, [](const Channel& c, const Voice& v, const Song&) { return v.sample != nullptr && c.volume == 32; }},
     {"EC0 cuts on tick 0",
-     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0xC0}; }, 1,
-     [](const Channel& c, const Voice& v, const Song&) { return c.volume == 0 && v.targetGain1 == 0; }},
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0xC0};
+     },
+     1, [](const Channel& c, const Voice& v, const Song&) { return c.volume == 0 && v.targetGain1 == 0; }},
     {"tremolo leaves the channel's volume as it was",
      [](xm::ModuleSpec& spec) {
        CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x07, 0x4F};
@@ -417,13 +417,16 @@ const RuleCase RuleCases[] = {
        CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
        CellOf(spec, 0, 0, 1) = {0, 0, 0, 0x11, 0x08};  // H08: down by 8 a tick
      },
-     2, [](const Channel&, const Voice& v, const Song& song) { return song.globalVolume == 56 && v.volume == 56.0f / 64; }},
+     2,
+     [](const Channel&, const Voice& v, const Song& song) {
+       return song.globalVolume == 56 && v.volume == 56.0f / 64;
+     }},
     {"EA and EB keep memories of their own",
      [](xm::ModuleSpec& spec) {
        CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x0E, 0xA8};  // 32 + 8
-       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x0E, 0xB2};       // - 2
-       CellOf(spec, 0, 2, 0) = {0, 0, 0, 0x0E, 0xA0};       // + 8 again
-       CellOf(spec, 0, 3, 0) = {0, 0, 0, 0x0E, 0xB0};       // - 2 again
+       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x0E, 0xB2};      // - 2
+       CellOf(spec, 0, 2, 0) = {0, 0, 0, 0x0E, 0xA0};      // + 8 again
+       CellOf(spec, 0, 3, 0) = {0, 0, 0, 0x0E, 0xB0};      // - 2 again
      },
      19, [](const Channel& c, const Voice&, const Song&) { return c.volume == 32 + 8 - 2 + 8 - 2; }},
     {"volume-column vibrato keeps the remembered depth",
@@ -455,11 +458,15 @@ const RuleCase RuleCases[] = {
        return c.sampleOffsetMemory == 1 && v.position < 8 && v.startOffset == 0;
      }},
     {"volume-column slides leave tick 0 alone",
-     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0x68, 0, 0}; }, 1,
-     [](const Channel& c, const Voice&, const Song&) { return c.volume == 64; }},
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0x68, 0, 0};
+     },
+     1, [](const Channel& c, const Voice&, const Song&) { return c.volume == 64; }},
     {"volume-column panning slides leave tick 0 alone",
-     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0xD4, 0, 0}; }, 1,
-     [](const Channel& c, const Voice&, const Song&) { return c.panning == 128; }},
+     [](xm::ModuleSpec& spec) {
+       CellOf(spec, 0, 0, 0) = {49, 1, 0xD4, 0, 0};
+     },
+     1, [](const Channel& c, const Voice&, const Song&) { return c.panning == 128; }},
 };
 
 void PrintTo(const RuleCase& rule, std::ostream* out) {
