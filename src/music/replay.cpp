@@ -462,7 +462,9 @@ void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& i
       if (p != 0) song.globalSlideMemory = p;
       break;
     case EnvelopePosition:
-      if (instrument.volumeType & EnvelopeOn) SetEnvelopePosition(channel, instrument, p);
+      if (instrument.volumeEnvelope.type & EnvelopeOn) {
+        SetEnvelopePosition(channel.volumeEnvelope, instrument.volumeEnvelope, p);
+      }
       break;
     case PanningSlide:
       if (p != 0) channel.panningSlideMemory = p;
@@ -501,7 +503,7 @@ void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& i
 // brings the note back.
 void KeyOffChannel(Channel& channel, const Instrument& instrument) {
   channel.keyOff = 1;
-  if (!(instrument.volumeType & EnvelopeOn)) {
+  if (!(instrument.volumeEnvelope.type & EnvelopeOn)) {
     channel.volume = 0;
     channel.updateFlags |= VolumeChanged;
   }
@@ -613,19 +615,13 @@ void EffectTick(Song& song, Channel& channel, Sample& sample, const Instrument& 
   }
 }
 
+// Steps the volume and the panning envelope where the instrument has them on and they have not finished.
 void StepEnvelopes(Channel& channel, const Instrument& instrument) {
-  if ((instrument.volumeType & EnvelopeOn) && !channel.volumeEnvelope.finished) {
-    StepEnvelope(channel, channel.volumeEnvelope, instrument.volumePoints.data(), instrument.volumePointCount,
-                 instrument.volumeType, instrument.volumeSustain, instrument.volumeLoopStart, instrument.volumeLoopEnd,
-                 VolumeChanged);
+  if ((instrument.volumeEnvelope.type & EnvelopeOn) && !channel.volumeEnvelope.finished) {
+    StepEnvelope(channel, channel.volumeEnvelope, instrument.volumeEnvelope, VolumeChanged);
   }
-}
-
-void StepPanningEnvelope(Channel& channel, const Instrument& instrument) {
-  if ((instrument.panningType & EnvelopeOn) && !channel.panningEnvelope.finished) {
-    StepEnvelope(channel, channel.panningEnvelope, instrument.panningPoints.data(), instrument.panningPointCount,
-                 instrument.panningType, instrument.panningSustain, instrument.panningLoopStart,
-                 instrument.panningLoopEnd, PanningChanged);
+  if ((instrument.panningEnvelope.type & EnvelopeOn) && !channel.panningEnvelope.finished) {
+    StepEnvelope(channel, channel.panningEnvelope, instrument.panningEnvelope, PanningChanged);
   }
 }
 
@@ -679,7 +675,6 @@ Sample* ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell)
   if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
 
   StepEnvelopes(channel, instrument);
-  StepPanningEnvelope(channel, instrument);
 
   EffectRow(song, channel, sample, instrument, cell, remembered);
   ApplyAutoVibrato(channel, instrument);
@@ -694,7 +689,6 @@ Sample* ProcessTickChannel(Song& song, Channel& channel, const PatternCell& cell
   channel.periodDelta = 0;
   channel.updateFlags = 0;
   StepEnvelopes(channel, instrument);
-  StepPanningEnvelope(channel, instrument);
   FadeOut(channel, instrument);
   if (cell.volume != 0) VolumeColumnTick(channel, cell.volume, IsLinear(song));
   EffectTick(song, channel, sample, instrument, cell);

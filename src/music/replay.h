@@ -8,6 +8,7 @@
 
 inline constexpr int ChannelCount = 32;
 
+// Where a channel stands on one envelope of its instrument.
 struct EnvelopeState {
   int tickPosition = 0;
   int nextPoint = 0;
@@ -84,9 +85,11 @@ void ProcessTick(Song& song);          // any later tick, all channels
 // Period of a 0-based real note; linear mode: 64 units per semitone, 7680 at C-0.
 int NotePeriod(int note, int finetune, bool linear);
 void ResetChannelInstrument(Channel& channel, const Sample& sample);
-void StepEnvelope(Channel& channel, EnvelopeState& envelope, const EnvelopePoint* points, int pointCount, uint8_t type,
-                  int sustainPoint, int loopStartPoint, int loopEndPoint, uint8_t updateBit);
-void SetEnvelopePosition(Channel& channel, const Instrument& instrument, int position);
+// One tick of an envelope: advances `state` along `envelope`, honouring its sustain (until key
+// off) and loop, and sets `updateBit` in the channel's update flags.
+void StepEnvelope(Channel& channel, EnvelopeState& state, const Envelope& envelope, uint8_t updateBit);
+// Moves `state` to tick `position` of `envelope`; past the last point it holds the last value.
+void SetEnvelopePosition(EnvelopeState& state, const Envelope& envelope, int position);
 void ApplyAutoVibrato(Channel& channel, const Instrument& instrument);
 // Hands the channel's pitch, volume, panning and trigger to its voice in the player's pool.
 void UpdateVoice(Channel& channel, const Sample& sample, const Song& song);

@@ -196,18 +196,14 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
 struct EnvelopeFixture : MusicFixture {
   void SetUp() override {
     MusicFixture::SetUp();
-    instrument.volumePoints[0] = {0, 64};
-    instrument.volumePoints[1] = {10, 0};
-    instrument.volumePointCount = 2;
-    instrument.volumeSustain = 0;
-    instrument.volumeType = EnvelopeOn | EnvelopeSustain;
+    instrument.volumeEnvelope.points[0] = {0, 64};
+    instrument.volumeEnvelope.points[1] = {10, 0};
+    instrument.volumeEnvelope.count = 2;
+    instrument.volumeEnvelope.sustain = 0;
+    instrument.volumeEnvelope.type = EnvelopeOn | EnvelopeSustain;
     ResetChannelInstrument(channel, sample);
   }
-  void Step() {
-    StepEnvelope(channel, channel.volumeEnvelope, instrument.volumePoints.data(), instrument.volumePointCount,
-                 instrument.volumeType, instrument.volumeSustain, instrument.volumeLoopStart, instrument.volumeLoopEnd,
-                 VolumeChanged);
-  }
+  void Step() { StepEnvelope(channel, channel.volumeEnvelope, instrument.volumeEnvelope, VolumeChanged); }
   Channel channel;
   Instrument instrument;
   Sample sample;
@@ -233,14 +229,14 @@ TEST_F(EnvelopeFixture, SustainHoldsUntilKeyOffThenFallsAndFinishes) {
 }
 
 TEST_F(EnvelopeFixture, LoopReturnsToItsStartPoint) {
-  instrument.volumePoints[0] = {0, 0};
-  instrument.volumePoints[1] = {2, 20};
-  instrument.volumePoints[2] = {4, 40};
-  instrument.volumePoints[3] = {20, 64};
-  instrument.volumePointCount = 4;
-  instrument.volumeType = EnvelopeOn | EnvelopeLoop;
-  instrument.volumeLoopStart = 1;
-  instrument.volumeLoopEnd = 2;
+  instrument.volumeEnvelope.points[0] = {0, 0};
+  instrument.volumeEnvelope.points[1] = {2, 20};
+  instrument.volumeEnvelope.points[2] = {4, 40};
+  instrument.volumeEnvelope.points[3] = {20, 64};
+  instrument.volumeEnvelope.count = 4;
+  instrument.volumeEnvelope.type = EnvelopeOn | EnvelopeLoop;
+  instrument.volumeEnvelope.loopStart = 1;
+  instrument.volumeEnvelope.loopEnd = 2;
   std::vector<float> outputs;
   for (int tick = 0; tick < 10; ++tick) {
     Step();
@@ -251,7 +247,7 @@ TEST_F(EnvelopeFixture, LoopReturnsToItsStartPoint) {
 }
 
 TEST_F(EnvelopeFixture, SetEnvelopePositionJumpsIntoASegmentAndFallsOnPastTheSustain) {
-  SetEnvelopePosition(channel, instrument, 5);
+  SetEnvelopePosition(channel.volumeEnvelope, instrument.volumeEnvelope, 5);
   EXPECT_NEAR(channel.volumeEnvelope.output, 32.0f, 0.001f);
   EXPECT_EQ(channel.volumeEnvelope.nextPoint, 1);
   std::vector<float> outputs;
@@ -262,7 +258,7 @@ TEST_F(EnvelopeFixture, SetEnvelopePositionJumpsIntoASegmentAndFallsOnPastTheSus
   const std::vector<float> expected = {25.6f, 19.2f, 12.8f, 6.4f, 0, 0};
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(outputs[i], expected[i], 0.001f) << i;
   EXPECT_TRUE(channel.volumeEnvelope.finished);
-  SetEnvelopePosition(channel, instrument, 200);
+  SetEnvelopePosition(channel.volumeEnvelope, instrument.volumeEnvelope, 200);
   EXPECT_EQ(channel.volumeEnvelope.output, 0.0f);
   EXPECT_TRUE(channel.volumeEnvelope.finished);
 }
@@ -340,7 +336,7 @@ TEST_F(EnvelopePitchTest, OnePointEnvelopeHoldsAndFadesAfterKeyOff) {
   CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
   CellOf(spec, 0, 2, 0) = {97, 0, 0, 0, 0};
   Song& song = Load(spec);
-  EXPECT_EQ(song.instruments[0].volumeType, EnvelopeOn);
+  EXPECT_EQ(song.instruments[0].volumeEnvelope.type, EnvelopeOn);
   StartTicking(song);
   std::vector<float> volumes;
   for (int tick = 0; tick < 8; ++tick) {

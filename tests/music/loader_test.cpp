@@ -200,17 +200,17 @@ TEST_F(LoaderTest, InstrumentFieldsEnvelopesAndEmptySlots) {
   spec.instruments.push_back(pointless);
   Song& song = Load(spec);
   ASSERT_EQ(song.instruments.size(), 3u);
-  EXPECT_EQ(song.instruments[2].volumeType, 0);
-  EXPECT_EQ(song.instruments[2].panningType, 0);
+  EXPECT_EQ(song.instruments[2].volumeEnvelope.type, 0);
+  EXPECT_EQ(song.instruments[2].panningEnvelope.type, 0);
   Instrument& first = song.instruments[0];
   EXPECT_EQ(first.sampleCount, 2);
-  EXPECT_EQ(first.fadeOut, 0x0246);    // doubled, kept to 16 bits
-  EXPECT_EQ(first.volumeType, 1 | 2);  // one point stays on
-  EXPECT_EQ(first.panningType, 1 | 4);
-  EXPECT_EQ(first.panningPointCount, 3);
-  EXPECT_EQ(first.panningPoints[1].x, 5);
-  EXPECT_EQ(first.panningPoints[1].y, 50);
-  EXPECT_EQ(first.panningPoints[2].y, 64);  // envelope values are at most 64
+  EXPECT_EQ(first.fadeOut, 0x0246);             // doubled, kept to 16 bits
+  EXPECT_EQ(first.volumeEnvelope.type, 1 | 2);  // one point stays on
+  EXPECT_EQ(first.panningEnvelope.type, 1 | 4);
+  EXPECT_EQ(first.panningEnvelope.count, 3);
+  EXPECT_EQ(first.panningEnvelope.points[1].x, 5);
+  EXPECT_EQ(first.panningEnvelope.points[1].y, 50);
+  EXPECT_EQ(first.panningEnvelope.points[2].y, 64);  // envelope values are at most 64
   EXPECT_EQ(first.vibratoType, 2);
   EXPECT_EQ(first.vibratoRate, 5);
   EXPECT_EQ(InstrumentSample(first, 1), &first.samples[1]);
