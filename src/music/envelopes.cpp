@@ -43,8 +43,8 @@ constexpr int MaxFrequency = MixRate * 255;
 // A linear pan law in 256ths: 0 is fully left, 128 the exact centre, 255 nearly fully right.
 void SetTargetGains(Voice& voice) {
   const float scaled = voice.volume * (VoiceFullGain / 256.0f);
-  voice.targetGain1 = (256.0f - voice.panning) * scaled;
-  voice.targetGain2 = voice.panning * scaled;
+  voice.targetGainLeft = (256.0f - voice.panning) * scaled;
+  voice.targetGainRight = voice.panning * scaled;
 }
 
 // Starts an envelope from its first point at `level`, the level it gives before its first step.
@@ -183,8 +183,8 @@ void UpdateVoice(Channel& channel, const Sample& sample, const Song& song) {
       twin = *voice;
       twin.index = twinIndex;
       voice->volume = 0.0f;
-      voice->targetGain1 = 0.0f;
-      voice->targetGain2 = 0.0f;
+      voice->targetGainLeft = 0.0f;
+      voice->targetGainRight = 0.0f;
       channel.voice = twinIndex;
       voice = &twin;
     }
@@ -194,12 +194,12 @@ void UpdateVoice(Channel& channel, const Sample& sample, const Song& song) {
     voice->positionFraction = 0;
     voice->direction = VoiceForward;
     voice->startOffset = 0;
-    voice->currentGain1 = 0.0f;
-    voice->currentGain2 = 0.0f;
+    voice->currentGainLeft = 0.0f;
+    voice->currentGainRight = 0.0f;
     voice->rampFramesLeft = 0;
     voice->tailFramesLeft = 0;
-    voice->rampIncrement1 = 0.0f;
-    voice->rampIncrement2 = 0.0f;
+    voice->rampIncrementLeft = 0.0f;
+    voice->rampIncrementRight = 0.0f;
   }
 
   // Volume and panning are worked out every tick at full precision, so a change of the global

@@ -110,8 +110,8 @@ TEST_F(VoiceFixture, VolumeAndPanningGiveTheGains) {
     EXPECT_FLOAT_EQ(voice.panning, c.pan);
     const float left = c.left != 0 || c.right != 0 ? c.left : c.voiceVolume * 0.5f * (256 - c.pan) / 256;
     const float right = c.left != 0 || c.right != 0 ? c.right : c.voiceVolume * 0.5f * c.pan / 256;
-    EXPECT_FLOAT_EQ(voice.targetGain1, left);
-    EXPECT_FLOAT_EQ(voice.targetGain2, right);
+    EXPECT_FLOAT_EQ(voice.targetGainLeft, left);
+    EXPECT_FLOAT_EQ(voice.targetGainRight, right);
   }
 }
 
@@ -150,7 +150,7 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   EXPECT_EQ(channel.voice, 0);
   EXPECT_EQ(MusicPlayer.voices[0].sample, &sample);
   MusicPlayer.voices[0].position = 40;
-  MusicPlayer.voices[0].currentGain1 = 0.2f;
+  MusicPlayer.voices[0].currentGainLeft = 0.2f;
   MusicPlayer.voices[0].startOffset = 30;
 
   channel.volume = 64;
@@ -166,14 +166,14 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   EXPECT_EQ(old.index, 0);
   EXPECT_EQ(old.sample, &sample);  // keeps playing while it fades
   EXPECT_EQ(old.position, 40u);
-  EXPECT_EQ(old.targetGain1, 0.0f);
+  EXPECT_EQ(old.targetGainLeft, 0.0f);
   EXPECT_EQ(old.volume, 0.0f);
-  EXPECT_EQ(old.currentGain1, 0.2f);  // ramps down from where it was
+  EXPECT_EQ(old.currentGainLeft, 0.2f);  // ramps down from where it was
   EXPECT_EQ(fresh.index, 32);
   EXPECT_EQ(fresh.position, 30u);  // the start offset carried over
   EXPECT_EQ(fresh.startOffset, 0u);
-  EXPECT_EQ(fresh.targetGain1, 0.25f);
-  EXPECT_EQ(fresh.currentGain1, 0.0f);  // ramps in from silence
+  EXPECT_EQ(fresh.targetGainLeft, 0.25f);
+  EXPECT_EQ(fresh.currentGainLeft, 0.0f);  // ramps in from silence
 
   MusicPlayer.voices[32].startOffset = 100;  // at the loop end: starts from 0 instead
   channel.updateFlags = TriggerNote;

@@ -403,7 +403,7 @@ const RuleCase RuleCases[] = {
      [](xm::ModuleSpec& spec) {
        CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0xC0};
      },
-     1, [](const Channel& c, const Voice& v, const Song&) { return c.volume == 0 && v.targetGain1 == 0; }},
+     1, [](const Channel& c, const Voice& v, const Song&) { return c.volume == 0 && v.targetGainLeft == 0; }},
     {"tremolo leaves the channel's volume as it was",
      [](xm::ModuleSpec& spec) {
        CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x07, 0x4F};
