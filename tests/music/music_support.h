@@ -90,6 +90,8 @@ struct FakeDevice {
   std::atomic<uint64_t> bytes{0};
   std::atomic<uint64_t> bytesPerQuery{0};  // added after every position query
   std::atomic<uint64_t> written{0};        // the last fill the output reported
+  std::atomic<bool> closed{false};
+  std::atomic<int> callsWhileClosed{0};  // position queries and fill reports after close
   const int16_t* ring = nullptr;
   std::size_t ringBytes = 0;
 };
@@ -97,6 +99,7 @@ inline FakeDevice Fake;
 
 inline bool FakeOpen() {
   ++Fake.opens;
+  Fake.closed = false;
   return Fake.openSucceeds.load();
 }
 inline void FakePlayRing(const int16_t* ring, std::size_t bytes) {
@@ -105,12 +108,15 @@ inline void FakePlayRing(const int16_t* ring, std::size_t bytes) {
   Fake.bytes = 0;
 }
 inline uint64_t FakeBytesPlayed() {
+  if (Fake.closed) ++Fake.callsWhileClosed;
   return Fake.bytes.fetch_add(Fake.bytesPerQuery.load());
 }
 inline void FakeClose() {
   ++Fake.closes;
+  Fake.closed = true;
 }
 inline void FakeRingWritten(uint64_t bytesWritten) {
+  if (Fake.closed) ++Fake.callsWhileClosed;
   Fake.written = bytesWritten;
 }
 inline constexpr AudioDevice FakeAudioDevice{FakeOpen, FakePlayRing, FakeBytesPlayed, FakeClose, FakeRingWritten};
@@ -129,6 +135,8 @@ class MusicFixture : public ::testing::Test {
     Fake.bytes = 0;
     Fake.written = 0;
     Fake.bytesPerQuery = 0;
+    Fake.closed = false;
+    Fake.callsWhileClosed = 0;
   }
   void TearDown() override {
     for (Song* song : songs_) FreeSong(song);

@@ -157,6 +157,8 @@ TEST_F(OutputTest, StartStopAndFreeCyclesWhileTheThreadRuns) {
   songs_.clear();
   EXPECT_EQ(MusicPlayer.currentSong, nullptr);
   EXPECT_EQ(Fake.opens.load(), Fake.closes.load());
+  // The thread has ended before the device closes: it never touches a closed device.
+  EXPECT_EQ(Fake.callsWhileClosed.load(), 0);
   EXPECT_TRUE(MusicPlayer.output.ring.empty());
 }
 
