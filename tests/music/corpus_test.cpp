@@ -1,10 +1,9 @@
-// Writes the fuzzer's seed modules (run with --gtest_also_run_disabled_tests) and plays every
-// input that once broke the player, kept in tests/fixtures/music.
+// Writes the fuzzer's seed modules (run with --gtest_also_run_disabled_tests) and checks that
+// every seed loads and plays. Damaged inputs are covered by the loader's malformed-module table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "music/music_support.h"
 
@@ -49,22 +48,14 @@ TEST(FuzzCorpus, DISABLED_WriteSeeds) {
   }
 }
 
-using RegressionTest = MusicFixture;
+using SeedTest = MusicFixture;
 
-TEST_F(RegressionTest, SeedsAndOnceBrokenInputsLoadAndPlay) {
-  std::vector<std::vector<uint8_t>> inputs;
-  for (const auto& seed : SeedModules()) inputs.push_back(xm::BuildModule(seed.second));
-  const std::filesystem::path fixtures = std::filesystem::path(ZUB_SOURCE_DIR) / "tests" / "fixtures" / "music";
-  if (std::filesystem::exists(fixtures)) {
-    for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
-      std::ifstream file(entry.path(), std::ios::binary);
-      inputs.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-  }
+TEST_F(SeedTest, EverySeedLoadsAndPlays) {
   int accepted = 0;
   std::vector<int16_t> audio(2 * 44100);
-  for (const std::vector<uint8_t>& bytes : inputs) {
-    Song* song = LoadBytes(bytes);
+  for (const auto& [name, plan] : SeedModules()) {
+    Song* song = LoadBytes(xm::BuildModule(plan));
+    EXPECT_NE(song, nullptr) << name;
     if (song == nullptr) continue;
     ++accepted;
     ASSERT_TRUE(PrepareOfflineRender(song));
@@ -72,7 +63,7 @@ TEST_F(RegressionTest, SeedsAndOnceBrokenInputsLoadAndPlay) {
     FinishOfflineRender();
     EXPECT_TRUE(FreeSong(song));
   }
-  EXPECT_GE(accepted, 36);  // every seed is a valid module
+  EXPECT_EQ(accepted, 36);  // every seed is a valid module
 }
 
 }  // namespace
