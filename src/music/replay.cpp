@@ -699,7 +699,6 @@ Sample* ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell)
   const Instrument& instrument = *found.instrument;
 
   const RememberedState remembered{channel.volume, channel.period, channel.panning};
-  channel.lastEffect = cell.effect;
   channel.volumeDelta = 0;
   channel.updateFlags = 0;
 

@@ -43,7 +43,6 @@ struct Channel {
   uint8_t instrument = 0;  // 0-based
   uint8_t realNote = 0;
   int notePeriod = 0;
-  uint8_t lastEffect = 0;
   int sampleOffsetMemory = 0;
   uint8_t portamentoDownMemory = 0;
   uint8_t portamentoUpMemory = 0;
