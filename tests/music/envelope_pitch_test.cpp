@@ -264,13 +264,13 @@ TEST_F(EnvelopeFixture, SetEnvelopePositionJumpsIntoASegmentAndFallsOnPastTheSus
 }
 
 TEST_F(EnvelopePitchTest, FadeOutSilencesAReleasedNoteIn128Ticks) {
-  xm::ModuleSpec spec = OnePatternModule(200);
-  spec.instruments[0].fadeOut = 0x100;
-  spec.instruments[0].volumeEnvelope = {{{0, 64}, {100, 64}}, EnvelopeOn | EnvelopeSustain, 0, 0, 0};
-  spec.speed = 1;
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-  CellOf(spec, 0, 1, 0) = {97, 0, 0, 0, 0};
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule(200);
+  plan.instruments[0].fadeOut = 0x100;
+  plan.instruments[0].volumeEnvelope = {{{0, 64}, {100, 64}}, EnvelopeOn | EnvelopeSustain, 0, 0, 0};
+  plan.speed = 1;
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(plan, 0, 1, 0) = {97, 0, 0, 0, 0};
+  Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 2);
   EXPECT_EQ(MusicPlayer.channels[0].fadeOutLevel, 65536);  // the key-off tick itself is not faded yet
@@ -288,12 +288,12 @@ TEST_F(EnvelopePitchTest, FadeOutSilencesAReleasedNoteIn128Ticks) {
 // Without a volume envelope a key off sets the volume to 0: a later volume command brings the
 // note back.
 TEST_F(EnvelopePitchTest, KeyOffWithoutAnEnvelopeSilencesUntilAVolumeCommand) {
-  xm::ModuleSpec spec = OnePatternModule();
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-  CellOf(spec, 0, 1, 0) = {0, 0, 0, 20, 0};  // effect K00
-  CellOf(spec, 0, 2, 0) = {0, 0, 0x30, 0, 0};
-  CellOf(spec, 0, 3, 0) = {97, 0, 0x20, 0, 0};  // key off and a volume on the same row
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule();
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(plan, 0, 1, 0) = {0, 0, 0, 20, 0};  // effect K00
+  CellOf(plan, 0, 2, 0) = {0, 0, 0x30, 0, 0};
+  CellOf(plan, 0, 3, 0) = {97, 0, 0x20, 0, 0};  // key off and a volume on the same row
+  Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 6);
   EXPECT_EQ(MusicPlayer.voices[0].volume, 1.0f);
@@ -309,10 +309,10 @@ TEST_F(EnvelopePitchTest, KeyOffWithoutAnEnvelopeSilencesUntilAVolumeCommand) {
 }
 
 TEST_F(EnvelopePitchTest, KeyOffEffectActsOnTheTickItNames) {
-  xm::ModuleSpec spec = OnePatternModule();
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-  CellOf(spec, 0, 1, 0) = {0, 0, 0, 20, 3};  // K03
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule();
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(plan, 0, 1, 0) = {0, 0, 0, 20, 3};  // K03
+  Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 6);
   std::vector<int> keyOffPerTick;
@@ -329,13 +329,13 @@ TEST_F(EnvelopePitchTest, KeyOffEffectActsOnTheTickItNames) {
 // A volume envelope of one point is a constant level: it stays on, holds through a key off,
 // and the fade-out then releases the note.
 TEST_F(EnvelopePitchTest, OnePointEnvelopeHoldsAndFadesAfterKeyOff) {
-  xm::ModuleSpec spec = OnePatternModule();
-  spec.speed = 1;
-  spec.instruments[0].volumeEnvelope = {{{0, 32}}, EnvelopeOn, 0, 0, 0};
-  spec.instruments[0].fadeOut = 0x2000;  // 16384 a tick: four ticks
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-  CellOf(spec, 0, 2, 0) = {97, 0, 0, 0, 0};
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule();
+  plan.speed = 1;
+  plan.instruments[0].volumeEnvelope = {{{0, 32}}, EnvelopeOn, 0, 0, 0};
+  plan.instruments[0].fadeOut = 0x2000;  // 16384 a tick: four ticks
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(plan, 0, 2, 0) = {97, 0, 0, 0, 0};
+  Song& song = Load(plan);
   EXPECT_EQ(song.instruments[0].volumeEnvelope.type, EnvelopeOn);
   StartTicking(song);
   std::vector<float> volumes;

@@ -199,8 +199,8 @@ inline double StopTime(const Audio& audio, double from, double to, double thresh
 }
 
 // A 16-bit single-cycle square wave of `length` values for steady, easily measured tones.
-inline xm::SampleSpec SquareCycle(int length = 64, int amplitude = 16000) {
-  xm::SampleSpec sample;
+inline xm::SamplePlan SquareCycle(int length = 64, int amplitude = 16000) {
+  xm::SamplePlan sample;
   sample.sixteenBit = true;
   for (int i = 0; i < length; ++i)
     sample.values.push_back(static_cast<int16_t>(i < length / 2 ? amplitude : -amplitude));
@@ -210,8 +210,8 @@ inline xm::SampleSpec SquareCycle(int length = 64, int amplitude = 16000) {
 }
 
 // A 16-bit single-cycle sine: its pitch reads cleanly and its level does not depend on the phase.
-inline xm::SampleSpec SineCycle(int length = 64, int amplitude = 16000) {
-  xm::SampleSpec sample;
+inline xm::SamplePlan SineCycle(int length = 64, int amplitude = 16000) {
+  xm::SamplePlan sample;
   sample.sixteenBit = true;
   for (int i = 0; i < length; ++i) {
     sample.values.push_back(
