@@ -151,6 +151,13 @@ void AddVolume(Channel& channel, int amount) {
   channel.updateFlags |= VolumeChanged;
 }
 
+// A slide by a remembered parameter: up by its high nibble, or else down by its low nibble;
+// never above `highest` going up nor below 0 going down.
+int Slide(int value, uint8_t memory, int highest) {
+  const int up = memory >> 4;
+  return up != 0 ? std::min(value + up, highest) : std::max(value - (memory & 0x0F), 0);
+}
+
 void SlideVolume(Channel& channel) {
   const int up = channel.volumeSlideMemory >> 4;
   AddVolume(channel, up != 0 ? up : -(channel.volumeSlideMemory & 0x0F));
@@ -186,10 +193,15 @@ void ApplyVibrato(Channel& channel, bool linear) {
   channel.updateFlags |= PitchChanged;
 }
 
+// The next position of a vibrato or tremolo wave, which runs from -32 to 31 and wraps.
+int8_t NextWavePosition(int position, int speed) {
+  int next = position + speed;
+  if (next > 31) next -= 64;
+  return static_cast<int8_t>(next);
+}
+
 void AdvanceVibrato(Channel& channel) {
-  int p = channel.vibratoPosition + channel.vibratoSpeed;
-  if (p > 31) p -= 64;
-  channel.vibratoPosition = static_cast<int8_t>(p);
+  channel.vibratoPosition = NextWavePosition(channel.vibratoPosition, channel.vibratoSpeed);
 }
 
 void ApplyTremolo(Channel& channel) {
@@ -208,9 +220,7 @@ void ApplyTremolo(Channel& channel) {
   }
   const int delta = channel.tremoloDepth * value / 64;
   channel.volumeDelta = p >= 0 ? std::min(delta, 64 - channel.volume) : -std::min(delta, channel.volume);
-  int next = p + channel.tremoloSpeed;
-  if (next > 31) next -= 64;
-  channel.tremoloPosition = static_cast<int8_t>(next);
+  channel.tremoloPosition = NextWavePosition(p, channel.tremoloSpeed);
   channel.updateFlags |= VolumeChanged;
 }
 
@@ -627,25 +637,13 @@ void EffectTick(Song& song, Channel& channel, Sample& sample, const Instrument& 
     case Extended:
       ExtendedTick(song, channel, sample, cell);
       break;
-    case GlobalVolumeSlide: {
-      const int up = song.globalSlideMemory >> 4;
-      if (up != 0) {
-        song.globalVolume = std::min(song.globalVolume + up, 64);
-      } else {
-        song.globalVolume = std::max(song.globalVolume - (song.globalSlideMemory & 0x0F), 0);
-      }
+    case GlobalVolumeSlide:
+      song.globalVolume = Slide(song.globalVolume, song.globalSlideMemory, 64);
       break;
-    }
-    case PanningSlide: {
-      const int right = channel.panningSlideMemory >> 4;
-      if (right != 0) {
-        channel.panning = std::min(channel.panning + right, 255);
-      } else {
-        channel.panning = std::max(channel.panning - (channel.panningSlideMemory & 0x0F), 0);
-      }
+    case PanningSlide:
+      channel.panning = Slide(channel.panning, channel.panningSlideMemory, 255);
       channel.updateFlags |= PanningChanged;
       break;
-    }
     case KeyOff:
       if (p == song.tickCounter) KeyOffChannel(channel, instrument);
       break;
@@ -742,9 +740,17 @@ Sample* ProcessTickChannel(Song& song, Channel& channel, const PatternCell& cell
   return &sample;
 }
 
-// Hands every channel to its voice after all channels have run their effects, so what one
-// channel changes for all (the global volume) is heard on every channel in the same tick.
-void UpdateVoices(Song& song, const std::array<Sample*, ChannelCount>& samples, int channels) {
+using ChannelTick = Sample* (*)(Song& song, Channel& channel, const PatternCell& cell);
+
+// Runs `tick` on every channel, then hands every channel to its voice: only once all channels
+// have run their effects, so what one channel changes for all (the global volume) is heard on
+// every channel in the same tick.
+void RunChannels(Song& song, ChannelTick tick) {
+  const int channels = ActiveChannels(song);
+  std::array<Sample*, ChannelCount> samples{};
+  for (int index = 0; index < channels; ++index) {
+    samples[index] = tick(song, MusicPlayer.channels[index], CellAt(song, index));
+  }
   for (int index = 0; index < channels; ++index) UpdateVoice(MusicPlayer.channels[index], *samples[index], song);
 }
 
@@ -760,21 +766,11 @@ void ProcessRow(Song& song) {
   song.nextRow = -1;
   song.nextOrder = -1;
   song.positionJumped = false;
-  const int channels = ActiveChannels(song);
-  std::array<Sample*, ChannelCount> samples{};
-  for (int index = 0; index < channels; ++index) {
-    samples[index] = ProcessRowChannel(song, MusicPlayer.channels[index], CellAt(song, index));
-  }
-  UpdateVoices(song, samples, channels);
+  RunChannels(song, ProcessRowChannel);
 }
 
 void ProcessTick(Song& song) {
-  const int channels = ActiveChannels(song);
-  std::array<Sample*, ChannelCount> samples{};
-  for (int index = 0; index < channels; ++index) {
-    samples[index] = ProcessTickChannel(song, MusicPlayer.channels[index], CellAt(song, index));
-  }
-  UpdateVoices(song, samples, channels);
+  RunChannels(song, ProcessTickChannel);
 }
 
 void SongTick(Song& song) {
