@@ -47,6 +47,13 @@ void SetTargetGains(Voice& voice) {
   voice.targetGainRight = voice.panning * scaled;
 }
 
+// The 16.16 change per tick from one envelope point to the next; 0 when both lie on one tick.
+int Slope(const EnvelopePoint& from, const EnvelopePoint& to) {
+  const int width = to.x - from.x;
+  const int rise = to.y - from.y;
+  return width == 0 ? 0 : rise * 65536 / width;
+}
+
 // Starts an envelope from its first point at `level`, the level it gives before its first step.
 // The 16.16 value is left as it was: an envelope whose first point lies after tick 0 holds it
 // until it reaches that point.
@@ -122,9 +129,7 @@ void StepEnvelope(Channel& channel, EnvelopeState& state, const Envelope& envelo
         channel.updateFlags |= updateBit;
         return;
       }
-      const int width = points[i + 1].x - points[i].x;
-      const int rise = points[i + 1].y - points[i].y;
-      state.step = width == 0 ? 0 : rise * 65536 / width;
+      state.step = Slope(points[i], points[i + 1]);
       state.value = points[i].y * 65536;
       state.nextPoint = i + 1;
     } else {
@@ -151,8 +156,7 @@ void SetEnvelopePosition(EnvelopeState& state, const Envelope& envelope, int pos
     if (points[i].x <= position) k = i;
   }
   // k is never the last point here: its x lies beyond the position.
-  const int width = points[k + 1].x - points[k].x;
-  state.step = width == 0 ? 0 : (points[k + 1].y - points[k].y) * 65536 / width;
+  state.step = Slope(points[k], points[k + 1]);
   state.value = points[k].y * 65536 + (position - points[k].x) * state.step;
   state.output = static_cast<float>(state.value) * (1.0f / 65536.0f);
   state.nextPoint = k + 1;
