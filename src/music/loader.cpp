@@ -152,20 +152,12 @@ void ReadSampleHeader(ModuleReader& reader, Sample& sample) {
     sample.loopMode = LoopMode::None;
   }
   sample.bits = (type & 0x10) ? 16 : 8;
-  if (sample.loopMode == LoopMode::None) {
-    loopStart = 0;
-    loopLength = length;
-  }
   if (sample.bits == 16) {
     length /= 2;
     loopStart /= 2;
     loopLength /= 2;
   }
-  if (loopLength == 0) {
-    sample.loopMode = LoopMode::None;
-    loopStart = 0;
-    loopLength = length;
-  }
+  // The loop is settled by LimitLoop once the data, and so the length kept, has been read.
   sample.length = length;
   sample.loopStart = loopStart;
   sample.loopLength = loopLength;
