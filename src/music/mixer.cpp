@@ -30,6 +30,12 @@ inline float Fraction(uint64_t position) {
   return static_cast<float>(static_cast<int32_t>((position >> 17) & 0x7FFF)) * FractionScale;
 }
 
+// The position `frames` steps further on, in the voice's direction.
+inline uint64_t Advance(uint64_t position, uint64_t step, int frames, bool backward) {
+  const uint64_t distance = step * static_cast<uint64_t>(frames);
+  return backward ? position - distance : position + distance;
+}
+
 // ---- hot spot: the per-frame loops. Positions are 32.32 fixed point; a run never crosses a
 // loop boundary, so the loops have no tests beyond their count.
 
@@ -53,6 +59,14 @@ inline __m128 InterpolateFour(const int16_t* data, uint64_t& p, uint64_t step) {
                      static_cast<int>((q[2] >> 17) & 0x7FFF), static_cast<int>((q[3] >> 17) & 0x7FFF));
   const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(fractions), _mm_set1_ps(FractionScale));
   return _mm_add_ps(first, _mm_mul_ps(t, _mm_sub_ps(second, first)));
+}
+
+// The left and right gains of the first frame in a vector of per-frame gains.
+inline void FirstFrameGains(__m128 gains, float& left, float& right) {
+  float lanes[4];
+  _mm_storeu_ps(lanes, gains);
+  left = lanes[0];
+  right = lanes[1];
 }
 #endif
 
@@ -110,8 +124,7 @@ __attribute__((target("avx2,fma"))) int MixSteadyWide(const int16_t* data, uint6
   const int* base = reinterpret_cast<const int*>(data);
   int i = 0;
   for (; i + 8 <= count; i += 8) AddEight(out + 2 * i, InterpolateEight<Backward>(base, at), gains, gains);
-  const uint64_t advance = step * static_cast<uint64_t>(i);
-  position = Backward ? position - advance : position + advance;
+  position = Advance(position, step, i, Backward);
   return i;
 }
 
@@ -136,12 +149,8 @@ __attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint6
     gainsLow = _mm256_add_ps(gainsLow, advance);
     gainsHigh = _mm256_add_ps(gainsHigh, advance);
   }
-  float lanes[8];
-  _mm256_storeu_ps(lanes, gainsLow);
-  gainLeft = lanes[0];
-  gainRight = lanes[1];
-  const uint64_t moved = step * static_cast<uint64_t>(i);
-  position = Backward ? position - moved : position + moved;
+  FirstFrameGains(_mm256_castps256_ps128(gainsLow), gainLeft, gainRight);
+  position = Advance(position, step, i, Backward);
   return i;
 }
 
@@ -217,10 +226,7 @@ void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* ou
     gainsLow = _mm_add_ps(gainsLow, advance);
     gainsHigh = _mm_add_ps(gainsHigh, advance);
   }
-  float lanes[4];
-  _mm_storeu_ps(lanes, gainsLow);
-  left = lanes[0];
-  right = lanes[1];
+  FirstFrameGains(gainsLow, left, right);
 #endif
   for (; i < count; ++i) {
     const int16_t* a = data + (p >> 32);
@@ -383,8 +389,7 @@ void MixVoice(Voice& voice, float* frames, int count) {
       }
     } else if (voice.currentGainLeft == 0.0f && voice.currentGainRight == 0.0f) {
       // Silent voices keep their place in the sample without being mixed.
-      const uint64_t advance = step * static_cast<uint64_t>(n);
-      position = backward ? position - advance : position + advance;
+      position = Advance(position, step, n, backward);
     } else if (backward) {
       MixSteady<true>(data, position, step, out, n, voice.currentGainLeft, voice.currentGainRight);
     } else {
