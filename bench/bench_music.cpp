@@ -21,8 +21,8 @@ namespace {
 constexpr int SecondsPerIteration = 10;
 constexpr int RenderFrames = 44100 * SecondsPerIteration;
 
-xm::SampleSpec Waveform(int length, int kind, bool sixteenBit, uint8_t loopType) {
-  xm::SampleSpec sample;
+xm::SamplePlan Waveform(int length, int kind, bool sixteenBit, uint8_t loopType) {
+  xm::SamplePlan sample;
   sample.sixteenBit = sixteenBit;
   const int amplitude = sixteenBit ? 20000 : 90;
   uint32_t noise = 12345;
@@ -51,23 +51,23 @@ xm::SampleSpec Waveform(int length, int kind, bool sixteenBit, uint8_t loopType)
 // A busy module: every channel plays a note every other row with vibrato, slides, arpeggio and
 // portamento, over looping and ping-pong samples with envelopes.
 std::vector<uint8_t> BusyModule(int channels) {
-  xm::ModuleSpec spec;
-  spec.channels = static_cast<uint16_t>(channels);
-  spec.speed = 4;
-  spec.tempo = 140;
+  xm::ModulePlan plan;
+  plan.channels = static_cast<uint16_t>(channels);
+  plan.speed = 4;
+  plan.tempo = 140;
   for (int i = 0; i < 4; ++i) {
-    xm::InstrumentSpec instrument;
+    xm::InstrumentPlan instrument;
     instrument.samples.push_back(Waveform(2000 + 1500 * i, i % 3, i % 2 == 0, static_cast<uint8_t>(1 + i % 2)));
     instrument.volumeEnvelope = {{{0, 64}, {8, 48}, {40, 32}, {80, 0}}, 1 | 2, 2, 0, 0};
     instrument.fadeOut = 0x200;
     instrument.vibratoDepth = 3;
     instrument.vibratoRate = 12;
-    spec.instruments.push_back(instrument);
+    plan.instruments.push_back(instrument);
   }
   const uint8_t effects[][2] = {{0x04, 0x46}, {0x0A, 0x02}, {0x00, 0x37}, {0x03, 0x10}, {0x06, 0x01}, {0x01, 0x02}};
-  spec.orders.clear();
+  plan.orders.clear();
   for (int p = 0; p < 4; ++p) {
-    xm::PatternSpec pattern{64, xm::EmptyCells(64, channels)};
+    xm::PatternPlan pattern{64, xm::EmptyCells(64, channels)};
     for (int row = 0; row < 64; ++row) {
       for (int channel = 0; channel < channels; ++channel) {
         xm::Cell& cell = pattern.cells[static_cast<std::size_t>(row) * channels + channel];
@@ -81,10 +81,10 @@ std::vector<uint8_t> BusyModule(int channels) {
         cell.parameter = effects[k % 6][1];
       }
     }
-    spec.patterns.push_back(pattern);
-    spec.orders.push_back(static_cast<uint8_t>(p));
+    plan.patterns.push_back(pattern);
+    plan.orders.push_back(static_cast<uint8_t>(p));
   }
-  return xm::BuildModule(spec);
+  return xm::BuildModule(plan);
 }
 
 const std::vector<uint8_t>& Module(int channels) {

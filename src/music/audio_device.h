@@ -7,10 +7,10 @@
 #include <cstdint>
 
 struct AudioDevice {
-  bool (*open)();                                          // true when the stream is open
+  bool (*open)();                                            // true when the stream is open
   void (*playRing)(const int16_t* ring, std::size_t bytes);  // starts looping the ring from its first frame
-  uint64_t (*bytesPlayed)();                               // bytes played since the ring started
-  void (*close)();                                         // stops playback and releases the stream
+  uint64_t (*bytesPlayed)();                                 // bytes played since the ring started
+  void (*close)();                                           // stops playback and releases the stream
   // The output has written new sound into the ring, `bytesWritten` in all since it started.
   // The device must take this (an acquire) before it copies out of the ring, so that it reads
   // what the output thread wrote; bytesPlayed() in turn must publish what it has finished

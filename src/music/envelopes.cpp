@@ -43,8 +43,26 @@ constexpr int MaxFrequency = MixRate * 255;
 // A linear pan law in 256ths: 0 is fully left, 128 the exact centre, 255 nearly fully right.
 void SetTargetGains(Voice& voice) {
   const float scaled = voice.volume * (VoiceFullGain / 256.0f);
-  voice.targetGain1 = (256.0f - voice.panning) * scaled;
-  voice.targetGain2 = voice.panning * scaled;
+  voice.targetGainLeft = (256.0f - voice.panning) * scaled;
+  voice.targetGainRight = voice.panning * scaled;
+}
+
+// The 16.16 change per tick from one envelope point to the next; 0 when both lie on one tick.
+int Slope(const EnvelopePoint& from, const EnvelopePoint& to) {
+  const int width = to.x - from.x;
+  const int rise = to.y - from.y;
+  return width == 0 ? 0 : rise * 65536 / width;
+}
+
+// Starts an envelope from its first point at `level`, the level it gives before its first step.
+// The 16.16 value is left as it was: an envelope whose first point lies after tick 0 holds it
+// until it reaches that point.
+void RestartEnvelope(EnvelopeState& state, float level) {
+  state.output = level;
+  state.nextPoint = 0;
+  state.tickPosition = 0;
+  state.step = 0;
+  state.finished = 0;
 }
 
 }  // namespace
@@ -70,16 +88,8 @@ double PeriodFrequency(int period, bool linear) {
 void ResetChannelInstrument(Channel& channel, const Sample& sample) {
   channel.volume = sample.volume;
   channel.panning = sample.panning;
-  channel.volumeEnvelope.output = 64.0f;
-  channel.volumeEnvelope.nextPoint = 0;
-  channel.volumeEnvelope.tickPosition = 0;
-  channel.volumeEnvelope.step = 0;
-  channel.volumeEnvelope.finished = 0;
-  channel.panningEnvelope.output = 32.0f;
-  channel.panningEnvelope.nextPoint = 0;
-  channel.panningEnvelope.tickPosition = 0;
-  channel.panningEnvelope.step = 0;
-  channel.panningEnvelope.finished = 0;
+  RestartEnvelope(channel.volumeEnvelope, 64.0f);
+  RestartEnvelope(channel.panningEnvelope, 32.0f);
   channel.keyOff = 0;
   channel.fadeOutLevel = 65536;
   channel.autoVibratoPosition = 0;
@@ -90,58 +100,55 @@ void ResetChannelInstrument(Channel& channel, const Sample& sample) {
   channel.updateFlags |= VolumeChanged | PanningChanged;
 }
 
-void StepEnvelope(Channel& channel, EnvelopeState& envelope, const EnvelopePoint* points, int pointCount, uint8_t type,
-                  int sustainPoint, int loopStartPoint, int loopEndPoint, uint8_t updateBit) {
-  pointCount = std::min(pointCount, MaxEnvelopePoints);
+void StepEnvelope(Channel& channel, EnvelopeState& state, const Envelope& envelope, uint8_t updateBit) {
+  const EnvelopePoint* points = envelope.points.data();
+  const int pointCount = std::min<int>(envelope.count, MaxEnvelopePoints);
   if (pointCount == 1) {
     // A single point is a constant level: it holds, and a key off only starts the fade-out.
-    envelope.output = points[0].y;
-    envelope.finished = 1;
+    state.output = points[0].y;
+    state.finished = 1;
     channel.updateFlags |= updateBit;
     return;
   }
-  int i = envelope.nextPoint;
+  int i = state.nextPoint;
   if (i >= 0 && i < pointCount) {
-    if (envelope.tickPosition == points[i].x) {
-      if ((type & EnvelopeLoop) && i == loopEndPoint && loopStartPoint >= 0 && loopStartPoint < pointCount) {
-        i = loopStartPoint;
-        envelope.nextPoint = i;
-        envelope.tickPosition = points[i].x;
+    if (state.tickPosition == points[i].x) {
+      if ((envelope.type & EnvelopeLoop) && i == envelope.loopEnd && envelope.loopStart < pointCount) {
+        i = envelope.loopStart;
+        state.nextPoint = i;
+        state.tickPosition = points[i].x;
       }
       if (i == pointCount - 1) {
-        envelope.output = points[i].y;
-        envelope.finished = 1;
+        state.output = points[i].y;
+        state.finished = 1;
         channel.updateFlags |= updateBit;
         return;
       }
-      if ((type & EnvelopeSustain) && i == sustainPoint && channel.keyOff == 0) {
-        envelope.output = points[i].y;
+      if ((envelope.type & EnvelopeSustain) && i == envelope.sustain && channel.keyOff == 0) {
+        state.output = points[i].y;
         channel.updateFlags |= updateBit;
         return;
       }
-      const int width = points[i + 1].x - points[i].x;
-      const int rise = points[i + 1].y - points[i].y;
-      envelope.step = width == 0 ? 0 : rise * 65536 / width;
-      envelope.value = points[i].y * 65536;
-      envelope.nextPoint = i + 1;
+      state.step = Slope(points[i], points[i + 1]);
+      state.value = points[i].y * 65536;
+      state.nextPoint = i + 1;
     } else {
       // Points whose x goes backwards are never reached; keep the value within the envelope's range.
-      envelope.value = std::clamp(envelope.value + envelope.step, 0, 64 * 65536);
+      state.value = std::clamp(state.value + state.step, 0, 64 * 65536);
     }
   }
-  envelope.output = static_cast<float>(envelope.value) * (1.0f / 65536.0f);
-  envelope.tickPosition += 1;
+  state.output = static_cast<float>(state.value) * (1.0f / 65536.0f);
+  state.tickPosition += 1;
   channel.updateFlags |= updateBit;
 }
 
-void SetEnvelopePosition(Channel& channel, const Instrument& instrument, int position) {
-  const int count = std::min<int>(instrument.volumePointCount, MaxEnvelopePoints);
+void SetEnvelopePosition(EnvelopeState& state, const Envelope& envelope, int position) {
+  const int count = std::min<int>(envelope.count, MaxEnvelopePoints);
   if (count == 0) return;
-  const EnvelopePoint* points = instrument.volumePoints.data();
-  EnvelopeState& envelope = channel.volumeEnvelope;
+  const EnvelopePoint* points = envelope.points.data();
   if (position >= points[count - 1].x) {
-    envelope.output = points[count - 1].y;
-    envelope.finished = 1;
+    state.output = points[count - 1].y;
+    state.finished = 1;
     return;
   }
   int k = 0;
@@ -149,13 +156,12 @@ void SetEnvelopePosition(Channel& channel, const Instrument& instrument, int pos
     if (points[i].x <= position) k = i;
   }
   // k is never the last point here: its x lies beyond the position.
-  const int width = points[k + 1].x - points[k].x;
-  envelope.step = width == 0 ? 0 : (points[k + 1].y - points[k].y) * 65536 / width;
-  envelope.value = points[k].y * 65536 + (position - points[k].x) * envelope.step;
-  envelope.output = static_cast<float>(envelope.value) * (1.0f / 65536.0f);
-  envelope.nextPoint = k + 1;
-  envelope.tickPosition = position;
-  envelope.finished = 0;
+  state.step = Slope(points[k], points[k + 1]);
+  state.value = points[k].y * 65536 + (position - points[k].x) * state.step;
+  state.output = static_cast<float>(state.value) * (1.0f / 65536.0f);
+  state.nextPoint = k + 1;
+  state.tickPosition = position;
+  state.finished = 0;
 }
 
 void ApplyAutoVibrato(Channel& channel, const Instrument& instrument) {
@@ -181,8 +187,8 @@ void UpdateVoice(Channel& channel, const Sample& sample, const Song& song) {
       twin = *voice;
       twin.index = twinIndex;
       voice->volume = 0.0f;
-      voice->targetGain1 = 0.0f;
-      voice->targetGain2 = 0.0f;
+      voice->targetGainLeft = 0.0f;
+      voice->targetGainRight = 0.0f;
       channel.voice = twinIndex;
       voice = &twin;
     }
@@ -192,12 +198,12 @@ void UpdateVoice(Channel& channel, const Sample& sample, const Song& song) {
     voice->positionFraction = 0;
     voice->direction = VoiceForward;
     voice->startOffset = 0;
-    voice->currentGain1 = 0.0f;
-    voice->currentGain2 = 0.0f;
+    voice->currentGainLeft = 0.0f;
+    voice->currentGainRight = 0.0f;
     voice->rampFramesLeft = 0;
     voice->tailFramesLeft = 0;
-    voice->rampIncrement1 = 0.0f;
-    voice->rampIncrement2 = 0.0f;
+    voice->rampIncrementLeft = 0.0f;
+    voice->rampIncrementRight = 0.0f;
   }
 
   // Volume and panning are worked out every tick at full precision, so a change of the global

@@ -76,8 +76,8 @@ void Skip(ModuleReader& reader, uint64_t count) {
   }
 }
 
-void ReadEnvelope(ModuleReader& reader, std::array<EnvelopePoint, MaxEnvelopePoints>& points) {
-  for (EnvelopePoint& point : points) {
+void ReadEnvelopePoints(ModuleReader& reader, Envelope& envelope) {
+  for (EnvelopePoint& point : envelope.points) {
     point.x = ReadU16(reader);
     // Values above 64 would overflow the 16.16 envelope slope; no real instrument has them.
     point.y = std::min<uint16_t>(ReadU16(reader), 64);
@@ -87,11 +87,13 @@ void ReadEnvelope(ModuleReader& reader, std::array<EnvelopePoint, MaxEnvelopePoi
 // Point counts past the table and sustain or loop points past the count are turned off, so
 // the envelope never indexes beyond its points. An envelope needs `fewest` points to stay on:
 // a volume envelope of one point is a constant level that a key off does not cut.
-void LimitEnvelope(uint8_t& count, uint8_t& type, uint8_t sustain, uint8_t loopStart, uint8_t loopEnd, int fewest) {
-  count = std::min<uint8_t>(count, MaxEnvelopePoints);
-  if (count < fewest) type = 0;
-  if (sustain >= count) type &= static_cast<uint8_t>(~EnvelopeSustain);
-  if (loopStart >= count || loopEnd >= count) type &= static_cast<uint8_t>(~EnvelopeLoop);
+void LimitEnvelope(Envelope& envelope, int fewest) {
+  envelope.count = std::min<uint8_t>(envelope.count, MaxEnvelopePoints);
+  if (envelope.count < fewest) envelope.type = 0;
+  if (envelope.sustain >= envelope.count) envelope.type &= static_cast<uint8_t>(~EnvelopeSustain);
+  if (envelope.loopStart >= envelope.count || envelope.loopEnd >= envelope.count) {
+    envelope.type &= static_cast<uint8_t>(~EnvelopeLoop);
+  }
 }
 
 // False for a pattern longer than any tracker writes.
@@ -150,20 +152,12 @@ void ReadSampleHeader(ModuleReader& reader, Sample& sample) {
     sample.loopMode = LoopMode::None;
   }
   sample.bits = (type & 0x10) ? 16 : 8;
-  if (sample.loopMode == LoopMode::None) {
-    loopStart = 0;
-    loopLength = length;
-  }
   if (sample.bits == 16) {
     length /= 2;
     loopStart /= 2;
     loopLength /= 2;
   }
-  if (loopLength == 0) {
-    sample.loopMode = LoopMode::None;
-    loopStart = 0;
-    loopLength = length;
-  }
+  // The loop is settled by LimitLoop once the data, and so the length kept, has been read.
   sample.length = length;
   sample.loopStart = loopStart;
   sample.loopLength = loopLength;
@@ -257,27 +251,29 @@ bool ReadInstrument(ModuleReader& reader, Instrument& instrument, int instrument
   }
   ReadU32(reader);  // sample header size: taken as 40 bytes whatever it says
   Read(reader, instrument.keyMap.data(), KeyMapSize);
-  ReadEnvelope(reader, instrument.volumePoints);
-  ReadEnvelope(reader, instrument.panningPoints);
-  instrument.volumePointCount = ReadU8(reader);
-  instrument.panningPointCount = ReadU8(reader);
-  instrument.volumeSustain = ReadU8(reader);
-  instrument.volumeLoopStart = ReadU8(reader);
-  instrument.volumeLoopEnd = ReadU8(reader);
-  instrument.panningSustain = ReadU8(reader);
-  instrument.panningLoopStart = ReadU8(reader);
-  instrument.panningLoopEnd = ReadU8(reader);
-  instrument.volumeType = ReadU8(reader);
-  instrument.panningType = ReadU8(reader);
+  // The file keeps the two envelopes' fields interleaved: points, counts, sustain and loop
+  // points, types.
+  Envelope& volume = instrument.volumeEnvelope;
+  Envelope& panning = instrument.panningEnvelope;
+  ReadEnvelopePoints(reader, volume);
+  ReadEnvelopePoints(reader, panning);
+  volume.count = ReadU8(reader);
+  panning.count = ReadU8(reader);
+  volume.sustain = ReadU8(reader);
+  volume.loopStart = ReadU8(reader);
+  volume.loopEnd = ReadU8(reader);
+  panning.sustain = ReadU8(reader);
+  panning.loopStart = ReadU8(reader);
+  panning.loopEnd = ReadU8(reader);
+  volume.type = ReadU8(reader);
+  panning.type = ReadU8(reader);
   instrument.vibratoType = ReadU8(reader);
   instrument.vibratoSweep = ReadU8(reader);
   instrument.vibratoDepth = ReadU8(reader);
   instrument.vibratoRate = ReadU8(reader);
   instrument.fadeOut = static_cast<uint16_t>(ReadU16(reader) * 2);
-  LimitEnvelope(instrument.volumePointCount, instrument.volumeType, instrument.volumeSustain,
-                instrument.volumeLoopStart, instrument.volumeLoopEnd, 1);
-  LimitEnvelope(instrument.panningPointCount, instrument.panningType, instrument.panningSustain,
-                instrument.panningLoopStart, instrument.panningLoopEnd, 2);
+  LimitEnvelope(volume, 1);
+  LimitEnvelope(panning, 2);
   SeekTo(reader, headerEnd);
   for (int slot = 0; slot < sampleCount; ++slot) ReadSampleHeader(reader, instrument.samples[slot]);
   for (int slot = 0; slot < sampleCount; ++slot) {

@@ -30,6 +30,12 @@ inline float Fraction(uint64_t position) {
   return static_cast<float>(static_cast<int32_t>((position >> 17) & 0x7FFF)) * FractionScale;
 }
 
+// The position `frames` steps further on, in the voice's direction.
+inline uint64_t Advance(uint64_t position, uint64_t step, int frames, bool backward) {
+  const uint64_t distance = step * static_cast<uint64_t>(frames);
+  return backward ? position - distance : position + distance;
+}
+
 // ---- hot spot: the per-frame loops. Positions are 32.32 fixed point; a run never crosses a
 // loop boundary, so the loops have no tests beyond their count.
 
@@ -53,6 +59,14 @@ inline __m128 InterpolateFour(const int16_t* data, uint64_t& p, uint64_t step) {
                      static_cast<int>((q[2] >> 17) & 0x7FFF), static_cast<int>((q[3] >> 17) & 0x7FFF));
   const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(fractions), _mm_set1_ps(FractionScale));
   return _mm_add_ps(first, _mm_mul_ps(t, _mm_sub_ps(second, first)));
+}
+
+// The left and right gains of the first frame in a vector of per-frame gains.
+inline void FirstFrameGains(__m128 gains, float& left, float& right) {
+  float lanes[4];
+  _mm_storeu_ps(lanes, gains);
+  left = lanes[0];
+  right = lanes[1];
 }
 #endif
 
@@ -103,28 +117,29 @@ __attribute__((target("avx2,fma"))) inline void AddEight(float* frame, __m256 v,
 
 template <bool Backward>
 __attribute__((target("avx2,fma"))) int MixSteadyWide(const int16_t* data, uint64_t& position, uint64_t step,
-                                                      float* out, int count, float gain1, float gain2) {
+                                                      float* out, int count, float gainLeft, float gainRight) {
   WidePositions at = StartWide<Backward>(position, step);
-  const __m256 gains = _mm256_setr_ps(gain1, gain2, gain1, gain2, gain1, gain2, gain1, gain2);
+  const __m256 gains =
+      _mm256_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight);
   const int* base = reinterpret_cast<const int*>(data);
   int i = 0;
   for (; i + 8 <= count; i += 8) AddEight(out + 2 * i, InterpolateEight<Backward>(base, at), gains, gains);
-  const uint64_t advance = step * static_cast<uint64_t>(i);
-  position = Backward ? position - advance : position + advance;
+  position = Advance(position, step, i, Backward);
   return i;
 }
 
 // The gains of each frame in the vectors, stepped by eight increments a pass.
 template <bool Backward>
 __attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint64_t& position, uint64_t step,
-                                                      float* out, int count, float& gain1, float& gain2,
-                                                      float increment1, float increment2) {
+                                                      float* out, int count, float& gainLeft, float& gainRight,
+                                                      float incrementLeft, float incrementRight) {
   WidePositions at = StartWide<Backward>(position, step);
   const __m256 steps = _mm256_setr_ps(0, 0, 1, 1, 2, 2, 3, 3);
-  const __m256 increments =
-      _mm256_setr_ps(increment1, increment2, increment1, increment2, increment1, increment2, increment1, increment2);
-  __m256 gainsLow =
-      _mm256_fmadd_ps(steps, increments, _mm256_setr_ps(gain1, gain2, gain1, gain2, gain1, gain2, gain1, gain2));
+  const __m256 increments = _mm256_setr_ps(incrementLeft, incrementRight, incrementLeft, incrementRight, incrementLeft,
+                                           incrementRight, incrementLeft, incrementRight);
+  __m256 gainsLow = _mm256_fmadd_ps(
+      steps, increments,
+      _mm256_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight));
   __m256 gainsHigh = _mm256_fmadd_ps(_mm256_set1_ps(4), increments, gainsLow);
   const __m256 advance = _mm256_mul_ps(_mm256_set1_ps(8), increments);
   const int* base = reinterpret_cast<const int*>(data);
@@ -134,12 +149,8 @@ __attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint6
     gainsLow = _mm256_add_ps(gainsLow, advance);
     gainsHigh = _mm256_add_ps(gainsHigh, advance);
   }
-  float lanes[8];
-  _mm256_storeu_ps(lanes, gainsLow);
-  gain1 = lanes[0];
-  gain2 = lanes[1];
-  const uint64_t moved = step * static_cast<uint64_t>(i);
-  position = Backward ? position - moved : position + moved;
+  FirstFrameGains(_mm256_castps256_ps128(gainsLow), gainLeft, gainRight);
+  position = Advance(position, step, i, Backward);
   return i;
 }
 
@@ -152,11 +163,11 @@ bool HasWideMixing() {
 #endif
 
 template <bool Backward>
-void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* out, int count, float gain1,
-               float gain2) {
+void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* out, int count, float gainLeft,
+               float gainRight) {
 #if defined(ZUB_MIX_AVX2)
   if (count >= 8 && HasWideMixing()) {
-    const int done = MixSteadyWide<Backward>(data, position, step, out, count, gain1, gain2);
+    const int done = MixSteadyWide<Backward>(data, position, step, out, count, gainLeft, gainRight);
     out += 2 * done;
     count -= done;
   }
@@ -166,7 +177,7 @@ void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* ou
 #if defined(__SSE2__)
   // Four frames per pass: the four interpolations share their conversions and multiplies, and
   // the stereo pairs are added to the buffer in two 16-byte blocks.
-  const __m128 gains = _mm_setr_ps(gain1, gain2, gain1, gain2);
+  const __m128 gains = _mm_setr_ps(gainLeft, gainRight, gainLeft, gainRight);
   for (; i + 4 <= count; i += 4) {
     const __m128 v = InterpolateFour<Backward>(data, p, step);
     const __m128 low = _mm_mul_ps(_mm_unpacklo_ps(v, v), gains);
@@ -180,31 +191,33 @@ void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* ou
     const int16_t* a = data + (p >> 32);
     const float va = a[0] + Fraction(p) * static_cast<float>(a[1] - a[0]);
     p = Backward ? p - step : p + step;
-    out[2 * i] += va * gain1;
-    out[2 * i + 1] += va * gain2;
+    out[2 * i] += va * gainLeft;
+    out[2 * i + 1] += va * gainRight;
   }
   position = p;
 }
 
 template <bool Backward>
-void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* out, int count, float& gain1,
-               float& gain2, float increment1, float increment2) {
+void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* out, int count, float& gainLeft,
+               float& gainRight, float incrementLeft, float incrementRight) {
 #if defined(ZUB_MIX_AVX2)
   if (count >= 8 && HasWideMixing()) {
-    const int done = MixRampedWide<Backward>(data, position, step, out, count, gain1, gain2, increment1, increment2);
+    const int done =
+        MixRampedWide<Backward>(data, position, step, out, count, gainLeft, gainRight, incrementLeft, incrementRight);
     out += 2 * done;
     count -= done;
   }
 #endif
   uint64_t p = position;
-  float g1 = gain1;
-  float g2 = gain2;
+  float left = gainLeft;
+  float right = gainRight;
   int i = 0;
 #if defined(__SSE2__)
   // Four frames per pass with the gains of each frame in one vector, stepped by four increments.
-  __m128 gainsLow = _mm_setr_ps(g1, g2, g1 + increment1, g2 + increment2);
-  __m128 gainsHigh = _mm_add_ps(gainsLow, _mm_setr_ps(2 * increment1, 2 * increment2, 2 * increment1, 2 * increment2));
-  const __m128 advance = _mm_setr_ps(4 * increment1, 4 * increment2, 4 * increment1, 4 * increment2);
+  __m128 gainsLow = _mm_setr_ps(left, right, left + incrementLeft, right + incrementRight);
+  __m128 gainsHigh =
+      _mm_add_ps(gainsLow, _mm_setr_ps(2 * incrementLeft, 2 * incrementRight, 2 * incrementLeft, 2 * incrementRight));
+  const __m128 advance = _mm_setr_ps(4 * incrementLeft, 4 * incrementRight, 4 * incrementLeft, 4 * incrementRight);
   for (; i + 4 <= count; i += 4) {
     const __m128 v = InterpolateFour<Backward>(data, p, step);
     float* frame = out + 2 * i;
@@ -213,23 +226,20 @@ void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* ou
     gainsLow = _mm_add_ps(gainsLow, advance);
     gainsHigh = _mm_add_ps(gainsHigh, advance);
   }
-  float lanes[4];
-  _mm_storeu_ps(lanes, gainsLow);
-  g1 = lanes[0];
-  g2 = lanes[1];
+  FirstFrameGains(gainsLow, left, right);
 #endif
   for (; i < count; ++i) {
     const int16_t* a = data + (p >> 32);
     const float v = a[0] + Fraction(p) * static_cast<float>(a[1] - a[0]);
-    out[2 * i] += v * g1;
-    out[2 * i + 1] += v * g2;
-    g1 += increment1;
-    g2 += increment2;
+    out[2 * i] += v * left;
+    out[2 * i + 1] += v * right;
+    left += incrementLeft;
+    right += incrementRight;
     p = Backward ? p - step : p + step;
   }
   position = p;
-  gain1 = g1;
-  gain2 = g2;
+  gainLeft = left;
+  gainRight = right;
 }
 
 // ---- end of the hot spot
@@ -273,18 +283,19 @@ bool HandleBoundary(const Sample& sample, int64_t& position, int& direction) {
 }
 
 void StartRampIfNeeded(Voice& voice) {
-  if (voice.rampFramesLeft > 0 && voice.targetGain1 == voice.rampTarget1 && voice.targetGain2 == voice.rampTarget2) {
+  if (voice.rampFramesLeft > 0 && voice.targetGainLeft == voice.rampTargetLeft &&
+      voice.targetGainRight == voice.rampTargetRight) {
     return;
   }
-  voice.rampTarget1 = voice.targetGain1;
-  voice.rampTarget2 = voice.targetGain2;
-  if (voice.targetGain1 != voice.currentGain1 || voice.targetGain2 != voice.currentGain2) {
-    voice.rampIncrement1 = (voice.targetGain1 - voice.currentGain1) * RampScale;
-    voice.rampIncrement2 = (voice.targetGain2 - voice.currentGain2) * RampScale;
+  voice.rampTargetLeft = voice.targetGainLeft;
+  voice.rampTargetRight = voice.targetGainRight;
+  if (voice.targetGainLeft != voice.currentGainLeft || voice.targetGainRight != voice.currentGainRight) {
+    voice.rampIncrementLeft = (voice.targetGainLeft - voice.currentGainLeft) * RampScale;
+    voice.rampIncrementRight = (voice.targetGainRight - voice.currentGainRight) * RampScale;
     voice.rampFramesLeft = RampLength;
   } else {
-    voice.rampIncrement1 = 0.0f;
-    voice.rampIncrement2 = 0.0f;
+    voice.rampIncrementLeft = 0.0f;
+    voice.rampIncrementRight = 0.0f;
     voice.rampFramesLeft = 0;
   }
 }
@@ -299,12 +310,12 @@ float LastValue(const int16_t* data, uint64_t position, uint64_t step, bool back
 // Adds up to `count` frames of the voice's fade-out tail, falling linearly from its last output.
 void MixTail(Voice& voice, float* out, int count) {
   const int n = std::min(count, voice.tailFramesLeft);
-  float left = static_cast<float>(voice.tailFramesLeft);
+  float framesLeft = static_cast<float>(voice.tailFramesLeft);
   for (int i = 0; i < n; ++i) {
-    left -= 1.0f;
-    const float weight = left * RampScale;
-    out[2 * i] += voice.tail1 * weight;
-    out[2 * i + 1] += voice.tail2 * weight;
+    framesLeft -= 1.0f;
+    const float weight = framesLeft * RampScale;
+    out[2 * i] += voice.tailLeft * weight;
+    out[2 * i + 1] += voice.tailRight * weight;
   }
   voice.tailFramesLeft -= n;
 }
@@ -357,31 +368,32 @@ void MixVoice(Voice& voice, float* frames, int count) {
 
     float* out = frames + 2 * done;
     if (ramping) {
-      float gain1 = voice.currentGain1;
-      float gain2 = voice.currentGain2;
+      float gainLeft = voice.currentGainLeft;
+      float gainRight = voice.currentGainRight;
       if (backward) {
-        MixRamped<true>(data, position, step, out, n, gain1, gain2, voice.rampIncrement1, voice.rampIncrement2);
+        MixRamped<true>(data, position, step, out, n, gainLeft, gainRight, voice.rampIncrementLeft,
+                        voice.rampIncrementRight);
       } else {
-        MixRamped<false>(data, position, step, out, n, gain1, gain2, voice.rampIncrement1, voice.rampIncrement2);
+        MixRamped<false>(data, position, step, out, n, gainLeft, gainRight, voice.rampIncrementLeft,
+                         voice.rampIncrementRight);
       }
       voice.rampFramesLeft -= n;
       if (voice.rampFramesLeft == 0) {
-        voice.rampIncrement1 = 0.0f;
-        voice.rampIncrement2 = 0.0f;
-        voice.currentGain1 = voice.rampTarget1;
-        voice.currentGain2 = voice.rampTarget2;
+        voice.rampIncrementLeft = 0.0f;
+        voice.rampIncrementRight = 0.0f;
+        voice.currentGainLeft = voice.rampTargetLeft;
+        voice.currentGainRight = voice.rampTargetRight;
       } else {
-        voice.currentGain1 = gain1;
-        voice.currentGain2 = gain2;
+        voice.currentGainLeft = gainLeft;
+        voice.currentGainRight = gainRight;
       }
-    } else if (voice.currentGain1 == 0.0f && voice.currentGain2 == 0.0f) {
+    } else if (voice.currentGainLeft == 0.0f && voice.currentGainRight == 0.0f) {
       // Silent voices keep their place in the sample without being mixed.
-      const uint64_t advance = step * static_cast<uint64_t>(n);
-      position = backward ? position - advance : position + advance;
+      position = Advance(position, step, n, backward);
     } else if (backward) {
-      MixSteady<true>(data, position, step, out, n, voice.currentGain1, voice.currentGain2);
+      MixSteady<true>(data, position, step, out, n, voice.currentGainLeft, voice.currentGainRight);
     } else {
-      MixSteady<false>(data, position, step, out, n, voice.currentGain1, voice.currentGain2);
+      MixSteady<false>(data, position, step, out, n, voice.currentGainLeft, voice.currentGainRight);
     }
     done += n;
 
@@ -390,9 +402,9 @@ void MixVoice(Voice& voice, float* frames, int count) {
       if (!HandleBoundary(sample, signedPosition, direction)) {
         // The sample has ended: its last output fades out instead of dropping to zero.
         const float last = n > 0 ? LastValue(data, position, step, backward) : 0.0f;
-        voice.tail1 = last * voice.currentGain1;
-        voice.tail2 = last * voice.currentGain2;
-        voice.tailFramesLeft = voice.tail1 != 0.0f || voice.tail2 != 0.0f ? RampLength : 0;
+        voice.tailLeft = last * voice.currentGainLeft;
+        voice.tailRight = last * voice.currentGainRight;
+        voice.tailFramesLeft = voice.tailLeft != 0.0f || voice.tailRight != 0.0f ? RampLength : 0;
         IdleVoice(voice);
         if (voice.tailFramesLeft > 0) MixTail(voice, frames + 2 * done, count - done);
         return;

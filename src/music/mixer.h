@@ -20,24 +20,24 @@ struct Voice {
   float panning = 128.0f;          // 0..255: 0 fully left, 128 centre, 255 right
   uint32_t startOffset = 0;        // where the next trigger starts the sample
   const Sample* sample = nullptr;  // null: idle
-  float targetGain1 = 0.0f;        // left, 1 is unity
-  float targetGain2 = 0.0f;        // right
-  uint32_t position = 0;           // samples
-  uint32_t positionFraction = 0;   // units of 2^-32
+  float targetGainLeft = 0.0f;     // the gains the voice glides to; 1 is unity
+  float targetGainRight = 0.0f;
+  uint32_t position = 0;          // samples
+  uint32_t positionFraction = 0;  // units of 2^-32
   uint32_t stepFraction = 0;
   int32_t stepInteger = 1;
-  int direction = 1;  // 1 forward, 2 backward (ping-pong loops only)
-  float rampTarget1 = 0.0f;
-  float rampTarget2 = 0.0f;
-  float currentGain1 = 0.0f;  // the gains actually applied
-  float currentGain2 = 0.0f;
-  float rampIncrement1 = 0.0f;  // per frame
-  float rampIncrement2 = 0.0f;
+  int direction = 1;            // 1 forward, 2 backward (ping-pong loops only)
+  float rampTargetLeft = 0.0f;  // the targets of the ramp under way
+  float rampTargetRight = 0.0f;
+  float currentGainLeft = 0.0f;  // the gains actually applied
+  float currentGainRight = 0.0f;
+  float rampIncrementLeft = 0.0f;  // per frame
+  float rampIncrementRight = 0.0f;
   int rampFramesLeft = 0;
   // A one-shot sample that ends away from zero fades from its last output to silence over the
   // ramp length instead of stopping dead; these are that last output and the frames still to go.
-  float tail1 = 0.0f;
-  float tail2 = 0.0f;
+  float tailLeft = 0.0f;
+  float tailRight = 0.0f;
   int tailFramesLeft = 0;
 };
 

@@ -15,11 +15,10 @@
 
 namespace {
 
-// The handshake between the game thread and the output thread: the game thread writes
-// StopRequested, the output thread writes Mixing; the stop then joins the thread, so nothing it
-// uses is released before it has ended.
+// The stop handshake: the game thread sets StopRequested, which the output thread checks before
+// every chunk, and then joins the thread, so nothing the thread uses (the device, the buffers,
+// the song) is released before it has ended.
 std::atomic<bool> StopRequested{false};
-std::atomic<bool> Mixing{false};
 std::thread OutputThreadHandle;
 
 constexpr auto PollInterval = std::chrono::milliseconds(5);
@@ -72,7 +71,6 @@ bool StartOutput(Song* song) {
 void StopOutput() {
   OutputState& output = MusicPlayer.output;
   StopRequested.store(true);
-  WaitForMixing();
   if (output.threadStarted) {
     OutputThreadHandle.join();
     output.threadStarted = false;
@@ -85,10 +83,6 @@ void StopOutput() {
   MusicPlayer.currentSong = nullptr;
   output.writeChunk = 0;
   output.bytesWritten = 0;
-}
-
-void WaitForMixing() {
-  while (Mixing.load()) std::this_thread::yield();
 }
 
 void FillChunk() {
@@ -127,9 +121,7 @@ void OutputThread() {
     const uint64_t bytes = device->bytesPlayed();
     const int playChunk = static_cast<int>((bytes / 4) % RingFrames) / ChunkFrames;
     while (output.writeChunk != playChunk && !StopRequested.load()) {
-      Mixing.store(true);
       FillChunk();
-      Mixing.store(false);
       output.bytesWritten += static_cast<uint64_t>(ChunkFrames) * 4;
       if (device->ringWritten != nullptr) device->ringWritten(output.bytesWritten);
     }

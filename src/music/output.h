@@ -26,14 +26,13 @@ struct OutputState {
 // The device half of PlaySong: the song and its channels and voices are already reset.
 // False when there is no device or it cannot be opened (the song stays current, silent).
 bool StartOutput(Song* song);
-// Stops the thread, releases the buffers and the device, clears the current song.
+// Stops and joins the thread, then closes the device, releases the buffers and clears the
+// current song: once it returns, nothing plays or reads the song any more.
 void StopOutput();
 // Mixes the chunk at the write chunk index into the ring and advances the index.
 void FillChunk();
 // The streaming thread's body.
 void OutputThread();
-// Waits while the output thread is in the middle of filling a chunk.
-void WaitForMixing();
 
 // Offline rendering through FillChunk, without device or thread (tools and tests).
 // The ring is not pre-filled: the first frames rendered are the first frames of the song,

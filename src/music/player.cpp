@@ -104,8 +104,7 @@ bool StopSong(Song* song) {
 
 bool FreeSong(Song* song) {
   if (song == nullptr) return false;
-  WaitForMixing();
-  StopSong(song);
+  StopSong(song);  // joins the output thread before the song goes
   delete song;
   return true;
 }

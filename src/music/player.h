@@ -6,11 +6,11 @@
 
 struct Song;
 
-using OpenCallback = void* (*)(const char* name);                // handle, or null on failure
-using CloseCallback = int (*)(void* handle);                      // result ignored
+using OpenCallback = void* (*)(const char* name);                          // handle, or null on failure
+using CloseCallback = int (*)(void* handle);                               // result ignored
 using ReadCallback = int (*)(void* destination, int count, void* handle);  // bytes delivered
 using SeekCallback = int (*)(void* handle, int offset, int origin);        // origin 0 start, 1 current
-using TellCallback = int (*)(void* handle);                       // current position
+using TellCallback = int (*)(void* handle);                                // current position
 // Optional source of sample data: fills `buffer` with `byteCount` bytes of plain (not delta) values.
 using SampleReader = void (*)(void* buffer, int byteCount, int bits, int instrument, int sample);
 

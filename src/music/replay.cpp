@@ -43,6 +43,51 @@ enum Effect : uint8_t {
   ExtraFinePortamento = 33,
 };
 
+// The extended effect (Exy): the command in the high nibble of the parameter, its value in the low.
+enum class ExtendedEffect : uint8_t {
+  FinePortamentoUp = 0x1,
+  FinePortamentoDown = 0x2,
+  VibratoWaveform = 0x4,
+  Finetune = 0x5,
+  PatternLoop = 0x6,
+  TremoloWaveform = 0x7,
+  SetPanning = 0x8,
+  RetriggerNote = 0x9,
+  FineVolumeUp = 0xA,
+  FineVolumeDown = 0xB,
+  NoteCut = 0xC,
+  NoteDelay = 0xD,
+  PatternDelay = 0xE,
+};
+
+ExtendedEffect ExtendedCommand(uint8_t parameter) {
+  return static_cast<ExtendedEffect>(parameter >> 4);
+}
+
+// The volume column: the command in the high nibble of the byte, its value in the low. Bytes
+// 0x10 to 0x50 set the volume 0 to 64.
+enum class VolumeCommand : uint8_t {
+  Volume0To15 = 0x1,
+  Volume16To31 = 0x2,
+  Volume32To47 = 0x3,
+  Volume48To63 = 0x4,
+  Volume64 = 0x5,
+  SlideDown = 0x6,
+  SlideUp = 0x7,
+  FineSlideDown = 0x8,
+  FineSlideUp = 0x9,
+  VibratoSpeed = 0xA,
+  Vibrato = 0xB,
+  SetPanning = 0xC,
+  PanningSlideLeft = 0xD,
+  PanningSlideRight = 0xE,
+  TonePortamento = 0xF,
+};
+
+VolumeCommand VolumeColumnCommand(uint8_t volume) {
+  return static_cast<VolumeCommand>(volume >> 4);
+}
+
 // |sin| over a half period of 32 positions, scaled to 0..256.
 const std::array<int, 32>& SineTable() {
   static const std::array<int, 32> table = [] {
@@ -106,6 +151,13 @@ void AddVolume(Channel& channel, int amount) {
   channel.updateFlags |= VolumeChanged;
 }
 
+// A slide by a remembered parameter: up by its high nibble, or else down by its low nibble;
+// never above `highest` going up nor below 0 going down.
+int Slide(int value, uint8_t memory, int highest) {
+  const int up = memory >> 4;
+  return up != 0 ? std::min(value + up, highest) : std::max(value - (memory & 0x0F), 0);
+}
+
 void SlideVolume(Channel& channel) {
   const int up = channel.volumeSlideMemory >> 4;
   AddVolume(channel, up != 0 ? up : -(channel.volumeSlideMemory & 0x0F));
@@ -141,10 +193,15 @@ void ApplyVibrato(Channel& channel, bool linear) {
   channel.updateFlags |= PitchChanged;
 }
 
+// The next position of a vibrato or tremolo wave, which runs from -32 to 31 and wraps.
+int8_t NextWavePosition(int position, int speed) {
+  int next = position + speed;
+  if (next > 31) next -= 64;
+  return static_cast<int8_t>(next);
+}
+
 void AdvanceVibrato(Channel& channel) {
-  int p = channel.vibratoPosition + channel.vibratoSpeed;
-  if (p > 31) p -= 64;
-  channel.vibratoPosition = static_cast<int8_t>(p);
+  channel.vibratoPosition = NextWavePosition(channel.vibratoPosition, channel.vibratoSpeed);
 }
 
 void ApplyTremolo(Channel& channel) {
@@ -163,9 +220,7 @@ void ApplyTremolo(Channel& channel) {
   }
   const int delta = channel.tremoloDepth * value / 64;
   channel.volumeDelta = p >= 0 ? std::min(delta, 64 - channel.volume) : -std::min(delta, channel.volume);
-  int next = p + channel.tremoloSpeed;
-  if (next > 31) next -= 64;
-  channel.tremoloPosition = static_cast<int8_t>(next);
+  channel.tremoloPosition = NextWavePosition(p, channel.tremoloSpeed);
   channel.updateFlags |= VolumeChanged;
 }
 
@@ -236,37 +291,37 @@ void ArpeggioTick(const Song& song, Channel& channel, const Sample& sample, uint
 void VolumeColumnRow(Channel& channel, uint8_t v) {
   // The slides 6x, 7x, Dx and Ex act on the later ticks only.
   const int y = v & 0x0F;
-  switch (v >> 4) {
-    case 0x1:
-    case 0x2:
-    case 0x3:
-    case 0x4:
+  switch (VolumeColumnCommand(v)) {
+    case VolumeCommand::Volume0To15:
+    case VolumeCommand::Volume16To31:
+    case VolumeCommand::Volume32To47:
+    case VolumeCommand::Volume48To63:
       channel.volume = v - 0x10;
       channel.updateFlags |= VolumeChanged;
       break;
-    case 0x5:
+    case VolumeCommand::Volume64:
       if (v == 0x50) {
         channel.volume = 64;
         channel.updateFlags |= VolumeChanged;
       }
       break;
-    case 0x8:
+    case VolumeCommand::FineSlideDown:
       AddVolume(channel, -y);
       break;
-    case 0x9:
+    case VolumeCommand::FineSlideUp:
       AddVolume(channel, y);
       break;
-    case 0xA:
+    case VolumeCommand::VibratoSpeed:
       channel.vibratoSpeed = static_cast<uint8_t>(y);
       break;
-    case 0xB:
+    case VolumeCommand::Vibrato:
       if (y != 0) channel.vibratoDepth = static_cast<uint8_t>(y);
       break;
-    case 0xC:
+    case VolumeCommand::SetPanning:
       channel.panning = y * 16;
       channel.updateFlags |= PanningChanged;
       break;
-    case 0xF:
+    case VolumeCommand::TonePortamento:
       if (y != 0) channel.portamentoSpeed = static_cast<uint8_t>(y * 16);
       channel.portamentoTarget = channel.notePeriod;
       channel.updateFlags &= static_cast<uint8_t>(~TriggerNote);
@@ -278,27 +333,27 @@ void VolumeColumnRow(Channel& channel, uint8_t v) {
 
 void VolumeColumnTick(Channel& channel, uint8_t v, bool linear) {
   const int y = v & 0x0F;
-  switch (v >> 4) {
-    case 0x6:
+  switch (VolumeColumnCommand(v)) {
+    case VolumeCommand::SlideDown:
       AddVolume(channel, -y);
       break;
-    case 0x7:
+    case VolumeCommand::SlideUp:
       AddVolume(channel, y);
       break;
-    case 0xB:
+    case VolumeCommand::Vibrato:
       if (y != 0) channel.vibratoDepth = static_cast<uint8_t>(y);
       ApplyVibrato(channel, linear);
       AdvanceVibrato(channel);
       break;
-    case 0xD:
+    case VolumeCommand::PanningSlideLeft:
       channel.panning -= y;
       channel.updateFlags |= PanningChanged;
       break;
-    case 0xE:
+    case VolumeCommand::PanningSlideRight:
       channel.panning += y;
       channel.updateFlags |= PanningChanged;
       break;
-    case 0xF:
+    case VolumeCommand::TonePortamento:
       StepTonePortamento(channel);
       break;
     default:
@@ -316,21 +371,21 @@ struct RememberedState {
 
 void ExtendedRow(Song& song, Channel& channel, uint8_t parameter, const RememberedState& remembered) {
   const int y = parameter & 0x0F;
-  switch (parameter >> 4) {
-    case 0x1:
+  switch (ExtendedCommand(parameter)) {
+    case ExtendedEffect::FinePortamentoUp:
       if (y != 0) channel.finePortamentoUpMemory = static_cast<uint8_t>(y);
       channel.period -= 4 * channel.finePortamentoUpMemory;
       LimitPeriod(channel);
       break;
-    case 0x2:
+    case ExtendedEffect::FinePortamentoDown:
       if (y != 0) channel.finePortamentoDownMemory = static_cast<uint8_t>(y);
       channel.period += 4 * channel.finePortamentoDownMemory;
       LimitPeriod(channel);
       break;
-    case 0x4:
+    case ExtendedEffect::VibratoWaveform:
       channel.waveforms = static_cast<uint8_t>((channel.waveforms & 0xF0) | y);
       break;
-    case 0x6:
+    case ExtendedEffect::PatternLoop:
       if (y == 0) {
         channel.patternLoopRow = song.currentRow;
       } else {
@@ -338,35 +393,35 @@ void ExtendedRow(Song& song, Channel& channel, uint8_t parameter, const Remember
         if (channel.patternLoopCounter != 0) song.nextRow = channel.patternLoopRow;
       }
       break;
-    case 0x7:
+    case ExtendedEffect::TremoloWaveform:
       channel.waveforms = static_cast<uint8_t>((channel.waveforms & 0x0F) | y << 4);
       break;
-    case 0x8:
+    case ExtendedEffect::SetPanning:
       channel.panning = y * 16;
       channel.updateFlags |= PanningChanged;
       break;
-    case 0xA:
+    case ExtendedEffect::FineVolumeUp:
       if (y != 0) channel.fineVolumeUpMemory = static_cast<uint8_t>(y);
       AddVolume(channel, channel.fineVolumeUpMemory);
       break;
-    case 0xB:
+    case ExtendedEffect::FineVolumeDown:
       if (y != 0) channel.fineVolumeDownMemory = static_cast<uint8_t>(y);
       AddVolume(channel, -channel.fineVolumeDownMemory);
       break;
-    case 0xC:
+    case ExtendedEffect::NoteCut:
       if (y == 0) {  // EC0 cuts at once
         channel.volume = 0;
         channel.updateFlags |= VolumeChanged;
       }
       break;
-    case 0xD:
+    case ExtendedEffect::NoteDelay:
       if (y == 0) break;  // ED0 is no delay: the note plays on tick 0
       channel.volume = remembered.volume;
       channel.period = remembered.period;
       channel.panning = remembered.panning;
       channel.updateFlags &= static_cast<uint8_t>(~NoteUpdateBits);
       break;
-    case 0xE:
+    case ExtendedEffect::PatternDelay:
       song.patternDelay = y * song.speed;
       break;
     default:
@@ -462,7 +517,9 @@ void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& i
       if (p != 0) song.globalSlideMemory = p;
       break;
     case EnvelopePosition:
-      if (instrument.volumeType & EnvelopeOn) SetEnvelopePosition(channel, instrument, p);
+      if (instrument.volumeEnvelope.type & EnvelopeOn) {
+        SetEnvelopePosition(channel.volumeEnvelope, instrument.volumeEnvelope, p);
+      }
       break;
     case PanningSlide:
       if (p != 0) channel.panningSlideMemory = p;
@@ -501,7 +558,7 @@ void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& i
 // brings the note back.
 void KeyOffChannel(Channel& channel, const Instrument& instrument) {
   channel.keyOff = 1;
-  if (!(instrument.volumeType & EnvelopeOn)) {
+  if (!(instrument.volumeEnvelope.type & EnvelopeOn)) {
     channel.volume = 0;
     channel.updateFlags |= VolumeChanged;
   }
@@ -509,17 +566,17 @@ void KeyOffChannel(Channel& channel, const Instrument& instrument) {
 
 void ExtendedTick(Song& song, Channel& channel, Sample& sample, const PatternCell& cell) {
   const int y = cell.parameter & 0x0F;
-  switch (cell.parameter >> 4) {
-    case 0x9:
+  switch (ExtendedCommand(cell.parameter)) {
+    case ExtendedEffect::RetriggerNote:
       if (y != 0 && song.tickCounter % y == 0) channel.updateFlags |= TriggerNote | PitchChanged | VolumeChanged;
       break;
-    case 0xC:
+    case ExtendedEffect::NoteCut:
       if (song.tickCounter == y) {
         channel.volume = 0;
         channel.updateFlags |= VolumeChanged;
       }
       break;
-    case 0xD:
+    case ExtendedEffect::NoteDelay:
       if (y == 0) break;
       if (song.tickCounter == y) {
         ResetChannelInstrument(channel, sample);
@@ -580,25 +637,13 @@ void EffectTick(Song& song, Channel& channel, Sample& sample, const Instrument& 
     case Extended:
       ExtendedTick(song, channel, sample, cell);
       break;
-    case GlobalVolumeSlide: {
-      const int up = song.globalSlideMemory >> 4;
-      if (up != 0) {
-        song.globalVolume = std::min(song.globalVolume + up, 64);
-      } else {
-        song.globalVolume = std::max(song.globalVolume - (song.globalSlideMemory & 0x0F), 0);
-      }
+    case GlobalVolumeSlide:
+      song.globalVolume = Slide(song.globalVolume, song.globalSlideMemory, 64);
       break;
-    }
-    case PanningSlide: {
-      const int right = channel.panningSlideMemory >> 4;
-      if (right != 0) {
-        channel.panning = std::min(channel.panning + right, 255);
-      } else {
-        channel.panning = std::max(channel.panning - (channel.panningSlideMemory & 0x0F), 0);
-      }
+    case PanningSlide:
+      channel.panning = Slide(channel.panning, channel.panningSlideMemory, 255);
       channel.updateFlags |= PanningChanged;
       break;
-    }
     case KeyOff:
       if (p == song.tickCounter) KeyOffChannel(channel, instrument);
       break;
@@ -613,19 +658,13 @@ void EffectTick(Song& song, Channel& channel, Sample& sample, const Instrument& 
   }
 }
 
+// Steps the volume and the panning envelope where the instrument has them on and they have not finished.
 void StepEnvelopes(Channel& channel, const Instrument& instrument) {
-  if ((instrument.volumeType & EnvelopeOn) && !channel.volumeEnvelope.finished) {
-    StepEnvelope(channel, channel.volumeEnvelope, instrument.volumePoints.data(), instrument.volumePointCount,
-                 instrument.volumeType, instrument.volumeSustain, instrument.volumeLoopStart, instrument.volumeLoopEnd,
-                 VolumeChanged);
+  if ((instrument.volumeEnvelope.type & EnvelopeOn) && !channel.volumeEnvelope.finished) {
+    StepEnvelope(channel, channel.volumeEnvelope, instrument.volumeEnvelope, VolumeChanged);
   }
-}
-
-void StepPanningEnvelope(Channel& channel, const Instrument& instrument) {
-  if ((instrument.panningType & EnvelopeOn) && !channel.panningEnvelope.finished) {
-    StepEnvelope(channel, channel.panningEnvelope, instrument.panningPoints.data(), instrument.panningPointCount,
-                 instrument.panningType, instrument.panningSustain, instrument.panningLoopStart,
-                 instrument.panningLoopEnd, PanningChanged);
+  if ((instrument.panningEnvelope.type & EnvelopeOn) && !channel.panningEnvelope.finished) {
+    StepEnvelope(channel, channel.panningEnvelope, instrument.panningEnvelope, PanningChanged);
   }
 }
 
@@ -639,7 +678,9 @@ void FadeOut(Channel& channel, const Instrument& instrument) {
 // gives that note alone: (x - 8) x 16.
 int CellNotePeriod(const Song& song, const Channel& channel, const Sample& sample, const PatternCell& cell) {
   int finetune = sample.finetune;
-  if (cell.effect == Extended && (cell.parameter >> 4) == 0x5) finetune = ((cell.parameter & 0x0F) - 8) * 16;
+  if (cell.effect == Extended && ExtendedCommand(cell.parameter) == ExtendedEffect::Finetune) {
+    finetune = ((cell.parameter & 0x0F) - 8) * 16;
+  }
   return NotePeriod(channel.realNote, finetune, IsLinear(song));
 }
 
@@ -647,8 +688,8 @@ int CellNotePeriod(const Song& song, const Channel& channel, const Sample& sampl
 Sample* ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell) {
   const uint8_t n = cell.note;
   const bool hasNote = n != 0 && n != KeyOffNote;
-  const bool portamento =
-      cell.effect == TonePortamento || cell.effect == TonePortamentoVolumeSlide || cell.volume >= 0xF0;
+  const bool portamento = cell.effect == TonePortamento || cell.effect == TonePortamentoVolumeSlide ||
+                          VolumeColumnCommand(cell.volume) == VolumeCommand::TonePortamento;
   if (cell.instrument != 0 && !portamento) channel.instrument = static_cast<uint8_t>(cell.instrument - 1);
   if (hasNote && !portamento) channel.note = static_cast<uint8_t>(n - 1);
   Lookup found = LookUp(song, channel);
@@ -656,7 +697,6 @@ Sample* ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell)
   const Instrument& instrument = *found.instrument;
 
   const RememberedState remembered{channel.volume, channel.period, channel.panning};
-  channel.lastEffect = cell.effect;
   channel.volumeDelta = 0;
   channel.updateFlags = 0;
 
@@ -679,7 +719,6 @@ Sample* ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell)
   if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
 
   StepEnvelopes(channel, instrument);
-  StepPanningEnvelope(channel, instrument);
 
   EffectRow(song, channel, sample, instrument, cell, remembered);
   ApplyAutoVibrato(channel, instrument);
@@ -694,7 +733,6 @@ Sample* ProcessTickChannel(Song& song, Channel& channel, const PatternCell& cell
   channel.periodDelta = 0;
   channel.updateFlags = 0;
   StepEnvelopes(channel, instrument);
-  StepPanningEnvelope(channel, instrument);
   FadeOut(channel, instrument);
   if (cell.volume != 0) VolumeColumnTick(channel, cell.volume, IsLinear(song));
   EffectTick(song, channel, sample, instrument, cell);
@@ -702,9 +740,17 @@ Sample* ProcessTickChannel(Song& song, Channel& channel, const PatternCell& cell
   return &sample;
 }
 
-// Hands every channel to its voice after all channels have run their effects, so what one
-// channel changes for all (the global volume) is heard on every channel in the same tick.
-void UpdateVoices(Song& song, const std::array<Sample*, ChannelCount>& samples, int channels) {
+using ChannelTick = Sample* (*)(Song& song, Channel& channel, const PatternCell& cell);
+
+// Runs `tick` on every channel, then hands every channel to its voice: only once all channels
+// have run their effects, so what one channel changes for all (the global volume) is heard on
+// every channel in the same tick.
+void RunChannels(Song& song, ChannelTick tick) {
+  const int channels = ActiveChannels(song);
+  std::array<Sample*, ChannelCount> samples{};
+  for (int index = 0; index < channels; ++index) {
+    samples[index] = tick(song, MusicPlayer.channels[index], CellAt(song, index));
+  }
   for (int index = 0; index < channels; ++index) UpdateVoice(MusicPlayer.channels[index], *samples[index], song);
 }
 
@@ -720,21 +766,11 @@ void ProcessRow(Song& song) {
   song.nextRow = -1;
   song.nextOrder = -1;
   song.positionJumped = false;
-  const int channels = ActiveChannels(song);
-  std::array<Sample*, ChannelCount> samples{};
-  for (int index = 0; index < channels; ++index) {
-    samples[index] = ProcessRowChannel(song, MusicPlayer.channels[index], CellAt(song, index));
-  }
-  UpdateVoices(song, samples, channels);
+  RunChannels(song, ProcessRowChannel);
 }
 
 void ProcessTick(Song& song) {
-  const int channels = ActiveChannels(song);
-  std::array<Sample*, ChannelCount> samples{};
-  for (int index = 0; index < channels; ++index) {
-    samples[index] = ProcessTickChannel(song, MusicPlayer.channels[index], CellAt(song, index));
-  }
-  UpdateVoices(song, samples, channels);
+  RunChannels(song, ProcessTickChannel);
 }
 
 void SongTick(Song& song) {

@@ -8,12 +8,13 @@
 
 inline constexpr int ChannelCount = 32;
 
+// Where a channel stands on one envelope of its instrument.
 struct EnvelopeState {
   int tickPosition = 0;
   int nextPoint = 0;
-  int value = 0;         // 16.16 fixed point
-  float output = 0.0f;   // 0..64, the value at full precision
-  int step = 0;          // 16.16 fixed point per tick
+  int value = 0;        // 16.16 fixed point
+  float output = 0.0f;  // 0..64, the value at full precision
+  int step = 0;         // 16.16 fixed point per tick
   uint8_t finished = 0;
 };
 
@@ -42,7 +43,6 @@ struct Channel {
   uint8_t instrument = 0;  // 0-based
   uint8_t realNote = 0;
   int notePeriod = 0;
-  uint8_t lastEffect = 0;
   int sampleOffsetMemory = 0;
   uint8_t portamentoDownMemory = 0;
   uint8_t portamentoUpMemory = 0;
@@ -84,9 +84,11 @@ void ProcessTick(Song& song);          // any later tick, all channels
 // Period of a 0-based real note; linear mode: 64 units per semitone, 7680 at C-0.
 int NotePeriod(int note, int finetune, bool linear);
 void ResetChannelInstrument(Channel& channel, const Sample& sample);
-void StepEnvelope(Channel& channel, EnvelopeState& envelope, const EnvelopePoint* points, int pointCount, uint8_t type,
-                  int sustainPoint, int loopStartPoint, int loopEndPoint, uint8_t updateBit);
-void SetEnvelopePosition(Channel& channel, const Instrument& instrument, int position);
+// One tick of an envelope: advances `state` along `envelope`, honouring its sustain (until key
+// off) and loop, and sets `updateBit` in the channel's update flags.
+void StepEnvelope(Channel& channel, EnvelopeState& state, const Envelope& envelope, uint8_t updateBit);
+// Moves `state` to tick `position` of `envelope`; past the last point it holds the last value.
+void SetEnvelopePosition(EnvelopeState& state, const Envelope& envelope, int position);
 void ApplyAutoVibrato(Channel& channel, const Instrument& instrument);
 // Hands the channel's pitch, volume, panning and trigger to its voice in the player's pool.
 void UpdateVoice(Channel& channel, const Sample& sample, const Song& song);

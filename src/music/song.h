@@ -56,22 +56,23 @@ inline constexpr uint8_t EnvelopeOn = 1;
 inline constexpr uint8_t EnvelopeSustain = 2;
 inline constexpr uint8_t EnvelopeLoop = 4;
 
+// A volume or panning envelope of an instrument. The loader keeps the count within the points
+// and turns off the sustain and loop bits whose points lie past the count.
+struct Envelope {
+  std::array<EnvelopePoint, MaxEnvelopePoints> points = {};
+  uint8_t count = 0;      // points in use, 0..12
+  uint8_t type = 0;       // EnvelopeOn, EnvelopeSustain and EnvelopeLoop bits
+  uint8_t sustain = 0;    // point index the envelope holds at until key off
+  uint8_t loopStart = 0;  // point index the loop returns to
+  uint8_t loopEnd = 0;    // point index where the loop turns back
+};
+
 struct Instrument {
   int sampleCount = 0;                                       // 0..16
   std::array<Sample, MaxSamplesPerInstrument> samples = {};  // slots at and past sampleCount are unused
   std::array<uint8_t, KeyMapSize> keyMap = {};               // sample slot per note
-  std::array<EnvelopePoint, MaxEnvelopePoints> volumePoints = {};
-  std::array<EnvelopePoint, MaxEnvelopePoints> panningPoints = {};
-  uint8_t volumePointCount = 0;
-  uint8_t panningPointCount = 0;
-  uint8_t volumeSustain = 0;
-  uint8_t volumeLoopStart = 0;
-  uint8_t volumeLoopEnd = 0;
-  uint8_t panningSustain = 0;
-  uint8_t panningLoopStart = 0;
-  uint8_t panningLoopEnd = 0;
-  uint8_t volumeType = 0;
-  uint8_t panningType = 0;
+  Envelope volumeEnvelope;
+  Envelope panningEnvelope;
   uint8_t vibratoType = 0;
   uint8_t vibratoSweep = 0;
   uint8_t vibratoDepth = 0;

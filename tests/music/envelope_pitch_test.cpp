@@ -19,12 +19,12 @@ TEST(NotePeriodTest, BothFrequencyModes) {
     double frequency;  // exact, not whole hertz
   };
   const Case cases[] = {
-      {48, 0, true, 4608, 8363.0},                                    // C-4 linear
-      {48, 0, false, 1712, 8362.7664},                                // C-4 period mode
-      {0, 0, true, 7680, 522.6875},                                   // C-0 linear
-      {0, 0, false, 27392, 522.6729},                                 // C-0 period mode
-      {60, 0, false, 856, 16725.5327},                                // an octave up halves the period
-      {48, 127, true, 4545, 8852.2967},                               // finetune: 127/2 truncates to 63
+      {48, 0, true, 4608, 8363.0},                                       // C-4 linear
+      {48, 0, false, 1712, 8362.7664},                                   // C-4 period mode
+      {0, 0, true, 7680, 522.6875},                                      // C-0 linear
+      {0, 0, false, 27392, 522.6729},                                    // C-0 period mode
+      {60, 0, false, 856, 16725.5327},                                   // an octave up halves the period
+      {48, 127, true, 4545, 8852.2967},                                  // finetune: 127/2 truncates to 63
       {48, -127, true, 4671, 7900.7484}, {48, 64, false, 1664, 8604.0},  // half a semitone up, toward 1616
       {48, -64, false, 1763, 8120.8486},  // half a semitone down, toward 1816 (1815.6 rounded)
       {0, -128, false, 28929, 494.9032},  // note 0 always uses the next higher semitone's distance
@@ -77,21 +77,21 @@ TEST_F(VoiceFixture, VolumeAndPanningGiveTheGains) {
     float right;
   };
   const Case cases[] = {
-      {64, 64, 65536, 64, 128, 32, 1.0f, 128, 0.25f, 0.25f},             // the centre: a quarter each side
-      {64, 64, 65536, 64, 0, 32, 1.0f, 0, 0.5f, 0.0f},                   // fully left
+      {64, 64, 65536, 64, 128, 32, 1.0f, 128, 0.25f, 0.25f},                  // the centre: a quarter each side
+      {64, 64, 65536, 64, 0, 32, 1.0f, 0, 0.5f, 0.0f},                        // fully left
       {64, 64, 65536, 64, 255, 32, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // right, 1/256 left
       {32, 64, 65536, 64, 128, 32, 0.5f, 128, 0.125f, 0.125f},
-      {1, 64, 65536, 64, 0, 32, 1.0f / 64, 0, 0.5f / 64, 0.0f},          // volume 1: 36 dB below 64, not silent
+      {1, 64, 65536, 64, 0, 32, 1.0f / 64, 0, 0.5f / 64, 0.0f},  // volume 1: 36 dB below 64, not silent
       {2, 64, 65536, 64, 0, 32, 2.0f / 64, 0, 1.0f / 64, 0.0f},
       {64, 32, 32768, 32, 128, 32, 0.125f, 128, 0.03125f, 0.03125f},
-      {64, 1.5f, 65536, 64, 0, 32, 1.5f / 64, 0, 0.75f / 64, 0.0f},      // envelope values between whole steps count
-      {64, 64, 1, 64, 0, 32, 1.0f / 65536, 0, 0.5f / 65536, 0.0f},       // the last step of a fade-out is heard
+      {64, 1.5f, 65536, 64, 0, 32, 1.5f / 64, 0, 0.75f / 64, 0.0f},  // envelope values between whole steps count
+      {64, 64, 1, 64, 0, 32, 1.0f / 65536, 0, 0.5f / 65536, 0.0f},   // the last step of a fade-out is heard
       {64, 64, 65536, 64, 128, 64, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // 128 + 4 x 32 = 256, limited
       {64, 64, 65536, 64, 128, 0, 1.0f, 0, 0.5f, 0.0f},
       {64, 64, 65536, 64, 255, 64, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // the edges are not moved
       {64, 64, 65536, 64, 0, 0, 1.0f, 0, 0.5f, 0.0f},
       {64, 64, 65536, 64, 96, 48, 1.0f, 144, 0.5f * 112 / 256, 0.5f * 144 / 256},  // (128 - 32) / 32 x 16 + 96
-      {64, 64, 65536, 64, 127, 40, 1.0f, 127 + 127.0f / 32 * 8, 0, 0},  // the spread is not cut to whole steps
+      {64, 64, 65536, 64, 127, 40, 1.0f, 127 + 127.0f / 32 * 8, 0, 0},        // the spread is not cut to whole steps
       {64, 64, 65536, 64, 300, 32, 1.0f, 255, 0.5f / 256, 0.5f * 255 / 256},  // slid out of range is limited
   };
   for (const Case& c : cases) {
@@ -110,8 +110,8 @@ TEST_F(VoiceFixture, VolumeAndPanningGiveTheGains) {
     EXPECT_FLOAT_EQ(voice.panning, c.pan);
     const float left = c.left != 0 || c.right != 0 ? c.left : c.voiceVolume * 0.5f * (256 - c.pan) / 256;
     const float right = c.left != 0 || c.right != 0 ? c.right : c.voiceVolume * 0.5f * c.pan / 256;
-    EXPECT_FLOAT_EQ(voice.targetGain1, left);
-    EXPECT_FLOAT_EQ(voice.targetGain2, right);
+    EXPECT_FLOAT_EQ(voice.targetGainLeft, left);
+    EXPECT_FLOAT_EQ(voice.targetGainRight, right);
   }
 }
 
@@ -150,7 +150,7 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   EXPECT_EQ(channel.voice, 0);
   EXPECT_EQ(MusicPlayer.voices[0].sample, &sample);
   MusicPlayer.voices[0].position = 40;
-  MusicPlayer.voices[0].currentGain1 = 0.2f;
+  MusicPlayer.voices[0].currentGainLeft = 0.2f;
   MusicPlayer.voices[0].startOffset = 30;
 
   channel.volume = 64;
@@ -166,14 +166,14 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   EXPECT_EQ(old.index, 0);
   EXPECT_EQ(old.sample, &sample);  // keeps playing while it fades
   EXPECT_EQ(old.position, 40u);
-  EXPECT_EQ(old.targetGain1, 0.0f);
+  EXPECT_EQ(old.targetGainLeft, 0.0f);
   EXPECT_EQ(old.volume, 0.0f);
-  EXPECT_EQ(old.currentGain1, 0.2f);  // ramps down from where it was
+  EXPECT_EQ(old.currentGainLeft, 0.2f);  // ramps down from where it was
   EXPECT_EQ(fresh.index, 32);
   EXPECT_EQ(fresh.position, 30u);  // the start offset carried over
   EXPECT_EQ(fresh.startOffset, 0u);
-  EXPECT_EQ(fresh.targetGain1, 0.25f);
-  EXPECT_EQ(fresh.currentGain1, 0.0f);  // ramps in from silence
+  EXPECT_EQ(fresh.targetGainLeft, 0.25f);
+  EXPECT_EQ(fresh.currentGainLeft, 0.0f);  // ramps in from silence
 
   MusicPlayer.voices[32].startOffset = 100;  // at the loop end: starts from 0 instead
   channel.updateFlags = TriggerNote;
@@ -196,18 +196,14 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
 struct EnvelopeFixture : MusicFixture {
   void SetUp() override {
     MusicFixture::SetUp();
-    instrument.volumePoints[0] = {0, 64};
-    instrument.volumePoints[1] = {10, 0};
-    instrument.volumePointCount = 2;
-    instrument.volumeSustain = 0;
-    instrument.volumeType = EnvelopeOn | EnvelopeSustain;
+    instrument.volumeEnvelope.points[0] = {0, 64};
+    instrument.volumeEnvelope.points[1] = {10, 0};
+    instrument.volumeEnvelope.count = 2;
+    instrument.volumeEnvelope.sustain = 0;
+    instrument.volumeEnvelope.type = EnvelopeOn | EnvelopeSustain;
     ResetChannelInstrument(channel, sample);
   }
-  void Step() {
-    StepEnvelope(channel, channel.volumeEnvelope, instrument.volumePoints.data(), instrument.volumePointCount,
-                 instrument.volumeType, instrument.volumeSustain, instrument.volumeLoopStart, instrument.volumeLoopEnd,
-                 VolumeChanged);
-  }
+  void Step() { StepEnvelope(channel, channel.volumeEnvelope, instrument.volumeEnvelope, VolumeChanged); }
   Channel channel;
   Instrument instrument;
   Sample sample;
@@ -233,14 +229,14 @@ TEST_F(EnvelopeFixture, SustainHoldsUntilKeyOffThenFallsAndFinishes) {
 }
 
 TEST_F(EnvelopeFixture, LoopReturnsToItsStartPoint) {
-  instrument.volumePoints[0] = {0, 0};
-  instrument.volumePoints[1] = {2, 20};
-  instrument.volumePoints[2] = {4, 40};
-  instrument.volumePoints[3] = {20, 64};
-  instrument.volumePointCount = 4;
-  instrument.volumeType = EnvelopeOn | EnvelopeLoop;
-  instrument.volumeLoopStart = 1;
-  instrument.volumeLoopEnd = 2;
+  instrument.volumeEnvelope.points[0] = {0, 0};
+  instrument.volumeEnvelope.points[1] = {2, 20};
+  instrument.volumeEnvelope.points[2] = {4, 40};
+  instrument.volumeEnvelope.points[3] = {20, 64};
+  instrument.volumeEnvelope.count = 4;
+  instrument.volumeEnvelope.type = EnvelopeOn | EnvelopeLoop;
+  instrument.volumeEnvelope.loopStart = 1;
+  instrument.volumeEnvelope.loopEnd = 2;
   std::vector<float> outputs;
   for (int tick = 0; tick < 10; ++tick) {
     Step();
@@ -251,7 +247,7 @@ TEST_F(EnvelopeFixture, LoopReturnsToItsStartPoint) {
 }
 
 TEST_F(EnvelopeFixture, SetEnvelopePositionJumpsIntoASegmentAndFallsOnPastTheSustain) {
-  SetEnvelopePosition(channel, instrument, 5);
+  SetEnvelopePosition(channel.volumeEnvelope, instrument.volumeEnvelope, 5);
   EXPECT_NEAR(channel.volumeEnvelope.output, 32.0f, 0.001f);
   EXPECT_EQ(channel.volumeEnvelope.nextPoint, 1);
   std::vector<float> outputs;
@@ -262,19 +258,19 @@ TEST_F(EnvelopeFixture, SetEnvelopePositionJumpsIntoASegmentAndFallsOnPastTheSus
   const std::vector<float> expected = {25.6f, 19.2f, 12.8f, 6.4f, 0, 0};
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(outputs[i], expected[i], 0.001f) << i;
   EXPECT_TRUE(channel.volumeEnvelope.finished);
-  SetEnvelopePosition(channel, instrument, 200);
+  SetEnvelopePosition(channel.volumeEnvelope, instrument.volumeEnvelope, 200);
   EXPECT_EQ(channel.volumeEnvelope.output, 0.0f);
   EXPECT_TRUE(channel.volumeEnvelope.finished);
 }
 
 TEST_F(EnvelopePitchTest, FadeOutSilencesAReleasedNoteIn128Ticks) {
-  xm::ModuleSpec spec = OnePatternModule(200);
-  spec.instruments[0].fadeOut = 0x100;
-  spec.instruments[0].volumeEnvelope = {{{0, 64}, {100, 64}}, EnvelopeOn | EnvelopeSustain, 0, 0, 0};
-  spec.speed = 1;
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-  CellOf(spec, 0, 1, 0) = {97, 0, 0, 0, 0};
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule(200);
+  plan.instruments[0].fadeOut = 0x100;
+  plan.instruments[0].volumeEnvelope = {{{0, 64}, {100, 64}}, EnvelopeOn | EnvelopeSustain, 0, 0, 0};
+  plan.speed = 1;
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(plan, 0, 1, 0) = {97, 0, 0, 0, 0};
+  Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 2);
   EXPECT_EQ(MusicPlayer.channels[0].fadeOutLevel, 65536);  // the key-off tick itself is not faded yet
@@ -292,12 +288,12 @@ TEST_F(EnvelopePitchTest, FadeOutSilencesAReleasedNoteIn128Ticks) {
 // Without a volume envelope a key off sets the volume to 0: a later volume command brings the
 // note back.
 TEST_F(EnvelopePitchTest, KeyOffWithoutAnEnvelopeSilencesUntilAVolumeCommand) {
-  xm::ModuleSpec spec = OnePatternModule();
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-  CellOf(spec, 0, 1, 0) = {0, 0, 0, 20, 0};  // effect K00
-  CellOf(spec, 0, 2, 0) = {0, 0, 0x30, 0, 0};
-  CellOf(spec, 0, 3, 0) = {97, 0, 0x20, 0, 0};  // key off and a volume on the same row
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule();
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(plan, 0, 1, 0) = {0, 0, 0, 20, 0};  // effect K00
+  CellOf(plan, 0, 2, 0) = {0, 0, 0x30, 0, 0};
+  CellOf(plan, 0, 3, 0) = {97, 0, 0x20, 0, 0};  // key off and a volume on the same row
+  Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 6);
   EXPECT_EQ(MusicPlayer.voices[0].volume, 1.0f);
@@ -313,10 +309,10 @@ TEST_F(EnvelopePitchTest, KeyOffWithoutAnEnvelopeSilencesUntilAVolumeCommand) {
 }
 
 TEST_F(EnvelopePitchTest, KeyOffEffectActsOnTheTickItNames) {
-  xm::ModuleSpec spec = OnePatternModule();
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-  CellOf(spec, 0, 1, 0) = {0, 0, 0, 20, 3};  // K03
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule();
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(plan, 0, 1, 0) = {0, 0, 0, 20, 3};  // K03
+  Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 6);
   std::vector<int> keyOffPerTick;
@@ -333,14 +329,14 @@ TEST_F(EnvelopePitchTest, KeyOffEffectActsOnTheTickItNames) {
 // A volume envelope of one point is a constant level: it stays on, holds through a key off,
 // and the fade-out then releases the note.
 TEST_F(EnvelopePitchTest, OnePointEnvelopeHoldsAndFadesAfterKeyOff) {
-  xm::ModuleSpec spec = OnePatternModule();
-  spec.speed = 1;
-  spec.instruments[0].volumeEnvelope = {{{0, 32}}, EnvelopeOn, 0, 0, 0};
-  spec.instruments[0].fadeOut = 0x2000;  // 16384 a tick: four ticks
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-  CellOf(spec, 0, 2, 0) = {97, 0, 0, 0, 0};
-  Song& song = Load(spec);
-  EXPECT_EQ(song.instruments[0].volumeType, EnvelopeOn);
+  xm::ModulePlan plan = OnePatternModule();
+  plan.speed = 1;
+  plan.instruments[0].volumeEnvelope = {{{0, 32}}, EnvelopeOn, 0, 0, 0};
+  plan.instruments[0].fadeOut = 0x2000;  // 16384 a tick: four ticks
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(plan, 0, 2, 0) = {97, 0, 0, 0, 0};
+  Song& song = Load(plan);
+  EXPECT_EQ(song.instruments[0].volumeEnvelope.type, EnvelopeOn);
   StartTicking(song);
   std::vector<float> volumes;
   for (int tick = 0; tick < 8; ++tick) {

@@ -13,22 +13,22 @@ using LoaderTest = MusicFixture;
 // Offset of the first pattern's packed data in a module built by xm::BuildModule.
 constexpr std::size_t FirstPatternData = 60 + 20 + 256 + 9;
 
-xm::ModuleSpec ModuleWithSample(const xm::SampleSpec& sample) {
-  xm::ModuleSpec spec;
-  spec.channels = 2;
-  spec.instruments = {xm::InstrumentSpec{}};
-  spec.instruments[0].samples = {sample};
-  return spec;
+xm::ModulePlan ModuleWithSample(const xm::SamplePlan& sample) {
+  xm::ModulePlan plan;
+  plan.channels = 2;
+  plan.instruments = {xm::InstrumentPlan{}};
+  plan.instruments[0].samples = {sample};
+  return plan;
 }
 
 TEST_F(LoaderTest, HeaderFieldsAreStoredAsWritten) {
-  xm::ModuleSpec spec = OnePatternModule(16, 5);
-  spec.speed = 3;
-  spec.tempo = 140;
-  spec.flags = 0;
-  spec.restart = 1;
-  spec.orders = {0, 0, 0};
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule(16, 5);
+  plan.speed = 3;
+  plan.tempo = 140;
+  plan.flags = 0;
+  plan.restart = 1;
+  plan.orders = {0, 0, 0};
+  Song& song = Load(plan);
   EXPECT_EQ(song.songLength, 3);
   EXPECT_EQ(song.restartPosition, 1);
   EXPECT_EQ(song.channelCount, 5);
@@ -44,9 +44,9 @@ TEST_F(LoaderTest, HeaderFieldsAreStoredAsWritten) {
 }
 
 TEST_F(LoaderTest, CellsUnpackFromMasksAndPlainBytes) {
-  xm::ModuleSpec spec = OnePatternModule(2, 2);
+  xm::ModulePlan plan = OnePatternModule(2, 2);
   Song* song = nullptr;
-  std::vector<uint8_t> bytes = xm::BuildModule(spec);
+  std::vector<uint8_t> bytes = xm::BuildModule(plan);
   // Replace the pattern's packed data with hand-written cells.
   const std::vector<uint8_t> packed = {
       0x80,                                // mask without fields: empty cell
@@ -73,11 +73,11 @@ TEST_F(LoaderTest, CellsUnpackFromMasksAndPlainBytes) {
 }
 
 TEST_F(LoaderTest, EmptyPatternsAndPatternsTheOrderTableNamesButTheFileLacks) {
-  xm::ModuleSpec spec;
-  spec.channels = 3;
-  spec.patterns.assign(6, xm::PatternSpec{32, {}});  // packed size 0: empty
-  spec.orders = {0, 9, 2};
-  Song& song = Load(spec);
+  xm::ModulePlan plan;
+  plan.channels = 3;
+  plan.patterns.assign(6, xm::PatternPlan{32, {}});  // packed size 0: empty
+  plan.orders = {0, 9, 2};
+  Song& song = Load(plan);
   EXPECT_EQ(song.patternsUsed, 10);
   EXPECT_EQ(song.patternSlotCount, 10);
   ASSERT_EQ(song.patterns.size(), 10u);
@@ -90,7 +90,7 @@ TEST_F(LoaderTest, EmptyPatternsAndPatternsTheOrderTableNamesButTheFileLacks) {
 }
 
 TEST_F(LoaderTest, EightBitDeltasBecomeSixteenBitValues) {
-  xm::SampleSpec sample;
+  xm::SamplePlan sample;
   sample.values = {0x10, 0x20, 0x10};  // written as deltas 0x10, 0x10, 0xF0
   Song& song = Load(ModuleWithSample(sample));
   const Sample& loaded = song.instruments[0].samples[0];
@@ -105,7 +105,7 @@ TEST_F(LoaderTest, EightBitDeltasBecomeSixteenBitValues) {
 }
 
 TEST_F(LoaderTest, SixteenBitDeltasWrapAtSixteenBits) {
-  xm::SampleSpec sample;
+  xm::SamplePlan sample;
   sample.sixteenBit = true;
   sample.values = {32000, -32000, 100, -1};
   Song& song = Load(ModuleWithSample(sample));
@@ -140,13 +140,13 @@ TEST_F(LoaderTest, LoopModesLengthsAndGuardValues) {
       {1, false, 0, 8, LoopMode::Forward, 0, 8, 100},  // 8-bit data, loop over everything
   };
   for (const Case& c : cases) {
-    xm::SampleSpec sample;
+    xm::SamplePlan sample;
     sample.sixteenBit = c.sixteenBit;
     for (int i = 0; i < 8; ++i) sample.values.push_back(static_cast<int16_t>(c.sixteenBit ? 100 * (i + 1) : i + 1));
     sample.loopType = c.type;
     sample.loopStart = c.loopStart;
     sample.loopLength = c.loopLength;
-    Song* song = Keep(LoadSpec(ModuleWithSample(sample)));
+    Song* song = Keep(LoadPlan(ModuleWithSample(sample)));
     ASSERT_NE(song, nullptr);
     const Sample& loaded = song->instruments[0].samples[0];
     SCOPED_TRACE(testing::Message() << "type " << int{c.type} << " loop " << c.loopStart << "+" << c.loopLength);
@@ -165,7 +165,7 @@ TEST_F(LoaderTest, LoopModesLengthsAndGuardValues) {
 
 TEST_F(LoaderTest, SixteenBitLengthsAreHalvedAndAZeroLoopIsDropped) {
   // 2000 bytes of 16-bit data asking for a forward loop from byte 100 of length 0.
-  xm::SampleSpec sample;
+  xm::SamplePlan sample;
   sample.sixteenBit = true;
   sample.values.assign(1000, 5);
   sample.loopType = 1;
@@ -180,8 +180,8 @@ TEST_F(LoaderTest, SixteenBitLengthsAreHalvedAndAZeroLoopIsDropped) {
 }
 
 TEST_F(LoaderTest, InstrumentFieldsEnvelopesAndEmptySlots) {
-  xm::ModuleSpec spec = OnePatternModule();
-  xm::InstrumentSpec& instrument = spec.instruments[0];
+  xm::ModulePlan plan = OnePatternModule();
+  xm::InstrumentPlan& instrument = plan.instruments[0];
   instrument.samples.push_back(instrument.samples[0]);
   instrument.keyMap.assign(96, 1);
   instrument.keyMap[0] = 0;
@@ -193,24 +193,24 @@ TEST_F(LoaderTest, InstrumentFieldsEnvelopesAndEmptySlots) {
   instrument.vibratoSweep = 3;
   instrument.vibratoDepth = 4;
   instrument.vibratoRate = 5;
-  spec.instruments.push_back(xm::InstrumentSpec{});  // no samples
-  xm::InstrumentSpec pointless = spec.instruments[0];
-  pointless.volumeEnvelope = {{}, 1, 0, 0, 0};               // no point at all: off
-  pointless.panningEnvelope = {{{0, 10}}, 1, 0, 0, 0};       // a panning envelope needs two points
-  spec.instruments.push_back(pointless);
-  Song& song = Load(spec);
+  plan.instruments.push_back(xm::InstrumentPlan{});  // no samples
+  xm::InstrumentPlan pointless = plan.instruments[0];
+  pointless.volumeEnvelope = {{}, 1, 0, 0, 0};          // no point at all: off
+  pointless.panningEnvelope = {{{0, 10}}, 1, 0, 0, 0};  // a panning envelope needs two points
+  plan.instruments.push_back(pointless);
+  Song& song = Load(plan);
   ASSERT_EQ(song.instruments.size(), 3u);
-  EXPECT_EQ(song.instruments[2].volumeType, 0);
-  EXPECT_EQ(song.instruments[2].panningType, 0);
+  EXPECT_EQ(song.instruments[2].volumeEnvelope.type, 0);
+  EXPECT_EQ(song.instruments[2].panningEnvelope.type, 0);
   Instrument& first = song.instruments[0];
   EXPECT_EQ(first.sampleCount, 2);
-  EXPECT_EQ(first.fadeOut, 0x0246);  // doubled, kept to 16 bits
-  EXPECT_EQ(first.volumeType, 1 | 2);  // one point stays on
-  EXPECT_EQ(first.panningType, 1 | 4);
-  EXPECT_EQ(first.panningPointCount, 3);
-  EXPECT_EQ(first.panningPoints[1].x, 5);
-  EXPECT_EQ(first.panningPoints[1].y, 50);
-  EXPECT_EQ(first.panningPoints[2].y, 64);  // envelope values are at most 64
+  EXPECT_EQ(first.fadeOut, 0x0246);             // doubled, kept to 16 bits
+  EXPECT_EQ(first.volumeEnvelope.type, 1 | 2);  // one point stays on
+  EXPECT_EQ(first.panningEnvelope.type, 1 | 4);
+  EXPECT_EQ(first.panningEnvelope.count, 3);
+  EXPECT_EQ(first.panningEnvelope.points[1].x, 5);
+  EXPECT_EQ(first.panningEnvelope.points[1].y, 50);
+  EXPECT_EQ(first.panningEnvelope.points[2].y, 64);  // envelope values are at most 64
   EXPECT_EQ(first.vibratoType, 2);
   EXPECT_EQ(first.vibratoRate, 5);
   EXPECT_EQ(InstrumentSample(first, 1), &first.samples[1]);
@@ -221,12 +221,12 @@ TEST_F(LoaderTest, InstrumentFieldsEnvelopesAndEmptySlots) {
 }
 
 TEST_F(LoaderTest, MoreThanSixteenSamplesRejectsTheModule) {
-  xm::ModuleSpec spec = OnePatternModule();
-  spec.instruments[0].samples.assign(17, spec.instruments[0].samples[0]);
-  EXPECT_EQ(LoadSpec(spec), nullptr);
+  xm::ModulePlan plan = OnePatternModule();
+  plan.instruments[0].samples.assign(17, plan.instruments[0].samples[0]);
+  EXPECT_EQ(LoadPlan(plan), nullptr);
   EXPECT_EQ(CloseCount, 1);
-  spec.instruments[0].samples.resize(16);
-  EXPECT_NE(Keep(LoadSpec(spec)), nullptr);
+  plan.instruments[0].samples.resize(16);
+  EXPECT_NE(Keep(LoadPlan(plan)), nullptr);
 }
 
 TEST_F(LoaderTest, SampleReaderReplacesTheFileDataWithPlainValues) {
@@ -237,11 +237,11 @@ TEST_F(LoaderTest, SampleReaderReplacesTheFileDataWithPlainValues) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     for (int i = 0; i < byteCount; ++i) bytes[i] = static_cast<uint8_t>(0x10 * (i + 1));
   };
-  xm::SampleSpec sample;
+  xm::SamplePlan sample;
   sample.values = {1, 2, 3};
-  xm::ModuleSpec spec = ModuleWithSample(sample);
-  spec.instruments.push_back(spec.instruments[0]);
-  ServedBytes = xm::BuildModule(spec);
+  xm::ModulePlan plan = ModuleWithSample(sample);
+  plan.instruments.push_back(plan.instruments[0]);
+  ServedBytes = xm::BuildModule(plan);
   InstallServedCallbacks();
   Song* song = Keep(LoadSong("", reader));
   ASSERT_NE(song, nullptr);
@@ -269,11 +269,11 @@ void Put32At(std::vector<uint8_t>& bytes, std::size_t offset, uint32_t value) {
   Put16At(bytes, offset + 2, value >> 16);
 }
 std::vector<uint8_t> MalformationBase() {
-  xm::ModuleSpec spec = OnePatternModule(4, 2);
-  for (int row = 0; row < 4; ++row) CellOf(spec, 0, row, 0) = {static_cast<uint8_t>(49 + row), 1, 0, 0, 0};
-  CellOf(spec, 0, 1, 1) = {50, 1, 0x40, 0x0A, 0x0F};
-  spec.instruments[0].volumeEnvelope = {{{0, 64}, {4, 32}, {8, 0}}, 1 | 2 | 4, 1, 0, 2};
-  return xm::BuildModule(spec);
+  xm::ModulePlan plan = OnePatternModule(4, 2);
+  for (int row = 0; row < 4; ++row) CellOf(plan, 0, row, 0) = {static_cast<uint8_t>(49 + row), 1, 0, 0, 0};
+  CellOf(plan, 0, 1, 1) = {50, 1, 0x40, 0x0A, 0x0F};
+  plan.instruments[0].volumeEnvelope = {{{0, 64}, {4, 32}, {8, 0}}, 1 | 2 | 4, 1, 0, 2};
+  return xm::BuildModule(plan);
 }
 
 std::size_t FindInstrument(const std::vector<uint8_t>& bytes) {

@@ -32,7 +32,7 @@ struct MixerFixture : MusicFixture {
     sample.data[end] = mode == LoopMode::Forward ? sample.data[sample.loopStart] : sample.data[end - 1];
   }
   // Voice 0 playing the sample at unity gain on the left without a ramp.
-  Voice& Play(uint32_t position, double step, float gain1 = 1.0f, float gain2 = 0.0f) {
+  Voice& Play(uint32_t position, double step, float gainLeft = 1.0f, float gainRight = 0.0f) {
     Voice& voice = MusicPlayer.voices[0];
     voice.sample = &sample;
     voice.position = position;
@@ -40,10 +40,10 @@ struct MixerFixture : MusicFixture {
     voice.direction = VoiceForward;
     voice.stepInteger = static_cast<int32_t>(step);
     voice.stepFraction = static_cast<uint32_t>((step - std::floor(step)) * 4294967296.0);
-    voice.targetGain1 = gain1;
-    voice.targetGain2 = gain2;
-    voice.currentGain1 = gain1;
-    voice.currentGain2 = gain2;
+    voice.targetGainLeft = gainLeft;
+    voice.targetGainRight = gainRight;
+    voice.currentGainLeft = gainLeft;
+    voice.currentGainRight = gainRight;
     return voice;
   }
   std::vector<float> Mix(int frames) {
@@ -158,28 +158,28 @@ TEST_F(MixerFixture, ARampReachesItsTargetAfterExactly128FramesAcrossCalls) {
   MakeSample(1000, LoopMode::Forward, 0, 1000);
   std::fill(sample.data.begin(), sample.data.end(), int16_t{10000});
   Voice& voice = Play(0, 1.0, 0.0f, 0.0f);
-  voice.targetGain1 = 0.5f;
+  voice.targetGainLeft = 0.5f;
   std::vector<float> out = Mix(50);
   EXPECT_EQ(voice.rampFramesLeft, 78);
   EXPECT_FLOAT_EQ(out[0], 0.0f);  // the ramp starts from silence
   EXPECT_NEAR(out[2 * 49], 10000.0f * 0.5f * 49 / 128, 0.05f);
   out = Mix(77);
   EXPECT_EQ(voice.rampFramesLeft, 1);
-  EXPECT_LT(voice.currentGain1, 0.5f);
+  EXPECT_LT(voice.currentGainLeft, 0.5f);
   out = Mix(10);
   EXPECT_EQ(voice.rampFramesLeft, 0);
-  EXPECT_EQ(voice.currentGain1, 0.5f);
+  EXPECT_EQ(voice.currentGainLeft, 0.5f);
   EXPECT_NEAR(out[2], 10000.0f * 0.5f, 0.05f);  // steady after the ramp
   // A target change during a ramp starts a new ramp from where the gain is.
-  voice.targetGain1 = 0.0f;
+  voice.targetGainLeft = 0.0f;
   Mix(64);
-  EXPECT_NEAR(voice.currentGain1, 0.25f, 0.0001f);
-  voice.targetGain1 = 0.5f;
+  EXPECT_NEAR(voice.currentGainLeft, 0.25f, 0.0001f);
+  voice.targetGainLeft = 0.5f;
   Mix(1);
   EXPECT_EQ(voice.rampFramesLeft, RampLength - 1);
   // Fine gains ramp too: a change far below one 255th of unity glides over the ramp length.
   Mix(RampLength);
-  voice.targetGain1 = 0.5f + 1.0f / 65536;
+  voice.targetGainLeft = 0.5f + 1.0f / 65536;
   Mix(1);
   EXPECT_EQ(voice.rampFramesLeft, RampLength - 1);
 }
@@ -255,8 +255,8 @@ TEST_F(MixerFixture, LongRunsMatchFrameByFrameInterpolation) {
       Voice& voice = Play(start, c.step, c.ramp ? 0.0f : 0.75f, c.ramp ? 0.0f : 0.25f);
       voice.direction = c.direction;
       if (c.ramp) {
-        voice.targetGain1 = 0.75f;
-        voice.targetGain2 = 0.25f;
+        voice.targetGainLeft = 0.75f;
+        voice.targetGainRight = 0.25f;
       }
       const int frames = c.ramp ? RampLength : 1000;
       const std::vector<float> out = Mix(frames);

@@ -41,8 +41,8 @@ inline Song* LoadBytes(const std::vector<uint8_t>& bytes) {
   return LoadSong("", nullptr);
 }
 
-inline Song* LoadSpec(const xm::ModuleSpec& spec) {
-  return LoadBytes(xm::BuildModule(spec));
+inline Song* LoadPlan(const xm::ModulePlan& plan) {
+  return LoadBytes(xm::BuildModule(plan));
 }
 
 // Resets the song and the player's channels and voices as PlaySong does, without output,
@@ -57,29 +57,29 @@ inline void RunTicks(Song& song, int ticks) {
 }
 
 // A one-instrument module: a looping 16-bit square wave on instrument 1.
-inline xm::InstrumentSpec LoopingInstrument(int length = 64) {
-  xm::SampleSpec sample;
+inline xm::InstrumentPlan LoopingInstrument(int length = 64) {
+  xm::SamplePlan sample;
   sample.sixteenBit = true;
   for (int i = 0; i < length; ++i) sample.values.push_back(static_cast<int16_t>(i < length / 2 ? 8000 : -8000));
   sample.loopType = 1;
   sample.loopStart = 0;
   sample.loopLength = static_cast<uint32_t>(length);
-  xm::InstrumentSpec instrument;
+  xm::InstrumentPlan instrument;
   instrument.samples.push_back(sample);
   return instrument;
 }
 
 // A module of one pattern whose cells the test fills; `channels` channels, linear mode.
-inline xm::ModuleSpec OnePatternModule(int rows = 16, int channels = 1) {
-  xm::ModuleSpec spec;
-  spec.channels = static_cast<uint16_t>(channels);
-  spec.patterns = {xm::PatternSpec{rows, xm::EmptyCells(rows, channels)}};
-  spec.instruments = {LoopingInstrument()};
-  return spec;
+inline xm::ModulePlan OnePatternModule(int rows = 16, int channels = 1) {
+  xm::ModulePlan plan;
+  plan.channels = static_cast<uint16_t>(channels);
+  plan.patterns = {xm::PatternPlan{rows, xm::EmptyCells(rows, channels)}};
+  plan.instruments = {LoopingInstrument()};
+  return plan;
 }
 
-inline xm::Cell& CellOf(xm::ModuleSpec& spec, int pattern, int row, int channel) {
-  return spec.patterns[pattern].cells[static_cast<std::size_t>(row) * spec.channels + channel];
+inline xm::Cell& CellOf(xm::ModulePlan& plan, int pattern, int row, int channel) {
+  return plan.patterns[pattern].cells[static_cast<std::size_t>(row) * plan.channels + channel];
 }
 
 // A sound device whose position the test moves by hand.
@@ -90,6 +90,8 @@ struct FakeDevice {
   std::atomic<uint64_t> bytes{0};
   std::atomic<uint64_t> bytesPerQuery{0};  // added after every position query
   std::atomic<uint64_t> written{0};        // the last fill the output reported
+  std::atomic<bool> closed{false};
+  std::atomic<int> callsWhileClosed{0};  // position queries and fill reports after close
   const int16_t* ring = nullptr;
   std::size_t ringBytes = 0;
 };
@@ -97,6 +99,7 @@ inline FakeDevice Fake;
 
 inline bool FakeOpen() {
   ++Fake.opens;
+  Fake.closed = false;
   return Fake.openSucceeds.load();
 }
 inline void FakePlayRing(const int16_t* ring, std::size_t bytes) {
@@ -105,12 +108,15 @@ inline void FakePlayRing(const int16_t* ring, std::size_t bytes) {
   Fake.bytes = 0;
 }
 inline uint64_t FakeBytesPlayed() {
+  if (Fake.closed) ++Fake.callsWhileClosed;
   return Fake.bytes.fetch_add(Fake.bytesPerQuery.load());
 }
 inline void FakeClose() {
   ++Fake.closes;
+  Fake.closed = true;
 }
 inline void FakeRingWritten(uint64_t bytesWritten) {
+  if (Fake.closed) ++Fake.callsWhileClosed;
   Fake.written = bytesWritten;
 }
 inline constexpr AudioDevice FakeAudioDevice{FakeOpen, FakePlayRing, FakeBytesPlayed, FakeClose, FakeRingWritten};
@@ -129,6 +135,8 @@ class MusicFixture : public ::testing::Test {
     Fake.bytes = 0;
     Fake.written = 0;
     Fake.bytesPerQuery = 0;
+    Fake.closed = false;
+    Fake.callsWhileClosed = 0;
   }
   void TearDown() override {
     for (Song* song : songs_) FreeSong(song);
@@ -136,8 +144,8 @@ class MusicFixture : public ::testing::Test {
     SetAudioDevice(nullptr);
   }
   // Loads and keeps the song for release at the end; fails the test when rejected.
-  Song& Load(const xm::ModuleSpec& spec) {
-    Song* song = LoadSpec(spec);
+  Song& Load(const xm::ModulePlan& plan) {
+    Song* song = LoadPlan(plan);
     EXPECT_NE(song, nullptr);
     if (song == nullptr) throw std::runtime_error("module rejected");
     songs_.push_back(song);

@@ -62,6 +62,15 @@ inline Audio FromPcm(const std::vector<int16_t>& pcm) {
   for (int16_t value : pcm) audio.frames.push_back(value / 32768.0f);
   return audio;
 }
+#ifdef ZUB_HAVE_OPENMPT
+// The module libopenmpt makes of `bytes`; null when it refuses them.
+inline openmpt_module* OpenmptModule(const std::vector<uint8_t>& bytes) {
+  int error = 0;
+  const char* message = nullptr;
+  return openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, &error,
+                                            &message, nullptr);
+}
+#endif
 }  // namespace detail
 
 // An empty Audio when the renderer is not installed or refuses the module.
@@ -103,10 +112,7 @@ inline Audio Render(Renderer renderer, const std::vector<uint8_t>& bytes, double
     }
     case Renderer::Libopenmpt: {
 #ifdef ZUB_HAVE_OPENMPT
-      int error = 0;
-      const char* message = nullptr;
-      openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
-                                                                  nullptr, nullptr, &error, &message, nullptr);
+      openmpt_module* module = detail::OpenmptModule(bytes);
       if (module == nullptr) return {};
       openmpt_module_set_repeat_count(module, -1);
       openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
@@ -125,10 +131,7 @@ inline Audio Render(Renderer renderer, const std::vector<uint8_t>& bytes, double
 // The tracker libopenmpt takes the module to come from; empty without libopenmpt.
 inline std::string OpenmptTracker(const std::vector<uint8_t>& bytes) {
 #ifdef ZUB_HAVE_OPENMPT
-  int error = 0;
-  const char* message = nullptr;
-  openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr,
-                                                              nullptr, &error, &message, nullptr);
+  openmpt_module* module = detail::OpenmptModule(bytes);
   if (module == nullptr) return {};
   const char* tracker = openmpt_module_get_metadata(module, "tracker");
   std::string name = tracker != nullptr ? tracker : "";
@@ -199,21 +202,23 @@ inline double StopTime(const Audio& audio, double from, double to, double thresh
 }
 
 // A 16-bit single-cycle square wave of `length` values for steady, easily measured tones.
-inline xm::SampleSpec SquareCycle(int length = 64, int amplitude = 16000) {
-  xm::SampleSpec sample;
+inline xm::SamplePlan SquareCycle(int length = 64, int amplitude = 16000) {
+  xm::SamplePlan sample;
   sample.sixteenBit = true;
-  for (int i = 0; i < length; ++i) sample.values.push_back(static_cast<int16_t>(i < length / 2 ? amplitude : -amplitude));
+  for (int i = 0; i < length; ++i)
+    sample.values.push_back(static_cast<int16_t>(i < length / 2 ? amplitude : -amplitude));
   sample.loopType = 1;
   sample.loopLength = static_cast<uint32_t>(length);
   return sample;
 }
 
 // A 16-bit single-cycle sine: its pitch reads cleanly and its level does not depend on the phase.
-inline xm::SampleSpec SineCycle(int length = 64, int amplitude = 16000) {
-  xm::SampleSpec sample;
+inline xm::SamplePlan SineCycle(int length = 64, int amplitude = 16000) {
+  xm::SamplePlan sample;
   sample.sixteenBit = true;
   for (int i = 0; i < length; ++i) {
-    sample.values.push_back(static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * 3.14159265358979 * i / length))));
+    sample.values.push_back(
+        static_cast<int16_t>(std::lround(amplitude * std::sin(2.0 * 3.14159265358979 * i / length))));
   }
   sample.loopType = 1;
   sample.loopLength = static_cast<uint32_t>(length);

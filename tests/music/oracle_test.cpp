@@ -23,14 +23,14 @@ double At(int row, int tick = 0, int speed = 6) {
 }
 
 // One channel (or more) with a 64-value sine on instrument 1, speed 6, linear mode.
-xm::ModuleSpec SineModule(int rows = 16, int channels = 1, int cycle = 64) {
-  xm::ModuleSpec spec;
-  spec.channels = static_cast<uint16_t>(channels);
-  spec.patterns = {xm::PatternSpec{rows, xm::EmptyCells(rows, channels)}};
-  xm::InstrumentSpec instrument;
+xm::ModulePlan SineModule(int rows = 16, int channels = 1, int cycle = 64) {
+  xm::ModulePlan plan;
+  plan.channels = static_cast<uint16_t>(channels);
+  plan.patterns = {xm::PatternPlan{rows, xm::EmptyCells(rows, channels)}};
+  xm::InstrumentPlan instrument;
   instrument.samples.push_back(SineCycle(cycle));
-  spec.instruments = {instrument};
-  return spec;
+  plan.instruments = {instrument};
+  return plan;
 }
 
 // A measurement of a rendering and how far two players may differ on it.
@@ -42,7 +42,7 @@ struct Measure {
 
 struct OracleCase {
   std::string name;
-  std::function<xm::ModuleSpec()> module;
+  std::function<xm::ModulePlan()> module;
   double seconds;
   std::vector<Measure> measures;
 };
@@ -95,29 +95,29 @@ std::vector<OracleCase> Cases() {
   for (int pan : {0, 64, 128, 192, 255}) {
     cases.push_back({"effect 8 panning " + std::to_string(pan),
                      [pan] {
-                       xm::ModuleSpec spec = SineModule(4);
-                       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x08, static_cast<uint8_t>(pan)};
-                       return spec;
+                       xm::ModulePlan plan = SineModule(4);
+                       CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x08, static_cast<uint8_t>(pan)};
+                       return plan;
                      },
                      0.4,
                      {Side("side", 0.05, 0.35)}});
   }
   cases.push_back({"sample panning and volume-column panning",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8);
-                     spec.instruments[0].samples[0].panning = 32;
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     CellOf(spec, 0, 4, 0) = {0, 0, 0xCE, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8);
+                     plan.instruments[0].samples[0].panning = 32;
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+                     CellOf(plan, 0, 4, 0) = {0, 0, 0xCE, 0, 0};
+                     return plan;
                    },
                    0.8,
                    {Side("sample panning 32", 0.05, At(4)), Side("volume column CE", At(4, 1), 0.75)}});
   cases.push_back({"panning envelope sweeps from left to right",
                    [] {
-                     xm::ModuleSpec spec = SineModule(16);
-                     spec.instruments[0].panningEnvelope = {{{0, 0}, {48, 64}}, 1, 0, 0, 0};
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(16);
+                     plan.instruments[0].panningEnvelope = {{{0, 0}, {48, 64}}, 1, 0, 0, 0};
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+                     return plan;
                    },
                    1.2,
                    {Side("start", 0.01, 0.06), Side("middle", At(4) - 0.01, At(4) + 0.01), Side("end", 1.0, 1.1)}});
@@ -126,32 +126,32 @@ std::vector<OracleCase> Cases() {
   for (int volume : {1, 2, 5}) {
     cases.push_back({"volume " + std::to_string(volume) + " against 64",
                      [volume] {
-                       xm::ModuleSpec spec = SineModule(8);
-                       CellOf(spec, 0, 0, 0) = {49, 1, 0x50, 0, 0};
-                       CellOf(spec, 0, 4, 0) = {0, 0, static_cast<uint8_t>(0x10 + volume), 0, 0};
-                       return spec;
+                       xm::ModulePlan plan = SineModule(8);
+                       CellOf(plan, 0, 0, 0) = {49, 1, 0x50, 0, 0};
+                       CellOf(plan, 0, 4, 0) = {0, 0, static_cast<uint8_t>(0x10 + volume), 0, 0};
+                       return plan;
                      },
                      0.8,
                      {Relative("level", At(4, 1), At(8), 0.02, At(4))}});
   }
   cases.push_back({"fade-out tail",
                    [] {
-                     xm::ModuleSpec spec = SineModule(32);
-                     spec.instruments[0].volumeEnvelope = {{{0, 64}, {10, 64}}, 1 | 2, 0, 0, 0};
-                     spec.instruments[0].fadeOut = 0x200;  // doubled, 1024 a tick: 64 ticks from full to silent
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     CellOf(spec, 0, 2, 0) = {97, 0, 0, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(32);
+                     plan.instruments[0].volumeEnvelope = {{{0, 64}, {10, 64}}, 1 | 2, 0, 0, 0};
+                     plan.instruments[0].fadeOut = 0x200;  // doubled, 1024 a tick: 64 ticks from full to silent
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+                     CellOf(plan, 0, 2, 0) = {97, 0, 0, 0, 0};
+                     return plan;
                    },
                    2.0,
                    {Relative("half way", At(2, 30), At(2, 32), 0.02, At(2)),
                     Relative("near the end", At(2, 62), At(2, 63), 0.02, At(2), 3.5)}});
   cases.push_back({"envelope tail",
                    [] {
-                     xm::ModuleSpec spec = SineModule(32);
-                     spec.instruments[0].volumeEnvelope = {{{0, 64}, {100, 0}}, 1, 0, 0, 0};
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(32);
+                     plan.instruments[0].volumeEnvelope = {{{0, 64}, {100, 0}}, 1, 0, 0, 0};
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+                     return plan;
                    },
                    2.4,
                    {Relative("tick 90", At(0, 90), At(0, 92), 0.0, At(0, 2)),
@@ -160,12 +160,12 @@ std::vector<OracleCase> Cases() {
   // 3. A volume envelope of one point holds its level; a key off starts the fade-out.
   cases.push_back({"one-point envelope after key off",
                    [] {
-                     xm::ModuleSpec spec = SineModule(16);
-                     spec.instruments[0].volumeEnvelope = {{{0, 32}}, 1, 0, 0, 0};
-                     spec.instruments[0].fadeOut = 0x40;  // 32 ticks
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     CellOf(spec, 0, 2, 0) = {97, 0, 0, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(16);
+                     plan.instruments[0].volumeEnvelope = {{{0, 32}}, 1, 0, 0, 0};
+                     plan.instruments[0].fadeOut = 0x40;  // 32 ticks
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+                     CellOf(plan, 0, 2, 0) = {97, 0, 0, 0, 0};
+                     return plan;
                    },
                    1.0,
                    {Relative("one point is half volume", 0.02, At(2), 0.02, At(2)),
@@ -176,9 +176,9 @@ std::vector<OracleCase> Cases() {
   // frequency would give 329.25.
   cases.push_back({"exact frequency over seven seconds",
                    [] {
-                     xm::ModuleSpec spec = SineModule(64, 1, 32);
-                     CellOf(spec, 0, 0, 0) = {53, 1, 0, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(64, 1, 32);
+                     CellOf(plan, 0, 0, 0) = {53, 1, 0, 0, 0};
+                     return plan;
                    },
                    7.0,
                    {Pitch("pitch", 0.1, 6.9, 0.01)}});
@@ -187,11 +187,11 @@ std::vector<OracleCase> Cases() {
   for (int speed : {6, 7}) {
     cases.push_back({"arpeggio at speed " + std::to_string(speed),
                      [speed] {
-                       xm::ModuleSpec spec = SineModule(4, 1, 16);
-                       spec.speed = static_cast<uint16_t>(speed);
-                       CellOf(spec, 0, 0, 0) = {61, 1, 0, 0, 0};
-                       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x00, 0x47};
-                       return spec;
+                       xm::ModulePlan plan = SineModule(4, 1, 16);
+                       plan.speed = static_cast<uint16_t>(speed);
+                       CellOf(plan, 0, 0, 0) = {61, 1, 0, 0, 0};
+                       CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x00, 0x47};
+                       return plan;
                      },
                      0.5,
                      [speed] {
@@ -207,29 +207,29 @@ std::vector<OracleCase> Cases() {
   // 6. Kxx keys off at tick xx; 7. without a volume envelope that sets the volume to 0.
   cases.push_back({"K03 keys off at tick 3",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8);
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     CellOf(spec, 0, 1, 0) = {0, 0, 0, 20, 3};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8);
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+                     CellOf(plan, 0, 1, 0) = {0, 0, 0, 20, 3};
+                     return plan;
                    },
                    0.5,
                    {Stop("stops", 0.0, 0.45)}});
   cases.push_back({"key off then a volume command on the same row",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8);
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     CellOf(spec, 0, 2, 0) = {97, 0, 0x30, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8);
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+                     CellOf(plan, 0, 2, 0) = {97, 0, 0x30, 0, 0};
+                     return plan;
                    },
                    0.8,
                    {Relative("volume 32 after the key off", At(2, 1), At(4), 0.02, At(2))}});
   cases.push_back({"key off then a volume command on a later row",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8);
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     CellOf(spec, 0, 2, 0) = {97, 0, 0, 0, 0};
-                     CellOf(spec, 0, 4, 0) = {0, 0, 0x30, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8);
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+                     CellOf(plan, 0, 2, 0) = {97, 0, 0, 0, 0};
+                     CellOf(plan, 0, 4, 0) = {0, 0, 0x30, 0, 0};
+                     return plan;
                    },
                    0.8,
                    {Relative("silent after the key off", At(2, 1), At(4), 0.02, At(2)),
@@ -238,10 +238,10 @@ std::vector<OracleCase> Cases() {
   // 8. Period mode rounds the period: C#7 at 70880 Hz, a 64-value cycle at 1107.5 Hz.
   cases.push_back({"period mode C#7",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8);
-                     spec.flags = 0;
-                     CellOf(spec, 0, 0, 0) = {86, 1, 0, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8);
+                     plan.flags = 0;
+                     CellOf(plan, 0, 0, 0) = {86, 1, 0, 0, 0};
+                     return plan;
                    },
                    1.0,
                    {Pitch("pitch", 0.05, 0.95, 0.5)}});
@@ -249,71 +249,71 @@ std::vector<OracleCase> Cases() {
   // 9. Smaller rules.
   cases.push_back({"E5x finetune for its row's note only",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8, 1, 16);
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     CellOf(spec, 0, 2, 0) = {49, 1, 0, 0x0E, 0x5F};
-                     CellOf(spec, 0, 4, 0) = {49, 1, 0, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8, 1, 16);
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+                     CellOf(plan, 0, 2, 0) = {49, 1, 0, 0x0E, 0x5F};
+                     CellOf(plan, 0, 4, 0) = {49, 1, 0, 0, 0};
+                     return plan;
                    },
                    0.8,
                    {Semitones("E5F", At(2, 1), At(4), 0.02, At(2), 0.03),
                     Semitones("next note", At(4, 1), At(6), 0.02, At(2), 0.03)}});
   cases.push_back({"ED0 plays on tick 0",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8);
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0x20, 0, 0};
-                     CellOf(spec, 0, 1, 0) = {49, 1, 0x50, 0x0E, 0xD0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8);
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0x20, 0, 0};
+                     CellOf(plan, 0, 1, 0) = {49, 1, 0x50, 0x0E, 0xD0};
+                     return plan;
                    },
                    0.5,
                    {Relative("tick 0 at the new volume", At(1, 0) + 0.004, At(1, 1), 0.02, At(1))}});
   cases.push_back({"EC0 cuts at once",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8);
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x0E, 0xC0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8);
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+                     CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x0E, 0xC0};
+                     return plan;
                    },
                    0.5,
                    {Stop("stops", 0.0, At(3))}});
   cases.push_back({"tremolo leaves the volume as it was",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8);
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0, 0};
-                     CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x07, 0x4F};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8);
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0x30, 0, 0};
+                     CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x07, 0x4F};
+                     return plan;
                    },
                    0.6,
                    {Relative("after the tremolo row", At(2, 1), At(4), 0.02, At(1))}});
   cases.push_back({"global volume slide is heard on its tick",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8, 2);
-                     CellOf(spec, 0, 0, 1) = {49, 1, 0, 0, 0};
-                     CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x11, 0x08};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8, 2);
+                     CellOf(plan, 0, 0, 1) = {49, 1, 0, 0, 0};
+                     CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x11, 0x08};
+                     return plan;
                    },
                    0.5,
                    {Relative("tick 2", At(1, 2) + 0.004, At(1, 3), 0.02, At(1)),
                     Relative("tick 4", At(1, 4) + 0.004, At(1, 5), 0.02, At(1))}});
-  cases.push_back({"EA and EB remember separately",
-                   [] {
-                     xm::ModuleSpec spec = SineModule(8);
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0, 0};
-                     CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x0E, 0xA8};
-                     CellOf(spec, 0, 2, 0) = {0, 0, 0, 0x0E, 0xB2};
-                     CellOf(spec, 0, 3, 0) = {0, 0, 0, 0x0E, 0xA0};
-                     CellOf(spec, 0, 4, 0) = {0, 0, 0, 0x0E, 0xB0};
-                     return spec;
-                   },
-                   0.8,
-                   {Relative("EA0", At(3, 1), At(4), 0.02, At(1), 0.3),
-                    Relative("EB0", At(4, 1), At(5), 0.02, At(1), 0.3)}});
+  cases.push_back(
+      {"EA and EB remember separately",
+       [] {
+         xm::ModulePlan plan = SineModule(8);
+         CellOf(plan, 0, 0, 0) = {49, 1, 0x30, 0, 0};
+         CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x0E, 0xA8};
+         CellOf(plan, 0, 2, 0) = {0, 0, 0, 0x0E, 0xB2};
+         CellOf(plan, 0, 3, 0) = {0, 0, 0, 0x0E, 0xA0};
+         CellOf(plan, 0, 4, 0) = {0, 0, 0, 0x0E, 0xB0};
+         return plan;
+       },
+       0.8,
+       {Relative("EA0", At(3, 1), At(4), 0.02, At(1), 0.3), Relative("EB0", At(4, 1), At(5), 0.02, At(1), 0.3)}});
   cases.push_back({"volume-column slides wait for the first tick",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8);
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0x40, 0, 0};
-                     CellOf(spec, 0, 2, 0) = {0, 0, 0x68, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8);
+                     CellOf(plan, 0, 0, 0) = {49, 1, 0x40, 0, 0};
+                     CellOf(plan, 0, 2, 0) = {0, 0, 0x68, 0, 0};
+                     return plan;
                    },
                    0.6,
                    {Relative("tick 0", At(2, 0) + 0.004, At(2, 1), 0.02, At(2), 0.3),
@@ -321,11 +321,11 @@ std::vector<OracleCase> Cases() {
   for (bool linear : {true, false}) {
     cases.push_back({std::string("vibrato direction in ") + (linear ? "linear" : "period") + " mode",
                      [linear] {
-                       xm::ModuleSpec spec = SineModule(8, 1, 16);
-                       spec.flags = linear ? 1 : 0;
-                       CellOf(spec, 0, 0, 0) = {61, 1, 0, 0, 0};
-                       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x04, 0x4F};
-                       return spec;
+                       xm::ModulePlan plan = SineModule(8, 1, 16);
+                       plan.flags = linear ? 1 : 0;
+                       CellOf(plan, 0, 0, 0) = {61, 1, 0, 0, 0};
+                       CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x04, 0x4F};
+                       return plan;
                      },
                      0.5,
                      {Semitones("tick 2", At(1, 2) + 0.004, At(1, 3), 0.02, At(1), 0.1),
@@ -333,69 +333,69 @@ std::vector<OracleCase> Cases() {
   }
   cases.push_back({"vibrato restarts with a new note",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8, 1, 16);
-                     CellOf(spec, 0, 0, 0) = {61, 1, 0, 0x04, 0x3F};
-                     CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x04, 0x00};
-                     CellOf(spec, 0, 2, 0) = {61, 0, 0, 0x04, 0x00};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8, 1, 16);
+                     CellOf(plan, 0, 0, 0) = {61, 1, 0, 0x04, 0x3F};
+                     CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x04, 0x00};
+                     CellOf(plan, 0, 2, 0) = {61, 0, 0, 0x04, 0x00};
+                     return plan;
                    },
                    0.5,
                    {Semitones("tick 2 of the new note", At(2, 2) + 0.004, At(2, 3), At(0, 2) + 0.004, At(0, 3), 0.1),
                     Semitones("tick 4 of the new note", At(2, 4) + 0.004, At(2, 5), At(0, 4) + 0.004, At(0, 5), 0.1)}});
   cases.push_back({"volume-column vibrato keeps the remembered depth",
                    [] {
-                     xm::ModuleSpec spec = SineModule(8, 1, 16);
-                     CellOf(spec, 0, 0, 0) = {61, 1, 0, 0x04, 0x4C};
-                     CellOf(spec, 0, 2, 0) = {61, 1, 0xB0, 0, 0};
-                     return spec;
+                     xm::ModulePlan plan = SineModule(8, 1, 16);
+                     CellOf(plan, 0, 0, 0) = {61, 1, 0, 0x04, 0x4C};
+                     CellOf(plan, 0, 2, 0) = {61, 1, 0xB0, 0, 0};
+                     return plan;
                    },
                    0.5,
                    {Semitones("tick 2", At(2, 2) + 0.004, At(2, 3), At(0, 2) + 0.004, At(0, 3), 0.1),
                     Semitones("tick 3", At(2, 3) + 0.004, At(2, 4), At(0, 3) + 0.004, At(0, 4), 0.1)}});
   cases.push_back({"sample offset without a note only remembers",
                    [] {
-                     xm::ModuleSpec spec;
-                     spec.channels = 1;
-                     spec.patterns = {xm::PatternSpec{8, xm::EmptyCells(8, 1)}};
+                     xm::ModulePlan plan;
+                     plan.channels = 1;
+                     plan.patterns = {xm::PatternPlan{8, xm::EmptyCells(8, 1)}};
                      // Loud for the first 2048 values, quiet after: where the note starts is heard.
-                     xm::SampleSpec sample;
+                     xm::SamplePlan sample;
                      sample.sixteenBit = true;
                      for (int i = 0; i < 16384; ++i) {
                        const int amplitude = i < 2048 ? 16000 : 1000;
                        sample.values.push_back(static_cast<int16_t>(i % 32 < 16 ? amplitude : -amplitude));
                      }
-                     xm::InstrumentSpec instrument;
+                     xm::InstrumentPlan instrument;
                      instrument.samples.push_back(sample);
-                     spec.instruments = {instrument};
-                     CellOf(spec, 0, 0, 0) = {25, 1, 0, 0, 0};
-                     CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x09, 0x10};
-                     CellOf(spec, 0, 2, 0) = {25, 1, 0, 0, 0};
-                     CellOf(spec, 0, 4, 0) = {25, 1, 0, 0x09, 0x00};
-                     return spec;
+                     plan.instruments = {instrument};
+                     CellOf(plan, 0, 0, 0) = {25, 1, 0, 0, 0};
+                     CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x09, 0x10};
+                     CellOf(plan, 0, 2, 0) = {25, 1, 0, 0, 0};
+                     CellOf(plan, 0, 4, 0) = {25, 1, 0, 0x09, 0x00};
+                     return plan;
                    },
                    0.7,
                    {Relative("note after the offset row starts at 0", At(2, 0) + 0.004, At(2, 3), 0.004, At(0, 3)),
                     Relative("900 uses the memory", At(4, 0) + 0.004, At(4, 3), 0.004, At(0, 3))}});
 
   // 10. A one-shot sample that ends away from zero fades out instead of clicking.
-  cases.push_back({"one-shot end ramps out",
-                   [] {
-                     xm::ModuleSpec spec;
-                     spec.channels = 1;
-                     spec.patterns = {xm::PatternSpec{8, xm::EmptyCells(8, 1)}};
-                     xm::SampleSpec sample;
-                     sample.sixteenBit = true;
-                     sample.values.assign(4410, 16000);  // 0.53 s of a constant level at C-4's 8363 Hz
-                     xm::InstrumentSpec instrument;
-                     instrument.samples.push_back(sample);
-                     spec.instruments = {instrument};
-                     CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-                     return spec;
-                   },
-                   0.7,
-                   // The peers fade with different curves; a click reads as -100.
-                   {Relative("just after the end", 4410.0 / 8363.0 + 0.0002, 4410.0 / 8363.0 + 0.0012, 0.1, 0.5,
-                             4.5)}});
+  cases.push_back(
+      {"one-shot end ramps out",
+       [] {
+         xm::ModulePlan plan;
+         plan.channels = 1;
+         plan.patterns = {xm::PatternPlan{8, xm::EmptyCells(8, 1)}};
+         xm::SamplePlan sample;
+         sample.sixteenBit = true;
+         sample.values.assign(4410, 16000);  // 0.53 s of a constant level at C-4's 8363 Hz
+         xm::InstrumentPlan instrument;
+         instrument.samples.push_back(sample);
+         plan.instruments = {instrument};
+         CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+         return plan;
+       },
+       0.7,
+       // The peers fade with different curves; a click reads as -100.
+       {Relative("just after the end", 4410.0 / 8363.0 + 0.0002, 4410.0 / 8363.0 + 0.0012, 0.1, 0.5, 4.5)}});
   return cases;
 }
 

@@ -21,13 +21,13 @@ void CountingTick(Song& song) {
   SongTick(song);
 }
 
-xm::ModuleSpec BusyModule() {
-  xm::ModuleSpec spec = OnePatternModule(16, 2);
+xm::ModulePlan BusyModule() {
+  xm::ModulePlan plan = OnePatternModule(16, 2);
   for (int row = 0; row < 16; row += 2) {
-    CellOf(spec, 0, row, 0) = {static_cast<uint8_t>(37 + row), 1, 0, 0, 0};
-    CellOf(spec, 0, row + 1, 1) = {static_cast<uint8_t>(49 + row), 1, 0x30, 0x04, 0x46};
+    CellOf(plan, 0, row, 0) = {static_cast<uint8_t>(37 + row), 1, 0, 0, 0};
+    CellOf(plan, 0, row + 1, 1) = {static_cast<uint8_t>(49 + row), 1, 0x30, 0x04, 0x46};
   }
-  return spec;
+  return plan;
 }
 
 bool WaitFor(const std::function<bool()>& condition) {
@@ -77,11 +77,11 @@ TEST_F(OutputTest, DevicePositionWrapsWithTheRingAndIsSixtyFourBit) {
 }
 
 TEST_F(OutputTest, ATempoChangeAppliesToTheVeryTickThatMadeIt) {
-  xm::ModuleSpec spec = BusyModule();
-  spec.speed = 1;
-  CellOf(spec, 0, 1, 1) = {0, 0, 0, 0x0F, 250};  // second tick: tempo 250, 441 samples
-  CellOf(spec, 0, 3, 1) = {0, 0, 0, 0x0F, 50};   // fourth tick: tempo 50, 2205 samples
-  Song& song = Load(spec);
+  xm::ModulePlan plan = BusyModule();
+  plan.speed = 1;
+  CellOf(plan, 0, 1, 1) = {0, 0, 0, 0x0F, 250};  // second tick: tempo 250, 441 samples
+  CellOf(plan, 0, 3, 1) = {0, 0, 0, 0x0F, 50};   // fourth tick: tempo 50, 2205 samples
+  Song& song = Load(plan);
   ASSERT_TRUE(PrepareOfflineRender(&song));
   FillChunk();  // ticks at 0 and 882; the second lasts 441 samples
   EXPECT_EQ(song.samplesLeftInTick, 882 + 441 - 884);
@@ -157,6 +157,8 @@ TEST_F(OutputTest, StartStopAndFreeCyclesWhileTheThreadRuns) {
   songs_.clear();
   EXPECT_EQ(MusicPlayer.currentSong, nullptr);
   EXPECT_EQ(Fake.opens.load(), Fake.closes.load());
+  // The thread has ended before the device closes: it never touches a closed device.
+  EXPECT_EQ(Fake.callsWhileClosed.load(), 0);
   EXPECT_TRUE(MusicPlayer.output.ring.empty());
 }
 

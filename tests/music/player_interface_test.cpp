@@ -118,10 +118,10 @@ TEST_F(PlayerInterfaceTest, LoadingSomethingElseIsRefusedAndTheHandleIsClosed) {
 
 TEST_F(PlayerInterfaceTest, PlayingTheSameSongAgainRestartsItWithAFreshDevice) {
   SetAudioDevice(&FakeAudioDevice);
-  xm::ModuleSpec spec = OnePatternModule(8);
-  spec.patterns.push_back(spec.patterns[0]);
-  spec.orders = {0, 1};
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule(8);
+  plan.patterns.push_back(plan.patterns[0]);
+  plan.orders = {0, 1};
+  Song& song = Load(plan);
   ASSERT_TRUE(PlaySong(&song));
   const int ticksBefore = song.tickCounter + song.currentRow * 6 + song.currentOrder * 48;
   EXPECT_GT(ticksBefore, 0);  // the pre-fill has run two seconds of the song

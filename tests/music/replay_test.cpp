@@ -25,21 +25,21 @@ std::vector<Position> RowsPlayed(Song& song, int ticks) {
   return rows;
 }
 
-xm::ModuleSpec FlowModule(int patterns, int rows, int channels = 2) {
-  xm::ModuleSpec spec;
-  spec.channels = static_cast<uint16_t>(channels);
-  spec.speed = 1;
-  spec.patterns.assign(patterns, xm::PatternSpec{rows, xm::EmptyCells(rows, channels)});
-  spec.orders.clear();
-  for (int i = 0; i < patterns; ++i) spec.orders.push_back(static_cast<uint8_t>(i));
-  return spec;
+xm::ModulePlan FlowModule(int patterns, int rows, int channels = 2) {
+  xm::ModulePlan plan;
+  plan.channels = static_cast<uint16_t>(channels);
+  plan.speed = 1;
+  plan.patterns.assign(patterns, xm::PatternPlan{rows, xm::EmptyCells(rows, channels)});
+  plan.orders.clear();
+  for (int i = 0; i < patterns; ++i) plan.orders.push_back(static_cast<uint8_t>(i));
+  return plan;
 }
 
 TEST_F(ReplayTest, PatternLoopPlaysTheLoopedRowsThreeTimes) {
-  xm::ModuleSpec spec = FlowModule(1, 12);
-  CellOf(spec, 0, 4, 1) = {0, 0, 0, 0x0E, 0x60};
-  CellOf(spec, 0, 10, 1) = {0, 0, 0, 0x0E, 0x62};
-  Song& song = Load(spec);
+  xm::ModulePlan plan = FlowModule(1, 12);
+  CellOf(plan, 0, 4, 1) = {0, 0, 0, 0x0E, 0x60};
+  CellOf(plan, 0, 10, 1) = {0, 0, 0, 0x0E, 0x62};
+  Song& song = Load(plan);
   StartTicking(song);
   std::vector<int> rows;
   for (const Position& position : RowsPlayed(song, 4 + 7 * 3 + 2)) rows.push_back(position.second);
@@ -64,9 +64,9 @@ TEST_F(ReplayTest, OrderFlowRulesForBreaksAndJumps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xm::ModuleSpec spec = FlowModule(3, 48);
-    for (const auto& [channel, cell] : c.row1Effects) CellOf(spec, 0, 1, channel) = cell;
-    Song* song = Keep(LoadSpec(spec));
+    xm::ModulePlan plan = FlowModule(3, 48);
+    for (const auto& [channel, cell] : c.row1Effects) CellOf(plan, 0, 1, channel) = cell;
+    Song* song = Keep(LoadPlan(plan));
     ASSERT_NE(song, nullptr);
     StartTicking(*song);
     const std::vector<Position> rows = RowsPlayed(*song, 3);
@@ -76,21 +76,21 @@ TEST_F(ReplayTest, OrderFlowRulesForBreaksAndJumps) {
 }
 
 TEST_F(ReplayTest, RunningOffTheEndGoesToTheRestartPosition) {
-  xm::ModuleSpec spec = FlowModule(3, 2);
-  spec.restart = 1;
-  Song& song = Load(spec);
+  xm::ModulePlan plan = FlowModule(3, 2);
+  plan.restart = 1;
+  Song& song = Load(plan);
   StartTicking(song);
   const std::vector<Position> rows = RowsPlayed(song, 8);
   EXPECT_EQ(rows, (std::vector<Position>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {1, 0}, {1, 1}}));
 }
 
 TEST_F(ReplayTest, PatternDelayStretchesTheRowAndItsLaterTicksCount) {
-  xm::ModuleSpec spec = FlowModule(1, 4);
-  spec.speed = 6;
-  CellOf(spec, 0, 0, 0) = {0, 0, 0, 0x0E, 0xE2};   // 2 x 6 extra ticks
-  CellOf(spec, 0, 0, 1) = {49, 1, 0, 0x0E, 0xCF};  // cut at tick 15, only reached through the delay
-  spec.instruments = {LoopingInstrument()};
-  Song& song = Load(spec);
+  xm::ModulePlan plan = FlowModule(1, 4);
+  plan.speed = 6;
+  CellOf(plan, 0, 0, 0) = {0, 0, 0, 0x0E, 0xE2};   // 2 x 6 extra ticks
+  CellOf(plan, 0, 0, 1) = {49, 1, 0, 0x0E, 0xCF};  // cut at tick 15, only reached through the delay
+  plan.instruments = {LoopingInstrument()};
+  Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 15);
   EXPECT_EQ(song.currentRow, 0);
@@ -106,10 +106,10 @@ TEST_F(ReplayTest, PatternDelayStretchesTheRowAndItsLaterTicksCount) {
 TEST_F(ReplayTest, ArpeggioOffsetsPerTickInBothModes) {
   for (bool linear : {true, false}) {
     SCOPED_TRACE(linear ? "linear" : "period");
-    xm::ModuleSpec spec = OnePatternModule();
-    spec.flags = linear ? 1 : 0;
-    CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x00, 0x37};
-    Song* song = Keep(LoadSpec(spec));
+    xm::ModulePlan plan = OnePatternModule();
+    plan.flags = linear ? 1 : 0;
+    CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x00, 0x37};
+    Song* song = Keep(LoadPlan(plan));
     ASSERT_NE(song, nullptr);
     StartTicking(*song);
     std::vector<int> semitonesPerTick;
@@ -140,19 +140,15 @@ TEST_F(ReplayTest, ArpeggioOrderFollowsTheSpeed) {
     std::vector<int> semitones;  // per tick of the row, arpeggio 0x37
   };
   const Case cases[] = {
-      {3, {0, 7, 3}},
-      {4, {0, 0, 7, 3}},
-      {5, {0, 3, 0, 7, 3}},
-      {6, {0, 7, 3, 0, 7, 3}},
-      {7, {0, 0, 7, 3, 0, 7, 3}},
-      {8, {0, 3, 0, 7, 3, 0, 7, 3}},
+      {3, {0, 7, 3}},          {4, {0, 0, 7, 3}},          {5, {0, 3, 0, 7, 3}},
+      {6, {0, 7, 3, 0, 7, 3}}, {7, {0, 0, 7, 3, 0, 7, 3}}, {8, {0, 3, 0, 7, 3, 0, 7, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "speed " << c.speed);
-    xm::ModuleSpec spec = OnePatternModule();
-    spec.speed = static_cast<uint16_t>(c.speed);
-    CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x00, 0x37};
-    Song* song = Keep(LoadSpec(spec));
+    xm::ModulePlan plan = OnePatternModule();
+    plan.speed = static_cast<uint16_t>(c.speed);
+    CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x00, 0x37};
+    Song* song = Keep(LoadPlan(plan));
     ASSERT_NE(song, nullptr);
     StartTicking(*song);
     std::vector<int> semitones;
@@ -182,9 +178,9 @@ TEST_F(ReplayTest, PortamentoLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xm::ModuleSpec spec = OnePatternModule();
-    CellOf(spec, 0, 1, 0) = c.cell;
-    Song* song = Keep(LoadSpec(spec));
+    xm::ModulePlan plan = OnePatternModule();
+    CellOf(plan, 0, 1, 0) = c.cell;
+    Song* song = Keep(LoadPlan(plan));
     ASSERT_NE(song, nullptr);
     StartTicking(*song);
     RunTicks(*song, 6);
@@ -195,10 +191,10 @@ TEST_F(ReplayTest, PortamentoLimits) {
 }
 
 TEST_F(ReplayTest, VolumeColumnTonePortamentoGlidesWithoutRestarting) {
-  xm::ModuleSpec spec = OnePatternModule();
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};     // C-4
-  CellOf(spec, 0, 1, 0) = {52, 1, 0xF3, 0, 0};  // D#4 by the volume column, speed 3 x 16
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule();
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};     // C-4
+  CellOf(plan, 0, 1, 0) = {52, 1, 0xF3, 0, 0};  // D#4 by the volume column, speed 3 x 16
+  Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 6);
   const int voiceBefore = MusicPlayer.channels[0].voice;
@@ -215,11 +211,11 @@ TEST_F(ReplayTest, VolumeColumnTonePortamentoGlidesWithoutRestarting) {
 }
 
 TEST_F(ReplayTest, SampleOffsetStartsInsideTheSampleOrRestartsWhenBeyondIt) {
-  xm::ModuleSpec spec = OnePatternModule();
-  spec.instruments = {LoopingInstrument(1024)};
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x09, 0x02};  // 512 samples in
-  CellOf(spec, 0, 1, 0) = {49, 1, 0, 0x09, 0x08};  // 2048: beyond the loop end
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule();
+  plan.instruments = {LoopingInstrument(1024)};
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x09, 0x02};  // 512 samples in
+  CellOf(plan, 0, 1, 0) = {49, 1, 0, 0x09, 0x08};  // 2048: beyond the loop end
+  Song& song = Load(plan);
   StartTicking(song);
   SongTick(song);
   const Voice& first = MusicPlayer.voices[MusicPlayer.channels[0].voice];
@@ -237,9 +233,9 @@ TEST_F(ReplayTest, MultiRetriggerVolumeTypes) {
   const int expected[16] = {40, 39, 38, 36, 32, 24, 26, 20, 40, 41, 42, 44, 48, 56, 60, 64};
   for (int type = 0; type < 16; ++type) {
     SCOPED_TRACE(testing::Message() << "type " << type);
-    xm::ModuleSpec spec = OnePatternModule();
-    CellOf(spec, 0, 0, 0) = {49, 1, 0x38, 0x1B, static_cast<uint8_t>(type << 4 | 3)};  // volume 40, every 3 ticks
-    Song* song = Keep(LoadSpec(spec));
+    xm::ModulePlan plan = OnePatternModule();
+    CellOf(plan, 0, 0, 0) = {49, 1, 0x38, 0x1B, static_cast<uint8_t>(type << 4 | 3)};  // volume 40, every 3 ticks
+    Song* song = Keep(LoadPlan(plan));
     ASSERT_NE(song, nullptr);
     StartTicking(*song);
     RunTicks(*song, 3);
@@ -265,9 +261,9 @@ TEST_F(ReplayTest, VolumeColumnCommandsOnTheRowTickAndLater) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int{c.volume});
-    xm::ModuleSpec spec = OnePatternModule();
-    CellOf(spec, 0, 0, 0) = {49, 1, c.volume, 0, 0};
-    Song* song = Keep(LoadSpec(spec));
+    xm::ModulePlan plan = OnePatternModule();
+    CellOf(plan, 0, 0, 0) = {49, 1, c.volume, 0, 0};
+    Song* song = Keep(LoadPlan(plan));
     ASSERT_NE(song, nullptr);
     StartTicking(*song);
     SongTick(*song);
@@ -278,10 +274,10 @@ TEST_F(ReplayTest, VolumeColumnCommandsOnTheRowTickAndLater) {
 }
 
 TEST_F(ReplayTest, PanningSlidesOfTheVolumeColumnAreNotLimitedButTheVoiceIs) {
-  xm::ModuleSpec spec = OnePatternModule();
+  xm::ModulePlan plan = OnePatternModule();
   // Effect 8 sets 240 on tick 0, where the column's slide waits; then +15 on each later tick.
-  CellOf(spec, 0, 0, 0) = {49, 1, 0xEF, 0x08, 0xF0};
-  Song& song = Load(spec);
+  CellOf(plan, 0, 0, 0) = {49, 1, 0xEF, 0x08, 0xF0};
+  Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 6);
   EXPECT_EQ(MusicPlayer.channels[0].panning, 240 + 5 * 15);
@@ -289,9 +285,9 @@ TEST_F(ReplayTest, PanningSlidesOfTheVolumeColumnAreNotLimitedButTheVoiceIs) {
 }
 
 TEST_F(ReplayTest, SetVolumeSpeedTempoAndGlobalVolume) {
-  xm::ModuleSpec spec = OnePatternModule();
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0C, 0x50};
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule();
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x0C, 0x50};
+  Song& song = Load(plan);
   StartTicking(song);
   SongTick(song);
   EXPECT_EQ(MusicPlayer.channels[0].volume, 64);
@@ -310,9 +306,9 @@ TEST_F(ReplayTest, SetVolumeSpeedTempoAndGlobalVolume) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << int{c.effect} << " " << int{c.parameter});
-    xm::ModuleSpec each = OnePatternModule();
+    xm::ModulePlan each = OnePatternModule();
     CellOf(each, 0, 0, 0) = {0, 0, 0, c.effect, c.parameter};
-    Song* other = Keep(LoadSpec(each));
+    Song* other = Keep(LoadPlan(each));
     ASSERT_NE(other, nullptr);
     StartTicking(*other);
     SongTick(*other);
@@ -324,10 +320,10 @@ TEST_F(ReplayTest, SetVolumeSpeedTempoAndGlobalVolume) {
 }
 
 TEST_F(ReplayTest, NoteDelayStartsTheNoteOnItsTick) {
-  xm::ModuleSpec spec = OnePatternModule();
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-  CellOf(spec, 0, 1, 0) = {61, 1, 0x20, 0x0E, 0xD3};  // C-5 three ticks late, volume 16
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule();
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(plan, 0, 1, 0) = {61, 1, 0x20, 0x0E, 0xD3};  // C-5 three ticks late, volume 16
+  Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 6);
   const int voiceBefore = MusicPlayer.channels[0].voice;
@@ -342,9 +338,9 @@ TEST_F(ReplayTest, NoteDelayStartsTheNoteOnItsTick) {
 }
 
 TEST_F(ReplayTest, VibratoAndTremoloShapes) {
-  xm::ModuleSpec spec = OnePatternModule();
-  CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x04, 0x88};  // speed 8, depth 8: a quarter period per tick
-  Song& song = Load(spec);
+  xm::ModulePlan plan = OnePatternModule();
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x04, 0x88};  // speed 8, depth 8: a quarter period per tick
+  Song& song = Load(plan);
   StartTicking(song);
   std::vector<int> deltas;
   for (int tick = 0; tick < 6; ++tick) {
@@ -354,7 +350,7 @@ TEST_F(ReplayTest, VibratoAndTremoloShapes) {
   // Positions 0, 0, 8, 16, 24, -32 (wrapped): sine 0, 0, 181, 256, 181, 0; x depth 8 / 32, low bits cleared.
   EXPECT_EQ(deltas, (std::vector<int>{0, 0, -44, -64, -44, 0}));
 
-  xm::ModuleSpec tremolo = OnePatternModule();
+  xm::ModulePlan tremolo = OnePatternModule();
   CellOf(tremolo, 0, 0, 0) = {49, 1, 0x20, 0x07, 0x8F};  // volume 16, speed 8, depth 15
   Song& second = Load(tremolo);
   StartTicking(second);
@@ -377,89 +373,100 @@ using music_test::CellOf;
 // channel or its voice shows after them (speed 6, linear mode unless the case says otherwise).
 struct RuleCase {
   const char* name;
-  void (*write)(xm::ModuleSpec& spec);
+  void (*write)(xm::ModulePlan& plan);
   int ticks;
   bool (*holds)(const Channel& channel, const Voice& voice, const Song& song);
 };
 
 const RuleCase RuleCases[] = {
     {"E5x gives its row's note the finetune (x - 8) x 16 without changing the sample",
-     [](xm::ModuleSpec& spec) {
-       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0x5C};  // (12 - 8) x 16 = 64: half a semitone up
-       CellOf(spec, 0, 1, 0) = {49, 1, 0, 0, 0};
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x0E, 0x5C};  // (12 - 8) x 16 = 64: half a semitone up
+       CellOf(plan, 0, 1, 0) = {49, 1, 0, 0, 0};
      },
      1,
      [](const Channel& c, const Voice&, const Song& song) {
        return c.period == 4608 - 32 && song.instruments[0].samples[0].finetune == 0;
      }},
     {"the next note plays at the sample's own finetune",
-     [](xm::ModuleSpec& spec) {
-       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0x5C};
-       CellOf(spec, 0, 1, 0) = {49, 1, 0, 0, 0};
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x0E, 0x5C};
+       CellOf(plan, 0, 1, 0) = {49, 1, 0, 0, 0};
      },
      7, [](const Channel& c, const Voice&, const Song&) { return c.period == 4608; }},
     {"ED0 plays the note on tick 0",
-     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x0E, 0xD0}; }, 1,
-     [](const Channel& c, const Voice& v, const Song&) { return v.sample != nullptr && c.volume == 32; }},
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0x30, 0x0E, 0xD0};
+     },
+     1, [](const Channel& c, const Voice& v, const Song&) { return v.sample != nullptr && c.volume == 32; }},
     {"EC0 cuts on tick 0",
-     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x0E, 0xC0}; }, 1,
-     [](const Channel& c, const Voice& v, const Song&) { return c.volume == 0 && v.targetGain1 == 0; }},
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x0E, 0xC0};
+     },
+     1, [](const Channel& c, const Voice& v, const Song&) { return c.volume == 0 && v.targetGainLeft == 0; }},
     {"tremolo leaves the channel's volume as it was",
-     [](xm::ModuleSpec& spec) {
-       CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x07, 0x4F};
-       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x00, 0x00};
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0x30, 0x07, 0x4F};
+       CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x00, 0x00};
      },
      6 + 1, [](const Channel& c, const Voice&, const Song&) { return c.volume == 32 && c.volumeDelta == 0; }},
     {"a global volume slide on a later channel is heard on an earlier one in the same tick",
-     [](xm::ModuleSpec& spec) {
-       spec.channels = 2;
-       spec.patterns = {xm::PatternSpec{16, xm::EmptyCells(16, 2)}};
-       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-       CellOf(spec, 0, 0, 1) = {0, 0, 0, 0x11, 0x08};  // H08: down by 8 a tick
+     [](xm::ModulePlan& plan) {
+       plan.channels = 2;
+       plan.patterns = {xm::PatternPlan{16, xm::EmptyCells(16, 2)}};
+       CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+       CellOf(plan, 0, 0, 1) = {0, 0, 0, 0x11, 0x08};  // H08: down by 8 a tick
      },
-     2, [](const Channel&, const Voice& v, const Song& song) { return song.globalVolume == 56 && v.volume == 56.0f / 64; }},
+     2,
+     [](const Channel&, const Voice& v, const Song& song) {
+       return song.globalVolume == 56 && v.volume == 56.0f / 64;
+     }},
     {"EA and EB keep memories of their own",
-     [](xm::ModuleSpec& spec) {
-       CellOf(spec, 0, 0, 0) = {49, 1, 0x30, 0x0E, 0xA8};  // 32 + 8
-       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x0E, 0xB2};       // - 2
-       CellOf(spec, 0, 2, 0) = {0, 0, 0, 0x0E, 0xA0};       // + 8 again
-       CellOf(spec, 0, 3, 0) = {0, 0, 0, 0x0E, 0xB0};       // - 2 again
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0x30, 0x0E, 0xA8};  // 32 + 8
+       CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x0E, 0xB2};      // - 2
+       CellOf(plan, 0, 2, 0) = {0, 0, 0, 0x0E, 0xA0};      // + 8 again
+       CellOf(plan, 0, 3, 0) = {0, 0, 0, 0x0E, 0xB0};      // - 2 again
      },
      19, [](const Channel& c, const Voice&, const Song&) { return c.volume == 32 + 8 - 2 + 8 - 2; }},
     {"volume-column vibrato keeps the remembered depth",
-     [](xm::ModuleSpec& spec) {
-       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x04, 0x88};
-       CellOf(spec, 0, 1, 0) = {49, 1, 0xB0, 0, 0};
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x04, 0x88};
+       CellOf(plan, 0, 1, 0) = {49, 1, 0xB0, 0, 0};
      },
      6 + 3, [](const Channel& c, const Voice&, const Song&) { return c.vibratoDepth == 8 && c.periodDelta != 0; }},
     {"a new note starts its vibrato from the beginning",
-     [](xm::ModuleSpec& spec) {
-       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x04, 0x38};
-       CellOf(spec, 0, 1, 0) = {49, 0, 0, 0x04, 0x00};
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x04, 0x38};
+       CellOf(plan, 0, 1, 0) = {49, 0, 0, 0x04, 0x00};
      },
      6 + 1, [](const Channel& c, const Voice&, const Song&) { return c.vibratoPosition == 0; }},
     {"vibrato bends down first in period mode as in linear mode",
-     [](xm::ModuleSpec& spec) {
-       spec.flags = 0;
-       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0x04, 0x88};
+     [](xm::ModulePlan& plan) {
+       plan.flags = 0;
+       CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x04, 0x88};
      },
      3, [](const Channel& c, const Voice&, const Song&) { return c.periodDelta > 0; }},
     {"9xx without a note only remembers its offset",
-     [](xm::ModuleSpec& spec) {
-       CellOf(spec, 0, 0, 0) = {49, 1, 0, 0, 0};
-       CellOf(spec, 0, 1, 0) = {0, 0, 0, 0x09, 0x01};
-       CellOf(spec, 0, 2, 0) = {49, 1, 0, 0, 0};
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+       CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x09, 0x01};
+       CellOf(plan, 0, 2, 0) = {49, 1, 0, 0, 0};
      },
      12 + 1,
      [](const Channel& c, const Voice& v, const Song&) {
        return c.sampleOffsetMemory == 1 && v.position < 8 && v.startOffset == 0;
      }},
     {"volume-column slides leave tick 0 alone",
-     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0x68, 0, 0}; }, 1,
-     [](const Channel& c, const Voice&, const Song&) { return c.volume == 64; }},
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0x68, 0, 0};
+     },
+     1, [](const Channel& c, const Voice&, const Song&) { return c.volume == 64; }},
     {"volume-column panning slides leave tick 0 alone",
-     [](xm::ModuleSpec& spec) { CellOf(spec, 0, 0, 0) = {49, 1, 0xD4, 0, 0}; }, 1,
-     [](const Channel& c, const Voice&, const Song&) { return c.panning == 128; }},
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0xD4, 0, 0};
+     },
+     1, [](const Channel& c, const Voice&, const Song&) { return c.panning == 128; }},
 };
 
 void PrintTo(const RuleCase& rule, std::ostream* out) {
@@ -469,10 +476,10 @@ void PrintTo(const RuleCase& rule, std::ostream* out) {
 class EffectRuleTest : public music_test::MusicFixture, public testing::WithParamInterface<RuleCase> {};
 
 TEST_P(EffectRuleTest, Holds) {
-  xm::ModuleSpec spec = music_test::OnePatternModule();
-  spec.instruments = {music_test::LoopingInstrument(1024)};
-  GetParam().write(spec);
-  Song& song = Load(spec);
+  xm::ModulePlan plan = music_test::OnePatternModule();
+  plan.instruments = {music_test::LoopingInstrument(1024)};
+  GetParam().write(plan);
+  Song& song = Load(plan);
   music_test::StartTicking(song);
   music_test::RunTicks(song, GetParam().ticks);
   const Channel& channel = MusicPlayer.channels[0];

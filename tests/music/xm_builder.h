@@ -8,6 +8,7 @@
 
 namespace xm {
 
+// A module is described by plans, records of what the file is to hold, and written by BuildModule.
 struct Cell {
   uint8_t note = 0;  // 1..96, 97 key off
   uint8_t instrument = 0;
@@ -16,12 +17,12 @@ struct Cell {
   uint8_t parameter = 0;
 };
 
-struct PatternSpec {
+struct PatternPlan {
   int rows = 64;
   std::vector<Cell> cells;  // rows x channels, row by row; empty = all empty (written with packed size 0)
 };
 
-struct SampleSpec {
+struct SamplePlan {
   std::vector<int16_t> values;  // plain values; 8-bit samples use the low byte range -128..127
   bool sixteenBit = false;
   uint8_t loopType = 0;    // 0 none, 1 forward, 2 ping-pong (type bits)
@@ -33,7 +34,7 @@ struct SampleSpec {
   int8_t relativeNote = 0;
 };
 
-struct EnvelopeSpec {
+struct EnvelopePlan {
   std::vector<std::pair<uint16_t, uint16_t>> points;
   uint8_t type = 0;  // 1 on, 2 sustain, 4 loop
   uint8_t sustain = 0;
@@ -41,24 +42,24 @@ struct EnvelopeSpec {
   uint8_t loopEnd = 0;
 };
 
-struct InstrumentSpec {
-  std::vector<SampleSpec> samples;
+struct InstrumentPlan {
+  std::vector<SamplePlan> samples;
   std::vector<uint8_t> keyMap;  // 96 entries; empty = all slot 0
-  EnvelopeSpec volumeEnvelope;
-  EnvelopeSpec panningEnvelope;
+  EnvelopePlan volumeEnvelope;
+  EnvelopePlan panningEnvelope;
   uint8_t vibratoType = 0, vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;
   uint16_t fadeOut = 0;  // as stored in the file
 };
 
-struct ModuleSpec {
+struct ModulePlan {
   uint16_t channels = 4;
   uint16_t speed = 6;
   uint16_t tempo = 125;
   uint16_t flags = 1;  // linear frequency mode
   uint16_t restart = 0;
   std::vector<uint8_t> orders = {0};
-  std::vector<PatternSpec> patterns = {PatternSpec{}};
-  std::vector<InstrumentSpec> instruments;
+  std::vector<PatternPlan> patterns = {PatternPlan{}};
+  std::vector<InstrumentPlan> instruments;
 };
 
 inline void Put8(std::vector<uint8_t>& out, unsigned value) {
@@ -94,14 +95,14 @@ inline void PackCell(std::vector<uint8_t>& out, const Cell& cell) {
   }
 }
 
-inline void PutEnvelopePoints(std::vector<uint8_t>& out, const EnvelopeSpec& envelope) {
+inline void PutEnvelopePoints(std::vector<uint8_t>& out, const EnvelopePlan& envelope) {
   for (std::size_t i = 0; i < 12; ++i) {
     Put16(out, i < envelope.points.size() ? envelope.points[i].first : 0);
     Put16(out, i < envelope.points.size() ? envelope.points[i].second : 0);
   }
 }
 
-inline std::vector<uint8_t> BuildModule(const ModuleSpec& spec) {
+inline std::vector<uint8_t> BuildModule(const ModulePlan& plan) {
   std::vector<uint8_t> out;
   PutText(out, "Extended Module: ", 17);
   PutText(out, "test module         ", 20);  // padded with spaces, as the original tracker pads names
@@ -111,20 +112,20 @@ inline std::vector<uint8_t> BuildModule(const ModuleSpec& spec) {
   PutText(out, "FastTracker v2.00   ", 20);
   Put16(out, 0x0104);
   Put32(out, 20 + 256);
-  Put16(out, static_cast<unsigned>(spec.orders.size()));
-  Put16(out, spec.restart);
-  Put16(out, spec.channels);
-  Put16(out, static_cast<unsigned>(spec.patterns.size()));
-  Put16(out, static_cast<unsigned>(spec.instruments.size()));
-  Put16(out, spec.flags);
-  Put16(out, spec.speed);
-  Put16(out, spec.tempo);
-  for (std::size_t i = 0; i < 256; ++i) Put8(out, i < spec.orders.size() ? spec.orders[i] : 0);
+  Put16(out, static_cast<unsigned>(plan.orders.size()));
+  Put16(out, plan.restart);
+  Put16(out, plan.channels);
+  Put16(out, static_cast<unsigned>(plan.patterns.size()));
+  Put16(out, static_cast<unsigned>(plan.instruments.size()));
+  Put16(out, plan.flags);
+  Put16(out, plan.speed);
+  Put16(out, plan.tempo);
+  for (std::size_t i = 0; i < 256; ++i) Put8(out, i < plan.orders.size() ? plan.orders[i] : 0);
 
-  for (const PatternSpec& pattern : spec.patterns) {
+  for (const PatternPlan& pattern : plan.patterns) {
     std::vector<uint8_t> packed;
     if (!pattern.cells.empty()) {
-      for (std::size_t i = 0; i < static_cast<std::size_t>(pattern.rows) * spec.channels; ++i) {
+      for (std::size_t i = 0; i < static_cast<std::size_t>(pattern.rows) * plan.channels; ++i) {
         PackCell(packed, i < pattern.cells.size() ? pattern.cells[i] : Cell{});
       }
     }
@@ -135,7 +136,7 @@ inline std::vector<uint8_t> BuildModule(const ModuleSpec& spec) {
     out.insert(out.end(), packed.begin(), packed.end());
   }
 
-  for (const InstrumentSpec& instrument : spec.instruments) {
+  for (const InstrumentPlan& instrument : plan.instruments) {
     const bool hasSamples = !instrument.samples.empty();
     Put32(out, hasSamples ? 263 : 29);
     PutText(out, "instrument", 22);
@@ -162,7 +163,7 @@ inline std::vector<uint8_t> BuildModule(const ModuleSpec& spec) {
     Put8(out, instrument.vibratoRate);
     Put16(out, instrument.fadeOut);
     for (int i = 0; i < 22; ++i) Put8(out, 0);
-    for (const SampleSpec& sample : instrument.samples) {
+    for (const SamplePlan& sample : instrument.samples) {
       const uint32_t width = sample.sixteenBit ? 2 : 1;
       Put32(out, static_cast<uint32_t>(sample.values.size()) * width);
       Put32(out, sample.loopStart * width);
@@ -175,7 +176,7 @@ inline std::vector<uint8_t> BuildModule(const ModuleSpec& spec) {
       Put8(out, 0);
       PutText(out, "sample", 22);
     }
-    for (const SampleSpec& sample : instrument.samples) {
+    for (const SamplePlan& sample : instrument.samples) {
       int previous = 0;
       for (int16_t value : sample.values) {
         if (sample.sixteenBit) {
