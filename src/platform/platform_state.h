@@ -59,6 +59,7 @@ struct InputFrame {
 struct SoundEffect {
   Mix_Chunk* chunk = nullptr;
   int channel = 0;  // each sound owns one mixer channel, so playing it again restarts it
+  long plays = 0;   // times PlaySound started it
 };
 
 // Everything that lives between InitPlatform and ClosePlatform; ClosePlatform assigns a fresh record.
