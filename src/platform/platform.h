@@ -134,9 +134,12 @@ void InjectMouseMotion(int dx);
 void InjectMouseButton(int button, bool down);
 void InjectKey(int key, bool down, bool shift = false);
 void InjectQuit();                        // as if the window were closed
+void InjectWindowLoss();                  // as if the window were destroyed: the next flip quits
+void InjectDisplayLoss();                 // as if the display connection broke: quits at once
 uint32_t ReadScreenPixel(int x, int y);   // 0xBBGGRR of the back buffer in 640 x 480 coordinates
 long SoundPlays(int id);                  // times PlaySound has started sound `id` since it was loaded
 bool SaveScreenshot(const std::string& path);  // the back buffer as a BMP file
 
-// Runs when the window is closed or the process is told to quit (SIGTERM, SIGINT).
+// Runs when the window is closed or goes away, the display connection breaks, or the process
+// is told to quit (SIGTERM, SIGINT). With the display lost it must not return.
 void SetQuitHandler(void (*handler)());

@@ -108,6 +108,7 @@ bool InitPlatform() {
   } else {
     ReportFailure("no display to show the game on");
   }
+  if (Platform.videoUp) WatchForWindowLoss();
 
   // The tick count just after SDL_Init is nearly always the same, so the high-resolution
   // counter (also time since an arbitrary start) supplies the varying bits.
@@ -119,6 +120,14 @@ bool InitPlatform() {
 void ClosePlatform() {
   if (!Platform.sdlUp) return;
   ShutDownSound();
+  if (WindowLost()) {
+    // Every call that reaches the lost window or connection would fail again inside this
+    // shut-down (and SDL hands such late errors to Xlib's handler, which ends the process
+    // with code 1): the window, its textures and the connection end with the process.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Platform = PlatformState{};
+    return;
+  }
   FreeSprites();
   if (Platform.backBuffer != nullptr) SDL_DestroyTexture(Platform.backBuffer);
   if (Platform.renderer != nullptr) SDL_DestroyRenderer(Platform.renderer);
