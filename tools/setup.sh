@@ -3,13 +3,14 @@
 # Usage: tools/setup.sh [play|test]
 #   play: compiler, CMake and the two libraries the game links (SDL2, SDL2_mixer)
 #   test: besides those, GoogleTest and Google Benchmark, clang with its fuzzer runtime,
-#         the reference XM players the tests compare against, and the desktop-entry checker
+#         the reference XM players the tests compare against, the desktop-entry checker, and
+#         an X server with a window manager and an input driver for the tests of the real game
 set -euo pipefail
 mode=${1:-play}
 packages=(g++ make cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
 case "$mode" in
   play) ;;
-  test) packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils) ;;
+  test) packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils xvfb openbox xdotool) ;;
   *) echo "usage: tools/setup.sh [play|test]" >&2; exit 2 ;;
 esac
 missing=()
