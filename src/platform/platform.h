@@ -104,7 +104,7 @@ FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string
 // a regular file or not there yet; a link to anything else is replaced itself.
 std::string SaveTarget(const std::string& path);
 // An exclusive lock for a read-modify-write of `path`: flock on "<save target>.lock", waiting
-// for any other holder. Returns the lock (>= 0), or -1 with the reason in `error`.
+// up to 10 s for another holder. Returns the lock (>= 0), or -1 with the reason in `error`.
 int LockForUpdate(const std::string& path, std::string* error);
 void Unlock(int lock);
 // Writes a temporary file of its own beside the save target, flushes it to disk and renames it

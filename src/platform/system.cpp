@@ -178,6 +178,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 
 namespace {
 
+constexpr int LockPatienceMs = 10000;
+
 std::string Describe(const std::string& what, int error) {
   return what + " (" + std::strerror(error) + ")";
 }
@@ -256,11 +258,20 @@ int LockForUpdate(const std::string& path, std::string* error) {
     if (error != nullptr) *error = Describe("cannot create the lock file " + lockPath, errno);
     return -1;
   }
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    if (error != nullptr) *error = Describe("cannot lock " + lockPath, errno);
-    close(fd);
-    return -1;
+  // A save holds the lock for a moment. One that is held far longer belongs to a game that
+  // hangs or is stopped: the save gives up rather than hang this game too.
+  for (int waited = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; waited += 10) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      if (error != nullptr) *error = Describe("cannot lock " + lockPath, errno);
+      close(fd);
+      return -1;
+    }
+    if (waited >= LockPatienceMs) {
+      if (error != nullptr) *error = lockPath + " is held by another game that does not let go";
+      close(fd);
+      return -1;
+    }
+    SDL_Delay(10);
   }
   return fd;
 }
