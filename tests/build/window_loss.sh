@@ -59,8 +59,12 @@ start_game() {
   (
     cd "$scratch/run" || exit
     # A background job of a script starts with SIGINT ignored, which SDL leaves alone;
-    # from a terminal it is not, so the game gets it back here.
-    SDL_AUDIODRIVER=dummy env --default-signal=INT "$zub" >"$scratch/out" 2>"$scratch/err" &
+    # from a terminal it is not, so the game gets it back here. In a sanitizer build the
+    # leak check is off for this run: on a real X server the system's display libraries
+    # (loaded and unloaded by SDL) keep a few blocks that are not ours; the in-process tests
+    # check the game's own memory.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
+      env --default-signal=INT "$zub" >"$scratch/out" 2>"$scratch/err" &
     echo $! >"$scratch/pid"
     wait $!
     echo $? >"$scratch/rc"
