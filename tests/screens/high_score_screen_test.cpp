@@ -195,10 +195,21 @@ TEST_F(HighScoreScreen, EveryLetterTypedWithinOneFrameCountsInOrder) {
   };
   const std::vector<Case> cases = {
       {"abcDEF", {{'a', false}, {'b', false}, {'c', false}, {'d', true}, {'e', true}, {'f', true}}, "ABCDEF"},
-      {"ten letters", {{'q', false}, {'w', false}, {'e', false}, {'r', false}, {'t', false},
-                       {'y', false}, {'u', false}, {'i', false}, {'o', false}, {'p', false}}, "QWERTYUIOP"},
+      {"ten letters",
+       {{'q', false},
+        {'w', false},
+        {'e', false},
+        {'r', false},
+        {'t', false},
+        {'y', false},
+        {'u', false},
+        {'i', false},
+        {'o', false},
+        {'p', false}},
+       "QWERTYUIOP"},
       {"digits, space and punctuation between letters",
-       {{'z', false}, {'1', false}, {' ', false}, {'.', false}, {'u', true}, {'-', false}, {'b', false}}, "ZUB"},
+       {{'z', false}, {'1', false}, {' ', false}, {'.', false}, {'u', true}, {'-', false}, {'b', false}},
+       "ZUB"},
       {"the same letter twice", {{'o', false}, {'o', false}, {'h', true}}, "OOH"},
   };
   for (const Case& c : cases) {

@@ -132,9 +132,8 @@ TEST_F(Road, TheRollerMovesAlongTheSegmentsAndABoundaryIsOffsetZeroOfTheNextOne)
     int speedAfter;
   };
   const std::vector<Case> cases = {
-      {1, 100, 11, 1, 110, 10}, {1, 295, 11, 2, 5, 10}, {1, 290, 11, 2, 0, 10},
-      {2, 290, 11, 3, 0, 10},   {5, 295, 6, 6, 0, 5},   {1, 0, 0, 1, 0, 0},
-      {1, 299, 2, 2, 0, 1},     {7, 0, 1, 7, 0, 0},
+      {1, 100, 11, 1, 110, 10}, {1, 295, 11, 2, 5, 10}, {1, 290, 11, 2, 0, 10}, {2, 290, 11, 3, 0, 10},
+      {5, 295, 6, 6, 0, 5},     {1, 0, 0, 1, 0, 0},     {1, 299, 2, 2, 0, 1},   {7, 0, 1, 7, 0, 0},
   };
   for (const Case& c : cases) {
     TrackIndex = c.index;

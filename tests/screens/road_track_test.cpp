@@ -152,7 +152,8 @@ TEST(ProjectRoad, EachPostSegmentAheadHasItsPairOnceOnTheRowWhereItBegins) {
         // Where a segment spans several lines, its posts stand on its nearest row.
         if (row.depth < 500) {
           for (int j = i + 1; j < Rows.count; ++j) {
-            ASSERT_NE(Rows.rows[j].segment, row.segment) << "a nearer row of segment " << row.segment << " from " << where;
+            ASSERT_NE(Rows.rows[j].segment, row.segment)
+                << "a nearer row of segment " << row.segment << " from " << where;
           }
         }
       }
