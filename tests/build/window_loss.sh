@@ -174,11 +174,15 @@ else
   fail "window manager close" "no window"
 fi
 
-# 4. SIGTERM on the name entry, part of the name typed: the name goes into the table.
+# 4. SIGTERM on the name entry, part of the name typed (two letters with Caps Lock on): the
+# name goes into the table.
 fresh_run
 if start_game; then
   play_to_name_entry
-  xdotool type --delay 1 "zub"
+  key Caps_Lock 0.2
+  xdotool type --delay 1 "zu"
+  key Caps_Lock 0.2
+  xdotool type --delay 1 "b"
   sleep 0.5
   kill -TERM "$game"
   expect_clean_exit "SIGTERM on the name entry" "$(game_exit)"
