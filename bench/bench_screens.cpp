@@ -1,4 +1,5 @@
-// Frame time of the title, introduction, results and high-score screens, headless and unpaced:
+// Frame time of the title, introduction, results and high-score screens (also with names of a
+// megabyte in the table), headless and unpaced:
 // the time between successive flips while each screen runs, as median and 99th percentile.
 #include <stdlib.h>
 #include <unistd.h>
@@ -113,5 +114,13 @@ int main(int argc, char** argv) {
   SetFlipHook(nullptr);
   Report("high score: name entry", entry);
   Report("high score: table", table);
+
+  // The table with a name of a megabyte in every row, as a damaged or hostile scores.dat can
+  // hold: only what fits in the column is drawn.
+  InjectKey(KeyEscape, false);  // still down from leaving the table above
+  FlipScreen();
+  for (ScoreEntry& row : ScoreTable) row.name.assign(std::size_t{1} << 20, 'M');
+  OverallScore = -2147483647;  // no entry: straight to the table
+  Measure("high score: table, 1 MiB names", RunHighScoreScreen, [&](long f) { Key(KeyEscape, frames, f); });
   return 0;
 }

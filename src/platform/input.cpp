@@ -106,7 +106,7 @@ void PumpInput() {
   }
   Platform.input = std::move(frame);
   if (lostTextures) RebuildTextures();
-  if (quit && Hooks.quit != nullptr) Hooks.quit();
+  if ((quit || WindowLost()) && Hooks.quit != nullptr) Hooks.quit();
 }
 
 int MouseMoveX() {

@@ -93,10 +93,25 @@ void SeedRandom(uint32_t seed);  // start-up seeds it once from the tick count
 int RandomInt(int n);            // uniform 0..n inclusive
 uint32_t TickCount();            // milliseconds since start
 void PauseMs(int milliseconds);  // blocking
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-// Writes a temporary file beside the path, flushes it to disk and renames it over the path,
-// so the path holds the old bytes or the new ones, never a torn mix. False leaves the old file.
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes);
+bool ReadWholeFile(const std::string& path, std::string& bytes);  // any readable file, whole (tests, tools)
+
+// Reads a regular file (through symbolic links) without ever blocking, and never more than
+// `limit` bytes. A FIFO, device or directory is not opened at all. TooLarge leaves the first
+// `limit` bytes in `bytes`; every other result but Read leaves it empty.
+enum class FileRead { Read, Missing, NotRegular, TooLarge, Failed };
+FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes);
+// Where a save of `path` lands: through symbolic links to the file they lead to, when that is
+// a regular file or not there yet; a link to anything else is replaced itself.
+std::string SaveTarget(const std::string& path);
+// An exclusive lock for a read-modify-write of `path`: flock on "<save target>.lock", waiting
+// up to 10 s for another holder. Returns the lock (>= 0), or -1 with the reason in `error`.
+int LockForUpdate(const std::string& path, std::string* error);
+void Unlock(int lock);
+// Writes a temporary file of its own beside the save target, flushes it to disk and renames it
+// over the target, so the target holds the old bytes or the new ones, never a torn mix or an
+// empty file. A read-only target or a directory in its place is refused. False leaves the old
+// file as it was and puts the reason, one line, in `error`.
+bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 // ---------------------------------------------------------------- music output device
 // The one mixer device also carries the music ring; see src/music/audio_device.h.
@@ -119,8 +134,12 @@ void InjectMouseMotion(int dx);
 void InjectMouseButton(int button, bool down);
 void InjectKey(int key, bool down, bool shift = false);
 void InjectQuit();                        // as if the window were closed
+void InjectWindowLoss();                  // as if the window were destroyed: the next flip quits
+void InjectDisplayLoss();                 // as if the display connection broke: quits at once
 uint32_t ReadScreenPixel(int x, int y);   // 0xBBGGRR of the back buffer in 640 x 480 coordinates
+long SoundPlays(int id);                  // times PlaySound has started sound `id` since it was loaded
 bool SaveScreenshot(const std::string& path);  // the back buffer as a BMP file
 
-// Runs when the window is closed or the process is told to quit (SIGTERM, SIGINT).
+// Runs when the window is closed or goes away, the display connection breaks, or the process
+// is told to quit (SIGTERM, SIGINT). With the display lost it must not return.
 void SetQuitHandler(void (*handler)());

@@ -59,6 +59,7 @@ struct InputFrame {
 struct SoundEffect {
   Mix_Chunk* chunk = nullptr;
   int channel = 0;  // each sound owns one mixer channel, so playing it again restarts it
+  long plays = 0;   // times PlaySound started it
 };
 
 // Everything that lives between InitPlatform and ClosePlatform; ClosePlatform assigns a fresh record.
@@ -130,3 +131,6 @@ void RebuildTextures();  // after a lost device: back buffer, sprites, 3-D sprit
 void FreeSprites();
 void PumpInput();      // polls every pending event into Platform.input
 void ShutDownSound();  // unhooks the music, frees the chunks, closes the mixer
+void WatchForWindowLoss();  // on X: a destroyed window or a lost connection becomes a quit request
+bool WindowLost();          // the window or the display went away: the flip asks to quit
+bool DisplayLost();         // the display connection is gone: nothing of it may be touched

@@ -129,7 +129,13 @@ bool LoadSound(int id, const void* wav, std::size_t size) {
 void PlaySound(int id) {
   const auto found = Platform.sounds.find(id);
   if (found == Platform.sounds.end()) return;
+  ++found->second.plays;
   Mix_PlayChannel(found->second.channel, found->second.chunk, 0);
+}
+
+long SoundPlays(int id) {
+  const auto found = Platform.sounds.find(id);
+  return found == Platform.sounds.end() ? 0 : found->second.plays;
 }
 
 void ShutDownSound() {

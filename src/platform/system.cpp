@@ -1,8 +1,10 @@
 // Bring-up and shut-down of the platform, failure reports, random numbers, time and files.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +108,7 @@ bool InitPlatform() {
   } else {
     ReportFailure("no display to show the game on");
   }
+  if (Platform.videoUp) WatchForWindowLoss();
 
   // The tick count just after SDL_Init is nearly always the same, so the high-resolution
   // counter (also time since an arbitrary start) supplies the varying bits.
@@ -117,6 +120,14 @@ bool InitPlatform() {
 void ClosePlatform() {
   if (!Platform.sdlUp) return;
   ShutDownSound();
+  if (WindowLost()) {
+    // Every call that reaches the lost window or connection would fail again inside this
+    // shut-down (and SDL hands such late errors to Xlib's handler, which ends the process
+    // with code 1): the window, its textures and the connection end with the process.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Platform = PlatformState{};
+    return;
+  }
   FreeSprites();
   if (Platform.backBuffer != nullptr) SDL_DestroyTexture(Platform.backBuffer);
   if (Platform.renderer != nullptr) SDL_DestroyRenderer(Platform.renderer);
@@ -165,26 +176,151 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return ok;
 }
 
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".tmp";
-  // O_EXCL: a stale file or anything else already at the temporary name is not ours to clobber.
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0 && errno == EEXIST) {
+namespace {
+
+constexpr int LockPatienceMs = 10000;
+
+std::string Describe(const std::string& what, int error) {
+  return what + " (" + std::strerror(error) + ")";
+}
+
+// Root passes every permission check, so for root a file counts as read-only when none of
+// its write bits is set: the user's chmod is respected all the same.
+bool WritableByUs(const std::string& path, const struct stat& info) {
+  if (geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  return access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes) {
+  bytes.clear();
+  // Looked at before it is opened: opening a FIFO for reading would wait for a writer, and
+  // opening a device can have effects of its own.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+  if (!S_ISREG(info.st_mode)) return FileRead::NotRegular;
+  // Non-blocking all the same, in case something else took the name in between.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return FileRead::NotRegular;
+  }
+  // One byte past the limit tells a file that is too large from one that just fits.
+  const std::size_t want = limit + 1;
+  bytes.resize(std::min<std::size_t>(want, static_cast<std::size_t>(info.st_size) + 1));
+  std::size_t got = 0;
+  bool failed = false;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() >= want) break;
+      bytes.resize(std::min(want, bytes.size() * 2 + 4096));  // the file grew since fstat
+    }
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  if (failed) {
+    bytes.clear();
+    return FileRead::Failed;
+  }
+  bytes.resize(std::min(got, limit));
+  return got > limit ? FileRead::TooLarge : FileRead::Read;
+}
+
+std::string SaveTarget(const std::string& path) {
+  std::string at = path;
+  for (int hop = 0; hop < 40; ++hop) {
     struct stat info {};
-    if (lstat(temporary.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(temporary.c_str()) == 0) {
-      fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (lstat(at.c_str(), &info) != 0) {
+      // A link to a file that is not there yet: the save creates it where the link points.
+      return errno == ENOENT && at != path ? at : path;
+    }
+    if (S_ISREG(info.st_mode)) return at;
+    if (!S_ISLNK(info.st_mode)) return path;  // a device, FIFO or directory is never written through
+    std::string link(4096, '\0');
+    const ssize_t length = readlink(at.c_str(), link.data(), link.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return path;
+    link.resize(static_cast<std::size_t>(length));
+    at = link[0] == '/' ? link : DirectoryOf(at) + "/" + link;
+  }
+  return path;  // a loop of links: replace the name itself
+}
+
+int LockForUpdate(const std::string& path, std::string* error) {
+  const std::string lockPath = SaveTarget(path) + ".lock";
+  const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error != nullptr) *error = Describe("cannot create the lock file " + lockPath, errno);
+    return -1;
+  }
+  // A save holds the lock for a moment. One that is held far longer belongs to a game that
+  // hangs or is stopped: the save gives up rather than hang this game too.
+  for (int waited = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; waited += 10) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      if (error != nullptr) *error = Describe("cannot lock " + lockPath, errno);
+      close(fd);
+      return -1;
+    }
+    if (waited >= LockPatienceMs) {
+      if (error != nullptr) *error = lockPath + " is held by another game that does not let go";
+      close(fd);
+      return -1;
+    }
+    SDL_Delay(10);
+  }
+  return fd;
+}
+
+void Unlock(int lock) {
+  // The lock file stays: removing it would let a waiting saver lock a file nobody else sees.
+  if (lock >= 0) close(lock);
+}
+
+bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error != nullptr) *error = why;
+    return false;
+  };
+  const std::string target = SaveTarget(path);
+  mode_t mode = 0644;
+  struct stat info {};
+  if (lstat(target.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return fail(target + " is a directory");
+    if (S_ISREG(info.st_mode)) {
+      if (!WritableByUs(target, info)) return fail(target + " is read-only");
+      mode = info.st_mode & 07777;
     }
   }
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+  // A name of its own for every save, so two games saving at once never share a file.
+  const std::size_t slash = target.find_last_of('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temporary = DirectoryOf(target) + "/." + base + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return fail(Describe("cannot write beside " + target, errno));
+  int written = 0;
+  if (!WriteAll(fd, bytes)) {
+    written = errno;
+  } else if (fchmod(fd, mode) != 0 || fsync(fd) != 0) {
+    written = errno;
+  }
+  if (close(fd) != 0 && written == 0) written = errno;
+  if (written != 0) {
     unlink(temporary.c_str());
-    return false;
+    return fail(Describe("cannot write " + target, written));
+  }
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int renamed = errno;
+    unlink(temporary.c_str());
+    return fail(Describe("cannot replace " + target, renamed));
   }
   // The new bytes are in place; syncing the directory makes the rename itself durable.
   // Its failure cannot bring the old file back, so it does not turn the result into false.
-  const int directory = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directory = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory >= 0) {
     fsync(directory);
     close(directory);

@@ -1,5 +1,6 @@
 // The high-score screen: name entry over falling flakes when the score qualifies, then the table until Escape.
 #include <string>
+#include <string_view>
 
 #include "effects/effects.h"
 #include "platform/platform.h"
@@ -15,6 +16,18 @@ constexpr int LargeFont = 1;
 constexpr std::size_t NameLimit = 14;
 constexpr int StarLayer = 1;
 constexpr int LastStar = 50;
+// The table's columns. A name of NameLimit letters in 20-pixel cells ends at x 100 + 15 * 20 =
+// 400; the score's first cell starts at 390 + 20 = 410, clear of it.
+constexpr int NameColumn = 100;
+constexpr int ScoreColumn = 390;
+
+// Where the screen is, for a quit request that arrives in the middle of it.
+struct HighScoreProgress {
+  bool running = false;  // between entry and the save
+  bool typing = false;   // the name entry is open; `name` is not in the table yet
+  std::string name;
+};
+HighScoreProgress Progress;
 
 void DrawBars() {
   ClearScreen(0);
@@ -23,17 +36,20 @@ void DrawBars() {
   End3D();
 }
 
-// Only the first character typed in a frame counts, and only a lower-case letter: Shift, digits,
-// space and punctuation add nothing.
-void TakeTypedLetter(std::string& name) {
-  const std::string typed = TypedCharacters();
-  if (typed.empty()) return;
-  const char first = typed[0];
-  if (first >= 'a' && first <= 'z' && name.size() < NameLimit) name += static_cast<char>(first - 32);
+// Every letter typed in the frame counts, in order, in upper case whether it came with Shift,
+// Caps Lock or neither; digits, space and punctuation add nothing.
+void TakeTypedLetters(std::string& name) {
+  for (const char typed : TypedCharacters()) {
+    if (name.size() >= NameLimit) return;
+    if (typed >= 'a' && typed <= 'z') name += static_cast<char>(typed - 'a' + 'A');
+    if (typed >= 'A' && typed <= 'Z') name += typed;
+  }
 }
 
 std::string EnterName() {
-  std::string name;
+  std::string& name = Progress.name;
+  name.clear();
+  Progress.typing = true;
   int32_t angle = 0;
   for (;;) {
     FlipScreen();
@@ -42,7 +58,7 @@ std::string EnterName() {
     if (angle > 360) angle = -360;
     const float sway = SinDeg(static_cast<float>(angle));
     DrawStarLayer(StarLayer, LastStar, 0, 0, 640, 480, sway, sway + 1.5f);
-    TakeTypedLetter(name);
+    TakeTypedLetters(name);
     if (KeyReleased(KeyBackspace) && !name.empty()) name.pop_back();
     DrawFontText(LargeFont, name, 170, 250, 20, 20, 255);
     DrawFontText(LargeFont, "INSERT YOUR NAME", 140, 150, 16, 16, 255);
@@ -59,25 +75,43 @@ void ShowTable() {
     for (int row = 1; row <= 10; ++row) {
       const int y = 50 + 30 * row;
       DrawFontText(LargeFont, std::to_string(row), 70, y, 16, 15, 255);
-      DrawFontText(LargeFont, GetScoreName(row), 100, y, 20, 20, 255);
-      DrawFontText(LargeFont, std::to_string(GetScoreValue(row)), 350, y, 20, 20, 255);
+      // A name from the file may be of any length (a megabyte is possible): only what fits
+      // before the score column is drawn. The stored name keeps every byte.
+      const std::string name = GetScoreName(row);
+      DrawFontText(LargeFont, std::string_view(name).substr(0, NameLimit), NameColumn, y, 20, 20, 255);
+      DrawFontText(LargeFont, std::to_string(GetScoreValue(row)), ScoreColumn, y, 20, 20, 255);
     }
     DrawFontText(LargeFont, "ESC-EXIT", 240, 450, 15, 15, 255);
     if (KeyDown(KeyEscape)) leaving = true;
   }
 }
 
+// The save at the end of the screen, by Escape or by a quit request; 0 saved, 1 not.
+int SaveTable() {
+  Progress = HighScoreProgress{};
+  return SaveScoreTable() == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int RunHighScoreScreen() {
   Song* song = PlayScreenTune(OpenNameEntryModule);
+  Progress = HighScoreProgress{};
+  Progress.running = true;
   if (GetScoreValue(10) < OverallScore) {
     const std::string name = EnterName();
+    Progress.typing = false;
     InsertScore(name, OverallScore);
   }
   ShowTable();
   // The music is stopped before the file is written.
   FreeSong(song);
-  SaveScoreTable();
-  return 0;
+  return SaveTable();
+}
+
+int SaveHighScoresOnQuit() {
+  if (!Progress.running) return 0;
+  // As Return then Escape would: the name typed so far goes into the table, which is saved.
+  if (Progress.typing) InsertScore(Progress.name, OverallScore);
+  return SaveTable();
 }

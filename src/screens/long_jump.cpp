@@ -80,8 +80,8 @@ void RunUp(JumpState& state, int mouseDx) {
 }
 
 void TakeOff(JumpState& state) {
-  // Restarted every frame, so it plays through only once the take-off is over.
-  PlaySound(TakeOffSound);
+  // Once per take-off, as it begins: restarted on every frame of the phase it would stutter.
+  if (state.takeOffTimer == 0) PlaySound(TakeOffSound);
   state.takeOffTimer += 1;
   DrawStreet(-state.athleteX);
   const int timer = state.takeOffTimer;

@@ -67,30 +67,17 @@ void Steer(RoadState& state, const RoadKeys& keys) {
   if (state.speed < 0) state.speed = 0;
 }
 
-void MoveAlongTrack(RoadState& state) {
+void MoveAlongTrack(const RoadState& state) {
+  // The speed is never negative, so the roller only ever moves forwards: landing exactly on a
+  // segment boundary is offset 0 of the next segment, and neither moves it back nor stops it.
   TrackOffset += state.speed;
-  if (TrackOffset >= SegmentLength) {
+  while (TrackOffset >= SegmentLength) {
     TrackOffset -= SegmentLength;
     TrackIndex += 1;
-  }
-  // Acts only on a segment boundary, since the speed is never negative.
-  if (TrackOffset <= 0) {
-    if (TrackIndex > 2) {
-      TrackOffset += SegmentLength;
-      TrackIndex -= 1;
-    } else {
-      TrackOffset = 0;
-      TrackIndex = 0;
-    }
-  }
-  if (TrackIndex < 0) {
-    TrackIndex = 0;
-    TrackOffset = 0;
   }
   if (TrackIndex < 1) {
     TrackIndex = 1;
     TrackOffset = 0;
-    state.speed = 0;
   }
 }
 

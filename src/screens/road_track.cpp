@@ -113,11 +113,21 @@ void ProjectRoad(RoadRows& out) {
     }
     const int16_t centre = int16_t(RoundHalfEven(-cameraX + xOffset + 320.0f));
     const TrackSegment& segment = SegmentAt(seg);
+    // A post segment has its pair of posts once, on the row where the segment begins: the
+    // nearest of its rows, the one whose next step towards the viewer lies in the segment
+    // before. (Drawn on every row of the segment, the posts would stack into a fence.)
+    // The peek repeats the next pass's own arithmetic, so it agrees with where seg changes.
+    const bool startsSegment = pos - 1.0f / (scale / Shrink) < 0.0f;
+    const bool posts = segment.post != 0 && startsSegment;
     // Only a row strictly below the one computed before it shows: that hides rows that
     // share a screen line and the road falling away behind a crest.
     if ((rowY > previousRow && rowY >= 0) || r == RowsAhead - 1) {
-      out.rows[out.count++] = RoadRow{
-          float(centre), segment.width / 2, float(rowY + 150), scale, segment.striped != 0, segment.post != 0, r};
+      out.rows[out.count++] =
+          RoadRow{float(centre), segment.width / 2, float(rowY + 150), scale, segment.striped != 0, posts, r, seg};
+    } else if (posts && rowY == previousRow && out.count > 0 && out.rows[out.count - 1].y == float(rowY + 150)) {
+      // The segment's first row shares its screen line with a farther row, which is the one
+      // drawn there: the posts go on that row, so they still stand at their line.
+      out.rows[out.count - 1].post = true;
     }
     previousRow = rowY;
   }

@@ -35,8 +35,9 @@ struct RoadRow {
   float y = 0.0f;  // screen line
   float scale = 0.0f;
   bool striped = false;
-  bool post = false;
-  int depth = 0;  // 899 farthest .. 0 nearest
+  bool post = false;  // the segment's pair of posts stands on this row (its first row only)
+  int depth = 0;      // 899 farthest .. 0 nearest
+  int segment = 0;    // index into Track
 };
 struct RoadRows {
   std::array<RoadRow, 900> rows;

@@ -2,6 +2,7 @@
 #include "screens/score_table.h"
 
 #include <cstddef>
+#include <cstdio>
 
 #include "platform/platform.h"
 
@@ -12,16 +13,23 @@ std::string ScoreFileName;
 namespace {
 
 constexpr int DefaultRows = 10;
-// A damaged or foreign scores.dat is read only this far: the table never grows past
-// MaxRowsRead rows and never looks past the first MaxBytesRead bytes, however big the file.
-constexpr std::size_t MaxRowsRead = 1000;
-constexpr std::size_t MaxBytesRead = 1 << 20;
+// A damaged or foreign scores.dat is read only this far: never more than MaxBytesRead bytes
+// and MaxRowsRead rows, however big the file. A real table is ten short rows; the room above
+// that keeps odd but honest files (a name of a megabyte, a few thousand rows) whole.
+constexpr std::size_t MaxRowsRead = 100000;
+constexpr std::size_t MaxBytesRead = std::size_t{4} << 20;
 
 constexpr unsigned char Cr = 0x0D;
 constexpr unsigned char Lf = 0x0A;
 
-void PadWithEmptyRows() {
-  while (static_cast<int>(ScoreTable.size()) < ScoreTableRows) ScoreTable.push_back({});
+// What the last load or save found in the file, to tell whether another game has saved since.
+FileRead LoadedRead = FileRead::Missing;
+std::string LoadedBytes;
+bool LoadedCut = false;                // the file went past the caps; its rows are not all in the table
+std::vector<ScoreEntry> AddedEntries;  // rows InsertScore placed since then
+
+void PadWithEmptyRows(std::vector<ScoreEntry>& table) {
+  while (static_cast<int>(table.size()) < ScoreTableRows) table.push_back({});
 }
 
 // A name runs up to a CR, an LF, a NUL or the end; a CR takes one LF after it along.
@@ -50,11 +58,64 @@ int32_t ReadScore(const std::string& bytes, std::size_t end, std::size_t& at) {
   return static_cast<int32_t>(value);
 }
 
+// The rows of the file's bytes. When the bytes are only the start of a larger file, the row
+// the cut runs through is left out rather than read as a shorter name and a wrong score.
+std::vector<ScoreEntry> ParseRows(const std::string& bytes, bool bytesCut, bool& cut) {
+  std::vector<ScoreEntry> rows;
+  cut = bytesCut;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (rows.size() == MaxRowsRead) {
+      cut = true;
+      break;
+    }
+    ScoreEntry entry;
+    entry.name = ReadName(bytes, bytes.size(), at);
+    const std::size_t scoreStart = at;
+    entry.score = ReadScore(bytes, bytes.size(), at);
+    const bool whole = at - scoreStart == 4 && (at < bytes.size() || !bytesCut);
+    if (bytesCut && !whole) break;
+    rows.push_back(std::move(entry));
+  }
+  PadWithEmptyRows(rows);
+  return rows;
+}
+
+std::string FileBytes(const std::vector<ScoreEntry>& table) {
+  std::string bytes;
+  for (const ScoreEntry& entry : table) {
+    bytes += entry.name;
+    bytes += static_cast<char>(Cr);
+    bytes += static_cast<char>(Lf);
+    const uint32_t value = static_cast<uint32_t>(entry.score);
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+  }
+  return bytes;
+}
+
+// Only strictly better rows stay above, so the newest of equal scores goes on top.
+int PlaceRow(std::vector<ScoreEntry>& table, const ScoreEntry& entry) {
+  int better = 0;
+  for (const ScoreEntry& row : table) {
+    if (row.score > entry.score) ++better;
+  }
+  if (better < ScoreTableRows) {
+    table.insert(table.begin() + better, entry);
+    table.pop_back();
+  }
+  return better;
+}
+
 const ScoreEntry* RowAt(int row) {
   if (ScoreTable.empty()) return nullptr;
   if (row < 1) row = 1;
   if (row > static_cast<int>(ScoreTable.size())) row = static_cast<int>(ScoreTable.size());
   return &ScoreTable[static_cast<std::size_t>(row - 1)];
+}
+
+int FailSave(const std::string& reason) {
+  std::fprintf(stderr, "zub: the high scores were not saved: %s; the old file is left as it was\n", reason.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -66,49 +127,69 @@ void InitScoreTable(int rows, const std::string& fileName) {
 
 int LoadScoreTable() {
   std::string bytes;
-  if (!ReadWholeFile(ScoreFileName, bytes)) {
+  const FileRead read = ReadRegularFile(ScoreFileName, MaxBytesRead, bytes);
+  AddedEntries.clear();
+  LoadedRead = read;
+  LoadedCut = false;
+  if (read != FileRead::Read && read != FileRead::TooLarge) {
+    // Missing, unreadable, or not a file at all (a FIFO, a device, a directory): no rows.
+    LoadedBytes.clear();
     ScoreTable.clear();
-    PadWithEmptyRows();
+    PadWithEmptyRows(ScoreTable);
     return 0;
   }
-  ScoreTable.clear();
-  const std::size_t end = bytes.size() < MaxBytesRead ? bytes.size() : MaxBytesRead;
-  std::size_t at = 0;
-  while (at < end && ScoreTable.size() < MaxRowsRead) {
-    ScoreEntry entry;
-    entry.name = ReadName(bytes, end, at);
-    entry.score = ReadScore(bytes, end, at);
-    ScoreTable.push_back(std::move(entry));
-  }
-  PadWithEmptyRows();
+  ScoreTable = ParseRows(bytes, read == FileRead::TooLarge, LoadedCut);
+  LoadedBytes = std::move(bytes);
   return 1;
 }
 
 int SaveScoreTable() {
+  std::string error;
+  const int lock = LockForUpdate(ScoreFileName, &error);
+  if (lock < 0) return FailSave(error);
+  // Under the lock, the file is read again: if another game has saved since this one loaded,
+  // this game's new rows go into that table, so both games keep their scores.
   std::string bytes;
-  for (const ScoreEntry& entry : ScoreTable) {
-    bytes += entry.name;
-    bytes += static_cast<char>(Cr);
-    bytes += static_cast<char>(Lf);
-    const uint32_t value = static_cast<uint32_t>(entry.score);
-    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+  const std::string target = SaveTarget(ScoreFileName);
+  const FileRead read = ReadRegularFile(target, MaxBytesRead, bytes);
+  if (read == FileRead::Failed) {
+    Unlock(lock);
+    return FailSave(target + " cannot be read");
   }
-  // Written beside the file and renamed over it: a crash mid-save leaves the old table or the new one.
-  return ReplaceFileAtomically(ScoreFileName, bytes) ? 1 : 0;
+  if (read == FileRead::TooLarge || (read == FileRead::Read && LoadedCut && bytes == LoadedBytes)) {
+    // Only part of it could be read: writing the table would throw the rest away.
+    Unlock(lock);
+    return FailSave(target + " holds more than a score table can (" + std::to_string(MaxBytesRead) + " bytes or " +
+                    std::to_string(MaxRowsRead) + " rows)");
+  }
+  std::vector<ScoreEntry> table = ScoreTable;
+  if (read == FileRead::Read && !(LoadedRead == FileRead::Read && bytes == LoadedBytes)) {
+    bool cut = false;
+    table = ParseRows(bytes, false, cut);
+    if (cut) {
+      Unlock(lock);
+      return FailSave(target + " holds more than a score table can (" + std::to_string(MaxRowsRead) + " rows)");
+    }
+    for (const ScoreEntry& entry : AddedEntries) PlaceRow(table, entry);
+  }
+  std::string written = FileBytes(table);
+  const bool saved = ReplaceFileAtomically(ScoreFileName, written, &error);
+  Unlock(lock);
+  if (!saved) return FailSave(error);
+  ScoreTable = std::move(table);
+  AddedEntries.clear();
+  LoadedRead = FileRead::Read;
+  LoadedBytes = std::move(written);
+  LoadedCut = false;
+  return 1;
 }
 
 int InsertScore(const std::string& name, int32_t score) {
   if (ScoreTableRows == 0) ScoreTableRows = DefaultRows;
-  int better = 0;
-  for (const ScoreEntry& entry : ScoreTable) {
-    if (entry.score > score) ++better;
-  }
-  if (better < ScoreTableRows) {
-    // Only strictly better rows stay above, so the newest of equal scores goes on top.
-    ScoreTable.insert(ScoreTable.begin() + better, ScoreEntry{name, score});
-    ScoreTable.pop_back();
-  }
-  return better;
+  const ScoreEntry entry{name, score};
+  const int position = PlaceRow(ScoreTable, entry);
+  if (position < ScoreTableRows) AddedEntries.push_back(entry);
+  return position;
 }
 
 std::string GetScoreName(int row) {

@@ -9,6 +9,11 @@ void RunMountainRunning();   // contest 1: writes MountainRoundScores
 void RunRoadRolling();       // contest 2: writes RollingScore
 void RunLongJump();          // contest 3: writes JumpResults
 int RunResultsScreen();      // sums OverallScore
-int RunHighScoreScreen();    // name entry when qualified, the table until Escape, then saves
+int RunHighScoreScreen();    // name entry when qualified, the table until Escape, then saves;
+                             // 0 when saved, 1 when the save failed (said on stderr)
+// For a quit request (window closed or gone, SIGTERM, SIGINT) while the high-score screen runs:
+// puts the name typed so far into the table and saves it, as Return and Escape would. Call it
+// with the music stopped. 0 when saved or when the screen is not running, 1 when the save failed.
+int SaveHighScoresOnQuit();
 
 extern int32_t IntroBlink;  // 1 while the introduction screen shows the blinking face

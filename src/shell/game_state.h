@@ -68,9 +68,13 @@ int CheckQuitKey();              // Escape down: shuts the program down and does
 // ---------------------------------------------------------------- start-up, sequence, shut-down
 void ResetGameState();   // every global above back to its start-up value
 void StartUp();          // the start-up steps: facilities, effects, score table, screen, assets
-void RunScreenSequence();  // title, the contests with their introductions, results, high scores
+// Title, the contests with their introductions, results, high scores; returns the exit code:
+// 0, or 1 when the high-score table could not be saved.
+int RunScreenSequence();
 extern int SequenceStep;   // the step of the sequence running now, 1..10 (0 before the first)
-[[noreturn]] void ShutDown();  // closes every facility, the music output included; exit code 0
+// Closes every facility, the music output included, and ends the process with the code: 0 for
+// every ordinary end (Escape included), 1 after a failed save of the table.
+[[noreturn]] void ShutDown(int exitCode = 0);
 // Replaces how ShutDown ends the process (tests); the handler must not return.
 using ExitHandler = void (*)(int code);
 void SetExitHandler(ExitHandler handler);

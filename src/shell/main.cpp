@@ -3,6 +3,5 @@
 
 int main() {
   StartUp();
-  RunScreenSequence();
-  ShutDown();
+  ShutDown(RunScreenSequence());
 }

@@ -141,7 +141,13 @@ void LoadBlackGroup() {
   }
 }
 
-void QuitFromWindow() { ShutDown(); }
+// The window was closed or went away, or the process was told to quit. In a contest nothing
+// is saved (as with Escape there); on the high-score screen the table is saved first, with the
+// music already stopped, as the screen itself would.
+void QuitFromWindow() {
+  StopOutput();
+  ShutDown(SaveHighScoresOnQuit());
+}
 
 [[noreturn]] void FailStartUp() {
   ClosePlatform();
@@ -189,7 +195,7 @@ void StartUp() {
 
 int SequenceStep = 0;
 
-void RunScreenSequence() {
+int RunScreenSequence() {
   SequenceStep = 1;
   RunTitleScreen();
   SequenceStep = 2;
@@ -209,12 +215,12 @@ void RunScreenSequence() {
   SequenceStep = 9;
   RunResultsScreen();
   SequenceStep = 10;
-  RunHighScoreScreen();
+  return RunHighScoreScreen();
 }
 
-void ShutDown() {
+void ShutDown(int exitCode) {
   StopOutput();
   ClosePlatform();
-  CurrentExitHandler(0);
-  std::exit(0);  // a handler that returns still ends the process
+  CurrentExitHandler(exitCode);
+  std::exit(exitCode);  // a handler that returns still ends the process
 }

@@ -41,37 +41,79 @@ TEST_F(FileTest, ReplaceWritesNewBytesAndLeavesNoTemporary) {
   EXPECT_EQ(Read(path), "second");
   ASSERT_TRUE(ReplaceFileAtomically(path, ""));
   EXPECT_EQ(Read(path), "");
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 1);
 }
 
-TEST_F(FileTest, ReplaceClearsAStaleTemporaryFile) {
+// Every save writes a temporary of its own: what another saver has in flight, or a crash left
+// behind, is neither used nor removed.
+TEST_F(FileTest, ReplaceLeavesOtherSaversTemporariesAlone) {
   const std::string path = Path("scores.dat");
-  ASSERT_TRUE(ReplaceFileAtomically(path + ".tmp", "left over from a crash, much longer than the new bytes"));
+  const std::string other = Path(".scores.dat.OTHER1");
+  ASSERT_TRUE(ReplaceFileAtomically(other, "another game's bytes"));
+  ASSERT_TRUE(ReplaceFileAtomically(Path("scores.dat.tmp"), "left over from a crash"));
   ASSERT_TRUE(ReplaceFileAtomically(path, "new"));
   EXPECT_EQ(Read(path), "new");
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(Read(other), "another game's bytes");
+  EXPECT_EQ(Read(Path("scores.dat.tmp")), "left over from a crash");
 }
 
-// Each way to fail must report false and leave the old file as it was. (The tests run as root,
-// so permissions cannot make a write fail; directories in the way do.)
-TEST_F(FileTest, FailedReplaceKeepsTheOldFile) {
+// Each way to fail must report false with a reason and leave the old file as it was.
+TEST_F(FileTest, FailedReplaceKeepsTheOldFileAndSaysWhy) {
   const std::string path = Path("scores.dat");
   ASSERT_TRUE(ReplaceFileAtomically(path, "old"));
+  std::string error;
 
-  fs::create_directory(path + ".tmp");
-  EXPECT_FALSE(ReplaceFileAtomically(path, "new")) << "temporary name taken by a directory";
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_FALSE(ReplaceFileAtomically(path, "new", &error)) << "a read-only file";
+  EXPECT_NE(error.find("read-only"), std::string::npos) << error;
   EXPECT_EQ(Read(path), "old");
-  EXPECT_TRUE(fs::is_directory(path + ".tmp")) << "not ours to remove";
-  fs::remove(path + ".tmp");
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
 
   const std::string directoryTarget = Path("a_directory");
   fs::create_directory(directoryTarget);
-  EXPECT_FALSE(ReplaceFileAtomically(directoryTarget, "new")) << "the target is a directory";
+  EXPECT_FALSE(ReplaceFileAtomically(directoryTarget, "new", &error)) << "the target is a directory";
+  EXPECT_NE(error.find("directory"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_directory(directoryTarget));
-  EXPECT_FALSE(fs::exists(directoryTarget + ".tmp")) << "the temporary must be cleaned up";
 
-  EXPECT_FALSE(ReplaceFileAtomically(Path("missing/scores.dat"), "new"));
+  EXPECT_FALSE(ReplaceFileAtomically(Path("missing/scores.dat"), "new", &error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(Path("missing")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 2) << "no temporaries";
+}
+
+TEST_F(FileTest, TheSaveTargetFollowsLinksToFilesButNeverToAnythingElse) {
+  fs::create_directory(Path("real"));
+  ASSERT_TRUE(ReplaceFileAtomically(Path("real/table"), "x"));
+  fs::create_symlink("real/table", Path("to_file"));
+  fs::create_symlink("to_file", Path("to_link"));
+  fs::create_symlink("real/not_yet", Path("to_missing"));
+  fs::create_symlink("/dev/zero", Path("to_device"));
+  fs::create_symlink("real", Path("to_directory"));
+  fs::create_symlink("loop", Path("loop"));
+  EXPECT_EQ(SaveTarget(Path("to_file")), Path("real/table"));
+  EXPECT_EQ(SaveTarget(Path("to_link")), Path("real/table"));
+  EXPECT_EQ(SaveTarget(Path("to_missing")), Path("real/not_yet"));
+  EXPECT_EQ(SaveTarget(Path("to_device")), Path("to_device"));
+  EXPECT_EQ(SaveTarget(Path("to_directory")), Path("to_directory"));
+  EXPECT_EQ(SaveTarget(Path("loop")), Path("loop"));
+  EXPECT_EQ(SaveTarget(Path("plain")), Path("plain"));
+}
+
+TEST_F(FileTest, ReadRegularFileReadsFilesUpToTheLimitAndNothingElse) {
+  std::string bytes = "untouched";
+  EXPECT_EQ(ReadRegularFile(Path("absent"), 100, bytes), FileRead::Missing);
+  EXPECT_EQ(bytes, "");
+  ASSERT_TRUE(ReplaceFileAtomically(Path("ten"), "0123456789"));
+  EXPECT_EQ(ReadRegularFile(Path("ten"), 10, bytes), FileRead::Read);
+  EXPECT_EQ(bytes, "0123456789");
+  EXPECT_EQ(ReadRegularFile(Path("ten"), 9, bytes), FileRead::TooLarge);
+  EXPECT_EQ(bytes, "012345678");
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);  // nobody writes it: opening would block
+  EXPECT_EQ(ReadRegularFile(Path("fifo"), 100, bytes), FileRead::NotRegular);
+  EXPECT_EQ(ReadRegularFile(directory.string(), 100, bytes), FileRead::NotRegular);
+  fs::create_symlink("/dev/zero", Path("zero"));
+  EXPECT_EQ(ReadRegularFile(Path("zero"), 100, bytes), FileRead::NotRegular);
+  EXPECT_EQ(bytes, "");
 }
 
 TEST_F(FileTest, ReadWholeFileFailsOnMissingFilesWithoutTouchingTheBuffer) {

@@ -1,6 +1,7 @@
 // The high-score screen run headless: qualifying, typing a name, the table until Escape, and the save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -137,7 +138,7 @@ TEST_F(HighScoreScreen, TypingAName) {
 
   const std::vector<Case> cases = {
       {"lower-case letters", taps({{'a', false}, {'b', false}, {'c', false}}), "ABC"},
-      {"shifted letters are ignored", taps({{'a', true}, {'b', false}, {'c', true}}), "B"},
+      {"shifted letters count in upper case", taps({{'a', true}, {'b', false}, {'c', true}}), "ABC"},
       {"digits, space and punctuation add nothing",
        taps({{'1', false}, {' ', false}, {'9', false}, {'.', false}, {'-', false}, {'d', false}}), "D"},
       {"fourteen letters at most", fifteen, "ABCDEFGHIJKLMN"},
@@ -145,7 +146,7 @@ TEST_F(HighScoreScreen, TypingAName) {
       {"backspace on an empty name", taps({{KeyBackspace, false}, {KeyBackspace, false}, {'e', false}}), "E"},
       {"backspace removes the last letter", taps({{'a', false}, {'b', false}, {KeyBackspace, false}, {'c', false}}),
        "AC"},
-      {"two letters in one frame add one", together, "AC"},
+      {"two letters released in one frame both count", together, "ABC"},
       {"escape does nothing while typing", taps({{'a', false}, {KeyEscape, false}, {'b', false}}), "AB"},
       {"return with an empty name", {}, ""},
   };
@@ -182,6 +183,133 @@ TEST_F(HighScoreScreen, TheTableRunsUntilEscapeAndIsThenSaved) {
   }
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(bytes.substr(0, 6), "ROW1\r\n");
+}
+
+// Keys typed faster than the frames: every letter pressed and released within one frame
+// arrives in that frame's typed characters, and each one counts, in order.
+TEST_F(HighScoreScreen, EveryLetterTypedWithinOneFrameCountsInOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, bool>> keys;  // key, Shift held
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"abcDEF", {{'a', false}, {'b', false}, {'c', false}, {'d', true}, {'e', true}, {'f', true}}, "ABCDEF"},
+      {"ten letters",
+       {{'q', false},
+        {'w', false},
+        {'e', false},
+        {'r', false},
+        {'t', false},
+        {'y', false},
+        {'u', false},
+        {'i', false},
+        {'o', false},
+        {'p', false}},
+       "QWERTYUIOP"},
+      {"digits, space and punctuation between letters",
+       {{'z', false}, {'1', false}, {' ', false}, {'.', false}, {'u', true}, {'-', false}, {'b', false}},
+       "ZUB"},
+      {"the same letter twice", {{'o', false}, {'o', false}, {'h', true}}, "OOH"},
+  };
+  for (const Case& c : cases) {
+    SetTable(std::vector<int32_t>(10, 0));
+    OverallScore = 1234;
+    SetInputScript([&](long frame) {
+      if (frame == 3) {
+        for (auto [key, shift] : c.keys) {
+          InjectKey(key, true, shift);
+          InjectKey(key, false, shift);
+        }
+      }
+      if (frame == 6) InjectKey(KeyReturn, true);
+      if (frame == 7) InjectKey(KeyReturn, false);
+      if (frame == 10) InjectKey(KeyEscape, true);
+      if (frame == 11) InjectKey(KeyEscape, false);
+    });
+    RunHighScoreScreen();
+    ReleaseEverything();
+    EXPECT_EQ(GetScoreName(1), c.name) << c.what;
+  }
+  // Sixteen letters in one frame: the name stops at fourteen.
+  SetTable(std::vector<int32_t>(10, 0));
+  SetInputScript([&](long frame) {
+    if (frame == 3) {
+      for (int i = 0; i < 16; ++i) {
+        InjectKey('a' + i, true);
+        InjectKey('a' + i, false);
+      }
+    }
+    if (frame == 6) InjectKey(KeyReturn, true);
+    if (frame == 7) InjectKey(KeyReturn, false);
+    if (frame == 10) InjectKey(KeyEscape, true);
+    if (frame == 11) InjectKey(KeyEscape, false);
+  });
+  RunHighScoreScreen();
+  ReleaseEverything();
+  EXPECT_EQ(GetScoreName(1), "ABCDEFGHIJKLMN");
+}
+
+// The first frame of the table: the pixels of row 1's band.
+std::vector<uint32_t> RowOneWith(const std::string& name, int32_t score) {
+  ScoreTable[0] = {name, score};
+  OverallScore = -2147483647;  // no entry
+  WaveCounter = 500;           // the same chain position in every run
+  std::vector<uint32_t> pixels;
+  SetInputScript([&](long frame) {
+    if (frame == 2) {
+      for (int y = 78; y < 102; ++y)
+        for (int x = 0; x < 640; ++x) pixels.push_back(PixelAt(x, y));
+      InjectKey(KeyEscape, true);
+    }
+    if (frame == 3) InjectKey(KeyEscape, false);
+  });
+  RunHighScoreScreen();
+  ReleaseEverything();
+  return pixels;
+}
+
+// The columns in which two pictures of row 1 differ: the leftmost and the rightmost.
+std::pair<int, int> ChangedColumns(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int left = 640;
+  int right = -1;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const int x = static_cast<int>(i % 640);
+    left = std::min(left, x);
+    right = std::max(right, x);
+  }
+  return {left, right};
+}
+
+// A name of the full fourteen letters, in the widest letters, ends before its score begins,
+// whatever the score.
+TEST_F(HighScoreScreen, AFullLengthNameStandsClearOfItsScore) {
+  const std::string fullName(14, 'W');
+  for (int32_t score : {40160, -2147483647 - 1, 7}) {
+    const std::vector<uint32_t> withName = RowOneWith(fullName, score);
+    const std::vector<uint32_t> withoutName = RowOneWith("", score);
+    // Another score with the same number of digits shows where the score's digits are drawn.
+    const std::string digits = std::to_string(score);
+    std::string other = digits;
+    for (char& c : other) c = c == '-' ? '-' : (c == '1' ? '8' : '1');
+    const std::vector<uint32_t> otherScore = RowOneWith(fullName, std::stoi(other));
+    const auto [nameLeft, nameRight] = ChangedColumns(withName, withoutName);
+    const auto [scoreLeft, scoreRight] = ChangedColumns(withName, otherScore);
+    ASSERT_LE(nameLeft, nameRight) << "the name shows";
+    ASSERT_LE(scoreLeft, scoreRight) << "the score shows";
+    EXPECT_LT(nameRight, scoreLeft) << "name and score " << score << " overlap";
+    EXPECT_LT(scoreRight, 640) << "the score fits on the screen";
+  }
+}
+
+// A name longer than the column (here a megabyte, which a file can hold) is drawn cut to the
+// fourteen letters that fit; the stored name keeps every byte.
+TEST_F(HighScoreScreen, ALongNameIsDrawnCutToWhatFitsAndKeptWhole) {
+  const std::string huge(std::size_t{1} << 20, 'M');
+  const std::vector<uint32_t> cut = RowOneWith(std::string(14, 'M'), 5);
+  EXPECT_EQ(RowOneWith(huge, 5), cut);
+  EXPECT_EQ(GetScoreName(1), huge);
 }
 
 // The pixels of row 1's name column in the first frame of the table.

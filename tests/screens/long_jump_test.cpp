@@ -94,6 +94,23 @@ TEST_F(LongJump, TheTakeOffComesPast360AndLasts41Frames) {
   }
 }
 
+TEST_F(LongJump, EachTakeOffPlaysItsSoundOnceAsItBegins) {
+  for (int jump = 1; jump <= 3; ++jump) {
+    state.phase = JumpPhase::RunUp;
+    state.athleteX = 359.9f;
+    state.runSpeed = 0.5f;
+    const long before = SoundPlays(TakeOffSound);
+    Pass();
+    ASSERT_EQ(state.phase, JumpPhase::TakeOff) << "jump " << jump;
+    EXPECT_EQ(SoundPlays(TakeOffSound), before) << "the run-up's last frame is silent, jump " << jump;
+    Pass();
+    EXPECT_EQ(SoundPlays(TakeOffSound), before + 1) << "the first take-off frame starts it, jump " << jump;
+    for (int i = 0; i < 40; ++i) Pass();
+    ASSERT_EQ(state.phase, JumpPhase::Flight) << "jump " << jump;
+    EXPECT_EQ(SoundPlays(TakeOffSound), before + 1) << "and no later frame restarts it, jump " << jump;
+  }
+}
+
 TEST_F(LongJump, TheFlightAlternatesTwoFramesUntilTheStreetHasScrolledPast800) {
   state.phase = JumpPhase::Flight;
   state.flightX = 361.0f;

@@ -122,7 +122,7 @@ TEST_F(Road, LeavingTheRoadStopsTheChairAndPutsItBack) {
   }
 }
 
-TEST_F(Road, TheRollerMovesAlongTheSegmentsAndStopsOnTheBoundaryIntoSegmentTwo) {
+TEST_F(Road, TheRollerMovesAlongTheSegmentsAndABoundaryIsOffsetZeroOfTheNextOne) {
   struct Case {
     int index;
     int offset;
@@ -132,8 +132,8 @@ TEST_F(Road, TheRollerMovesAlongTheSegmentsAndStopsOnTheBoundaryIntoSegmentTwo) 
     int speedAfter;
   };
   const std::vector<Case> cases = {
-      {1, 100, 11, 1, 110, 10}, {1, 295, 11, 2, 5, 10}, {1, 290, 11, 1, 0, 0},
-      {2, 290, 11, 2, 300, 10}, {5, 295, 6, 5, 300, 5}, {1, 0, 0, 1, 0, 0},
+      {1, 100, 11, 1, 110, 10}, {1, 295, 11, 2, 5, 10}, {1, 290, 11, 2, 0, 10}, {2, 290, 11, 3, 0, 10},
+      {5, 295, 6, 6, 0, 5},     {1, 0, 0, 1, 0, 0},     {1, 299, 2, 2, 0, 1},   {7, 0, 1, 7, 0, 0},
   };
   for (const Case& c : cases) {
     TrackIndex = c.index;
@@ -146,8 +146,36 @@ TEST_F(Road, TheRollerMovesAlongTheSegmentsAndStopsOnTheBoundaryIntoSegmentTwo) 
   }
 }
 
+// Every speed the roller can have, landing exactly on the boundary into segment 2 or passing
+// it: the roller keeps its speed (less the frame's slowing) and never moves back.
+TEST_F(Road, NoSpeedStopsOrTurnsBackTheRollerOverTheBoundaryIntoSegmentTwo) {
+  for (int speed = 2; speed <= 101; ++speed) {
+    const int moved = speed - 1;  // the frame slows the chair by one before it moves
+    // Landing exactly on the boundary, just past it, and from the segment's last unit.
+    for (int offset : {SegmentLength - moved, SegmentLength - moved + 1, SegmentLength - 1}) {
+      if (offset >= SegmentLength) continue;
+      TrackIndex = 1;
+      TrackOffset = offset;
+      RollerLateral = 0;
+      state.speed = speed;
+      Drive();
+      ASSERT_EQ(state.speed, moved) << "speed " << speed << " from offset " << offset;
+      ASSERT_EQ(TrackIndex, 2) << "speed " << speed << " from offset " << offset;
+      ASSERT_EQ(TrackOffset, offset + moved - SegmentLength) << "speed " << speed << " from offset " << offset;
+    }
+  }
+  // Only leaving the road still stops the chair there.
+  TrackIndex = 1;
+  TrackOffset = 250;
+  RollerLateral = 125;
+  state.speed = 51;
+  Drive();
+  EXPECT_EQ(state.speed, 0);
+  EXPECT_EQ(TrackIndex, 2);
+  EXPECT_EQ(TrackOffset, 0);
+}
+
 TEST_F(Road, EveryThirtyFirstFrameEarnsHalfTheSpeedAndTheScoreFollowsByOne) {
-  // Away from segment 1, where a speed of 100 would stop dead on the boundary into segment 2.
   TrackIndex = 10;
   state.speed = 100;
   for (int frame = 1; frame <= 100; ++frame) {

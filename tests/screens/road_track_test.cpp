@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -131,6 +132,42 @@ TEST(ProjectRoad, RowsGoStrictlyDownTheScreenFromFarToNear) {
   }
 }
 
+TEST(ProjectRoad, EachPostSegmentAheadHasItsPairOnceOnTheRowWhereItBegins) {
+  Generator.seed(5);
+  BuildTrack(Uniform);
+  // Bends but no hills, so no crest hides a segment.
+  for (TrackSegment& segment : Track) segment.hill = 0;
+  for (int start : {1, 9, 10, 57, 300}) {
+    for (int offset : {0, 1, 150, 299}) {
+      const std::string where = std::to_string(start) + "/" + std::to_string(offset);
+      TrackIndex = start;
+      TrackOffset = offset;
+      RollerLateral = 0;
+      ProjectRoad(Rows);
+      std::map<int, int> pairs;  // segment -> rows carrying its posts
+      for (int i = 0; i < Rows.count; ++i) {
+        const RoadRow& row = Rows.rows[i];
+        if (!row.post) continue;
+        ++pairs[row.segment];
+        // Where a segment spans several lines, its posts stand on its nearest row.
+        if (row.depth < 500) {
+          for (int j = i + 1; j < Rows.count; ++j) {
+            ASSERT_NE(Rows.rows[j].segment, row.segment)
+                << "a nearer row of segment " << row.segment << " from " << where;
+          }
+        }
+      }
+      for (const auto& [segment, count] : pairs) EXPECT_EQ(count, 1) << "segment " << segment << " from " << where;
+      // Every post segment that begins in front of the roller, out to where the rows crowd
+      // onto single lines, shows its pair.
+      for (int segment = start + 1; segment <= start + 12; ++segment) {
+        if (Track[segment].post == 0) continue;
+        EXPECT_EQ(pairs.count(segment), 1u) << "segment " << segment << " from " << where;
+      }
+    }
+  }
+}
+
 TEST(ProjectRoad, TheCameraShiftsTheNearRoadAndTheFarRoadReturnsToTheCentre) {
   MakeStraightLevelRoad();
   RollerLateral = 50;  // camera 200 to the right: the road moves left under it
@@ -240,6 +277,43 @@ TEST_F(RoadDrawing, PostsStandOnTheRowAtTheKerbs) {
   EXPECT_GT(litIn(468, 276), 24 * 24 / 8);
   EXPECT_EQ(litIn(172 - 30, 276), 0);  // nothing beside them
   EXPECT_EQ(Sprite3DWidth(RoadPostSprite3D), 24);
+}
+
+// A straight level road whose only post segment is `postSegment`, drawn from segment 1:
+// the pixels the posts change form one post on each side, as tall as one post on its row.
+TEST_F(RoadDrawing, APostSegmentShowsOnePairNotAFence) {
+  for (int postSegment : {2, 3, 5, 8}) {
+    MakeStraightLevelRoad();
+    Draw(DrawRoad);
+    std::vector<uint32_t> bare(640 * 480);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) bare[y * 640 + x] = PixelAt(x, y);
+    Track[postSegment].post = 1;
+    ProjectRoad(Rows);
+    int postRows = 0;
+    float postSize = 0.0f;
+    for (int i = 0; i < Rows.count; ++i) {
+      if (!Rows.rows[i].post) continue;
+      ++postRows;
+      postSize = 96.0f * Rows.rows[i].scale;
+    }
+    ASSERT_EQ(postRows, 1) << "segment " << postSegment;
+    Draw(DrawRoad);
+    for (int side = 0; side < 2; ++side) {
+      int top = 480;
+      int bottom = -1;
+      for (int y = 0; y < 480; ++y) {
+        for (int x = side * 320; x < side * 320 + 320; ++x) {
+          if (PixelAt(x, y) == bare[y * 640 + x]) continue;
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+      ASSERT_GE(bottom, 0) << "no post on side " << side << " of segment " << postSegment;
+      // One post covers about postSize lines (and the row's two-line grass band it stands on).
+      EXPECT_LE(bottom - top + 1, int(std::lround(postSize)) + 3) << "side " << side << " of segment " << postSegment;
+    }
+  }
 }
 
 TEST_F(RoadDrawing, TheLevelStartIsSymmetricAboutTheCentreUpToItsHorizon) {

@@ -1,18 +1,25 @@
 // The high-score table and scores.dat: the byte format, inserts, damaged files and safe saving.
 #include "screens/score_table.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,6 +32,13 @@ std::string Le32(int32_t value) {
 
 std::string Row(const std::string& name, int32_t score) {
   return name + "\r\n" + Le32(score);
+}
+
+// A ten-row table whose best row is `name` with 999.
+std::string OldFileFor(const std::string& name) {
+  std::string file = Row(name, 999);
+  for (int i = 0; i < 9; ++i) file += Row("", 0);
+  return file;
 }
 
 class ScoreFile : public ::testing::Test {
@@ -58,9 +72,33 @@ class ScoreFile : public ::testing::Test {
     for (const ScoreEntry& e : ScoreTable) out.push_back(e.score);
     return out;
   }
+  // Files in the directory other than the table and its lock file: temporaries left behind.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "scores.dat" && name != "scores.dat.lock") names.push_back(name);
+    }
+    return names;
+  }
+  // Saves and returns the save's result with what it said on stderr.
+  static int SaveSaying(std::string& said) {
+    testing::internal::CaptureStderr();
+    const int result = SaveScoreTable();
+    said = testing::internal::GetCapturedStderr();
+    return result;
+  }
   std::string directory;
   std::string path;
 };
+
+// A failed save says so in exactly one line, naming the file.
+void ExpectOneLineAbout(const std::string& said, const std::string& what) {
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(said.rfind("zub: ", 0), 0u) << said;
+  EXPECT_NE(said.find("scores.dat"), std::string::npos) << said;
+  EXPECT_NE(said.find(what), std::string::npos) << said;
+}
 
 TEST_F(ScoreFile, TenEmptyRowsRoundTripByteForByte) {
   std::string file;
@@ -280,22 +318,132 @@ TEST_F(ScoreFile, BinaryJunkLoadsWithoutHarm) {
   }
 }
 
-TEST_F(ScoreFile, ReadingStopsAfterAThousandRows) {
+TEST_F(ScoreFile, AFileOfMoreRowsThanTheCapShowsTheFirstAndIsNeverCutBySaving) {
   std::string file;
-  for (int i = 0; i < 5000; ++i) file += Row("", i);
+  for (int i = 0; i < 150000; ++i) file += Row("", i);
   Write(file);
   EXPECT_EQ(LoadScoreTable(), 1);
-  ASSERT_EQ(ScoreTable.size(), 1000u);
-  EXPECT_EQ(GetScoreValue(1000), 999);
+  ASSERT_EQ(ScoreTable.size(), 100000u);
+  EXPECT_EQ(GetScoreValue(100000), 99999);
+  std::string said;
+  EXPECT_EQ(SaveSaying(said), 0);
+  ExpectOneLineAbout(said, "more than a score table");
+  EXPECT_EQ(Read(), file);
 }
 
-TEST_F(ScoreFile, ReadingStopsAfterOneMegabyte) {
-  // One name of three megabytes: only the first megabyte is looked at.
-  Write(std::string(3 << 20, 'A'));
+TEST_F(ScoreFile, ANameOfAMegabyteRoundTripsWholeWithTheRowsAfterIt) {
+  const std::string longName(std::size_t{1} << 20, 'A');
+  const std::string file = Row(longName, 4321) + Row("B", 7);
+  Write(file);
   EXPECT_EQ(LoadScoreTable(), 1);
   ASSERT_EQ(ScoreTable.size(), 10u);
-  EXPECT_EQ(GetScoreName(1).size(), std::size_t{1} << 20);
-  EXPECT_EQ(GetScoreValue(1), 0);
+  EXPECT_EQ(GetScoreName(1), longName);
+  EXPECT_EQ(GetScoreValue(1), 4321);
+  EXPECT_EQ(GetScoreName(2), "B");
+  EXPECT_EQ(GetScoreValue(2), 7);
+  ASSERT_EQ(SaveScoreTable(), 1);
+  std::string expected = file;
+  for (int i = 0; i < 8; ++i) expected += Row("", 0);
+  EXPECT_EQ(Read(), expected);
+}
+
+// A file past the byte cap (here a large sparse one): the rows wholly inside the cap load, the
+// row the cap cuts through does not (no shortened name, no wrong score), and a save refuses to
+// replace a file it could not read whole.
+TEST_F(ScoreFile, AFileLargerThanTheCapLoadsItsWholeRowsAndIsNeverOverwritten) {
+  const std::string head = Row("FIRST", 300) + Row("SECOND", 200) + std::string(std::size_t{5} << 20, 'N');
+  Write(head);
+  {
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t{200} << 20), 0);  // 200 MB, the rest a hole of zero bytes
+    close(fd);
+  }
+  EXPECT_EQ(LoadScoreTable(), 1);
+  ASSERT_EQ(ScoreTable.size(), 10u);
+  EXPECT_EQ(GetScoreName(1), "FIRST");
+  EXPECT_EQ(GetScoreName(2), "SECOND");
+  EXPECT_EQ(GetScoreName(3), "") << "the cut row is left out";
+  EXPECT_EQ(GetScoreValue(3), 0);
+  InsertScore("NEW", 250);
+  std::string said;
+  EXPECT_EQ(SaveSaying(said), 0);
+  ExpectOneLineAbout(said, "more than a score table");
+  EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t{200} << 20);
+  std::ifstream in(path, std::ios::binary);
+  std::string start(head.size(), '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  EXPECT_TRUE(start == head);
+}
+
+// A FIFO (which nobody writes), a directory, a device behind a link: the load opens none of
+// them, so it never blocks, and gives ten empty rows.
+TEST_F(ScoreFile, AnythingButARegularFileLoadsAsEmptyRowsWithoutBlocking) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+      {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"a link to itself", [](const std::string& p) { std::filesystem::create_symlink(p, p); }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(path);
+    c.make(path);
+    SetScores({5, 4, 3});
+    EXPECT_EQ(LoadScoreTable(), 0) << c.what;
+    ASSERT_EQ(ScoreTable.size(), 10u) << c.what;
+    for (int row = 1; row <= 10; ++row) {
+      EXPECT_EQ(GetScoreName(row), "") << c.what;
+      EXPECT_EQ(GetScoreValue(row), 0) << c.what;
+    }
+  }
+}
+
+// What a FIFO or a device link held is never written through: the usual atomic replace puts a
+// regular file in its place.
+TEST_F(ScoreFile, AFifoOrADeviceLinkIsReplacedByTheTableNeverWrittenThrough) {
+  for (bool fifo : {true, false}) {
+    std::filesystem::remove_all(path);
+    if (fifo) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/null", path);
+    }
+    LoadScoreTable();
+    InsertScore("NEW", 77);
+    ASSERT_EQ(SaveScoreTable(), 1) << (fifo ? "fifo" : "device link");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+    EXPECT_EQ(Read().substr(0, 9), Row("NEW", 77));
+    EXPECT_EQ(Read().size(), 9u + 9 * 6);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  }
+}
+
+TEST_F(ScoreFile, ASymlinkedFileIsUpdatedThroughTheLinkInTheTargetsDirectory) {
+  const std::string elsewhere = directory + "/shared";
+  std::filesystem::create_directory(elsewhere);
+  const std::string target = elsewhere + "/table.dat";
+  std::ofstream(target, std::ios::binary) << OldFileFor("OLD");
+  std::filesystem::create_symlink("shared/table.dat", path);  // relative, as users make them
+  EXPECT_EQ(LoadScoreTable(), 1);
+  EXPECT_EQ(GetScoreName(1), "OLD");
+  InsertScore("NEW", 5000);
+  ASSERT_EQ(SaveScoreTable(), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
+  EXPECT_EQ(std::filesystem::read_symlink(path), "shared/table.dat");
+  std::ifstream in(target, std::ios::binary);
+  const std::string saved(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(saved.substr(0, 9), Row("NEW", 5000));
+  EXPECT_EQ(Read(), saved);
+  // Nothing but the table and its lock in the target's directory; nothing new beside the link.
+  std::vector<std::string> there;
+  for (const auto& entry : std::filesystem::directory_iterator(elsewhere)) there.push_back(entry.path().filename());
+  std::sort(there.begin(), there.end());
+  EXPECT_EQ(there, (std::vector<std::string>{"table.dat", "table.dat.lock"}));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{"shared"});
 }
 
 // The old file as it was before a failed save: ten rows, the best called OLD.
@@ -321,7 +469,7 @@ TEST_F(ScoreFile, ASaveThatBreaksOffMidWriteKeepsTheOldFile) {
   signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(Read(), OldFile());
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(ScoreFile, AProcessKilledDuringTheSaveLeavesTheOldFile) {
@@ -372,7 +520,7 @@ TEST_F(ScoreFile, AReadOnlyDirectoryFailsTheSaveAndKeepsTheOldFile) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
   EXPECT_EQ(Read(), OldFile());
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(ScoreFile, ANameInAMissingDirectoryFailsTheSave) {
@@ -380,6 +528,222 @@ TEST_F(ScoreFile, ANameInAMissingDirectoryFailsTheSave) {
   LoadScoreTable();
   EXPECT_EQ(SaveScoreTable(), 0);
   EXPECT_FALSE(std::filesystem::exists(directory + "/missing"));
+}
+
+TEST_F(ScoreFile, AReadOnlyFileOrADirectoryInItsPlaceFailsTheSaveWithOneLine) {
+  Write(OldFile());
+  LoadScoreTable();
+  InsertScore("NEW", 5000);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  std::string said;
+  EXPECT_EQ(SaveSaying(said), 0);
+  ExpectOneLineAbout(said, "read-only");
+  EXPECT_EQ(Read(), OldFile());
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0444u) << "the user's read-only file stays read-only";
+  EXPECT_TRUE(Leftovers().empty());
+
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  std::ofstream(path + "/inside") << "kept";
+  EXPECT_EQ(SaveSaying(said), 0);
+  ExpectOneLineAbout(said, "directory");
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(std::filesystem::file_size(path + "/inside"), 4u);
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// A writable file keeps its permission bits through the replace.
+TEST_F(ScoreFile, TheSaveKeepsTheFilesPermissions) {
+  Write(OldFile());
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  LoadScoreTable();
+  InsertScore("NEW", 5000);
+  ASSERT_EQ(SaveScoreTable(), 1);
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A really full disk: a tiny file system of its own, filled up. It needs a mount, so it runs
+// in a child with a mount namespace of its own (root only, as the tests run here).
+TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  const std::string disk = directory + "/disk";
+  std::filesystem::create_directory(disk);
+  const std::string log = directory + "/said";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      _exit(10);
+    }
+    const std::string file = disk + "/scores.dat";
+    std::ofstream(file, std::ios::binary) << OldFile();
+    {
+      std::ofstream filler(disk + "/filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
+      }
+    }
+    InitScoreTable(10, file);
+    LoadScoreTable();
+    for (int i = 0; i < 500; ++i) ScoreTable.push_back({std::string(100, 'F'), 1});
+    InsertScore("NEW", 5000);
+    if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(11);
+    const int result = SaveScoreTable();
+    std::fflush(stderr);
+    std::ifstream in(file, std::ios::binary);
+    const std::string after(std::istreambuf_iterator<char>(in), {});
+    int leftovers = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+      const std::string name = entry.path().filename();
+      leftovers += name != "scores.dat" && name != "scores.dat.lock" && name != "filler" ? 1 : 0;
+    }
+    _exit(result != 0 ? 12 : after != OldFile() ? 13 : leftovers != 0 ? 14 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "10 no mount, 12 saved, 13 old file changed, 14 temporary left";
+  std::ifstream in(log);
+  const std::string said(std::istreambuf_iterator<char>(in), {});
+  ExpectOneLineAbout(said, "No space left on device");
+}
+
+// Two games that loaded the same table, each with a new row, saving at the same moment: the
+// lock and the re-read keep both rows.
+TEST_F(ScoreFile, TwoGamesSavingAtOnceBothKeepTheirRows) {
+  for (int round = 0; round < 20; ++round) {
+    Write(OldFile());
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> games;
+    for (int game = 0; game < 2; ++game) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(go[1]);
+        LoadScoreTable();
+        InsertScore(game == 0 ? "FIRST" : "SECOND", 500 + game);
+        char start = 0;
+        if (read(go[0], &start, 1) != 0) _exit(3);  // both wait here until the pipe closes
+        _exit(SaveScoreTable() == 1 ? 0 : 1);
+      }
+      games.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t game : games) {
+      int status = 0;
+      waitpid(game, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    LoadScoreTable();
+    EXPECT_EQ(GetScoreName(1), "OLD") << "round " << round;
+    EXPECT_EQ(GetScoreName(2), "SECOND") << "round " << round;
+    EXPECT_EQ(GetScoreValue(2), 501) << "round " << round;
+    EXPECT_EQ(GetScoreName(3), "FIRST") << "round " << round;
+    EXPECT_EQ(GetScoreValue(3), 500) << "round " << round;
+    EXPECT_EQ(ScoreTable.size(), 10u);
+    EXPECT_TRUE(Leftovers().empty());
+  }
+}
+
+// Is `bytes` a table some saver below wrote: ten rows, each a name of letters and a score?
+bool IsWholeTable(const std::string& bytes) {
+  std::size_t at = 0;
+  for (int row = 0; row < 10; ++row) {
+    const std::size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos || end + 6 > bytes.size()) return false;
+    for (std::size_t i = at; i < end; ++i) {
+      if (bytes[i] < 'A' || bytes[i] > 'Z') return false;
+    }
+    at = end + 6;
+  }
+  return at == bytes.size();
+}
+
+// Savers keep saving while a reader reads the file as fast as it can: the reader only ever
+// sees a whole table, never an empty or torn one.
+TEST_F(ScoreFile, AReaderNeverSeesAnEmptyOrTornFileWhileGamesSave) {
+  Write(OldFile());
+  std::vector<pid_t> savers;
+  for (int game = 0; game < 2; ++game) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0; i < 150; ++i) {
+        LoadScoreTable();
+        InsertScore(std::string(static_cast<std::size_t>(1 + i % 13), game == 0 ? 'A' : 'B'), 1000 + i);
+        if (SaveScoreTable() != 1) _exit(1);
+      }
+      _exit(0);
+    }
+    savers.push_back(child);
+  }
+  long reads = 0;
+  long bad = 0;
+  std::string firstBad;
+  for (;;) {
+    int status = 0;
+    bool running = false;
+    for (pid_t& saver : savers) {
+      if (saver > 0 && waitpid(saver, &status, WNOHANG) == 0) running = true;
+    }
+    if (!running) break;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    ++reads;
+    if (!IsWholeTable(bytes)) {
+      if (bad++ == 0) firstBad = bytes;
+    }
+  }
+  EXPECT_GT(reads, 100);
+  EXPECT_EQ(bad, 0) << "of " << reads << " reads; the first had " << firstBad.size() << " bytes";
+  LoadScoreTable();
+  EXPECT_EQ(GetScoreValue(1), 1149);
+}
+
+// A saver killed at any moment of its save (holding the lock, writing its temporary, renaming)
+// leaves the old table or the new one, never an empty or torn file, and the next save goes on.
+TEST_F(ScoreFile, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewTable) {
+  std::mt19937 random(77);
+  std::string oldFile = OldFile();
+  int sawOld = 0;
+  int sawNew = 0;
+  for (int round = 0; round < 60; ++round) {
+    Write(oldFile);
+    LoadScoreTable();
+    // A big table makes the write take a while, so the kill lands at every step.
+    for (int i = 0; i < 3000; ++i) ScoreTable.push_back({"FILLER", 0});
+    InsertScore("NEW", 5000);
+    const std::string newFile = [] {
+      std::string file;
+      for (const ScoreEntry& e : ScoreTable) file += Row(e.name, e.score);
+      return file;
+    }();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(SaveScoreTable() == 1 ? 0 : 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string after = Read();
+    ASSERT_TRUE(after == oldFile || after == newFile) << "round " << round << ": " << after.size() << " bytes";
+    (after == oldFile ? sawOld : sawNew) += 1;
+  }
+  EXPECT_GT(sawOld, 0) << "no kill landed before the rename (" << sawNew << " after it)";
+  // Killed savers leave at most their temporaries; the lock is free and the next save works.
+  Write(oldFile);
+  LoadScoreTable();
+  InsertScore("AFTER", 7000);
+  EXPECT_EQ(SaveScoreTable(), 1);
+  LoadScoreTable();
+  EXPECT_EQ(GetScoreName(1), "AFTER");
 }
 
 }  // namespace

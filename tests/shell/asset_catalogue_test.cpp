@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -332,6 +333,25 @@ TEST(StarSheet, FirstCellIsEmpty) {
   ASSERT_TRUE(sheet.error.empty()) << sheet.error;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) ASSERT_EQ(sheet.At(x, y), kMagenta) << "at " << x << ", " << y;
+}
+
+// Once the athlete has flown, the long jump writes its distance, score and "CONTEST FINISHED"
+// over street x 930..1410, y 270..340 (the street scrolled by about 800, drawn at y 70). The
+// street there must be calm: hardly any sharp step from one pixel to the next across a row,
+// such as the letters and stripes of advertising boards or bright lane lines would make.
+TEST(Street, TheLongJumpsResultTextsStandOnACalmSurface) {
+  const Picture street = DecodeBmp(Find("images/street.bmp"));
+  ASSERT_TRUE(street.error.empty()) << street.error;
+  auto luma = [](Rgb c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; };
+  int sharp = 0;
+  int area = 0;
+  for (int y = 270; y < 340; ++y) {
+    for (int x = 930; x < 1410; ++x) {
+      ++area;
+      if (std::abs(luma(street.At(x + 1, y)) - luma(street.At(x, y))) > 24) ++sharp;
+    }
+  }
+  EXPECT_LT(sharp, area / 200) << sharp << " sharp steps in " << area << " pixels";
 }
 
 // ------------------------------------------------------------------ sound effects

@@ -2,6 +2,7 @@
 // screen order and tunes, by a scripted player; and games ended early by Escape.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 
 #include "platform/platform.h"
 #include "screens/road_track.h"
@@ -35,12 +37,26 @@ std::string Row(const std::string& name, int32_t score) {
   return row;
 }
 
+// A scratch directory shared by a death test and its child. The child of a "threadsafe" death
+// test runs the test body again in a new process, so a name made from its own pid would be
+// another directory: the parent hands its name down in the environment under `key`.
+std::string DeathTestDirectory(const std::string& key) {
+  if (const char* inherited = std::getenv(key.c_str()); inherited != nullptr) return inherited;
+  const std::string directory = (std::filesystem::temp_directory_path() / (key + "-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(directory);
+  setenv(key.c_str(), directory.c_str(), 1);
+  return directory;
+}
+
 // A player who clicks through the screens, shakes the mouse as fast as the game counts,
 // drives with Up and steers back towards the road centre, and types a name.
 struct ScriptedPlayer {
   std::string name = "ZUBTESTER";
   int escapeAtStep = 0;   // press Escape once this step has run escapeAfter frames
   long escapeAfter = 0;
+  int quitAtStep = 0;     // or ask to quit once this step has run quitAfter frames
+  long quitAfter = 0;
+  void (*quit)() = nullptr;
   bool skipContests = false;  // end each contest early with F12 (before the Escape step)
   int step = 0;
   long stepFrame = 0;     // frames flipped since the step began
@@ -53,7 +69,8 @@ struct ScriptedPlayer {
     }
     ++stepFrame;
     if (escapeAtStep == step && stepFrame == escapeAfter) InjectKey(KeyEscape, true);
-    if (skipContests && step != escapeAtStep && (step == 3 || step == 5 || step == 7)) {
+    if (quitAtStep == step && stepFrame == quitAfter) quit();
+    if (skipContests && step != escapeAtStep && step != quitAtStep && (step == 3 || step == 5 || step == 7)) {
       if (stepFrame == 60) InjectKey(KeyF12, true);
       if (stepFrame == 62) InjectKey(KeyF12, false);
     }
@@ -167,17 +184,13 @@ class EscapeDuringContest : public ::testing::TestWithParam<int> {};
 TEST_P(EscapeDuringContest, EndsWithCodeZeroAndLeavesTheScoreFileAlone) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const int step = GetParam();
-  const std::string directory =
-      (std::filesystem::temp_directory_path() / ("zub-escape-" + std::to_string(getpid()) + "-" + std::to_string(step)))
-          .string();
-  std::filesystem::create_directories(directory);
+  const std::string directory = DeathTestDirectory("ZUB_ESCAPE_" + std::to_string(step));
   const std::string original = Row("KEEP", 4321) + Row("ME", 99);
   WriteFile(directory + "/scores.dat", original);
-  setenv("ZUB_ESCAPE_DIR", directory.c_str(), 1);
 
   EXPECT_EXIT(
       {
-        StartHeadlessGameIn(3, std::getenv("ZUB_ESCAPE_DIR"));
+        StartHeadlessGameIn(3, directory);
         InitScoreTable(10, "scores.dat");
         LoadScoreTable();
         ScriptedPlayer player;
@@ -198,5 +211,125 @@ INSTANTIATE_TEST_SUITE_P(EachContest, EscapeDuringContest, ::testing::Values(3, 
                            return info.param == 3 ? std::string("MountainRun")
                                                   : info.param == 5 ? std::string("RoadRoll") : std::string("LongJump");
                          });
+
+// Every way the game can be told to stop from outside: the window closed (SDL's quit event,
+// also what SIGTERM and SIGINT become), the window destroyed, the display connection lost.
+struct QuitWay {
+  const char* name;
+  void (*quit)();
+};
+constexpr QuitWay QuitWays[] = {
+    {"WindowClosed", [] { InjectQuit(); }},
+    {"Sigterm", [] { raise(SIGTERM); }},
+    {"Sigint", [] { raise(SIGINT); }},
+    {"WindowDestroyed", [] { InjectWindowLoss(); }},
+    {"DisplayLost", [] { InjectDisplayLoss(); }},
+};
+
+// Where the request comes: a contest, the name entry with part of the name typed, the table.
+struct QuitPlace {
+  const char* name;
+  int step;
+  long after;  // frames into the step
+  bool saves;
+};
+constexpr QuitPlace QuitPlaces[] = {
+    {"MountainRun", 3, 30, false},
+    {"RoadRoll", 5, 30, false},
+    {"LongJump", 7, 30, false},
+    {"NameEntry", 10, 15, true},
+    {"Table", 10, 60, true},
+};
+
+// A table every score beats, so the scripted player always gets to type.
+std::string LowTable() {
+  std::string file;
+  for (int row = 1; row <= 10; ++row) file += Row("OLD" + std::to_string(row), -1000 - row);
+  return file;
+}
+
+class QuitRequest : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+// Each ends the game with exit code 0 through the shut-down that joins the music thread (a
+// thread left running would abort the process instead). In a contest scores.dat stays byte
+// for byte as it was; on the name entry and the table it is saved as Escape would, with the
+// name typed so far.
+TEST_P(QuitRequest, EndsCleanlyAndSavesOnlyOnTheHighScoreScreen) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QuitWay way = QuitWays[std::get<0>(GetParam())];
+  const QuitPlace place = QuitPlaces[std::get<1>(GetParam())];
+  const std::string directory = DeathTestDirectory(std::string("ZUB_QUIT_") + way.name + "_" + place.name);
+  WriteFile(directory + "/scores.dat", LowTable());
+
+  EXPECT_EXIT(
+      {
+        StartHeadlessGameIn(3, directory);
+        InitScoreTable(10, "scores.dat");
+        LoadScoreTable();
+        ScriptedPlayer player;
+        player.skipContests = true;
+        player.quitAtStep = place.step;
+        player.quitAfter = place.after;
+        player.quit = way.quit;
+        SetInputScript(std::ref(player));
+        RunScreenSequence();
+        std::_Exit(9);  // reaching the end means the quit request was lost
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string saved = ReadFile(directory + "/scores.dat");
+  if (!place.saves) {
+    EXPECT_EQ(saved, LowTable());
+  } else {
+    // Row 1 is the player's, named with what was typed; the old rows follow, the last dropped.
+    const std::size_t end = saved.find("\r\n");
+    ASSERT_NE(end, std::string::npos);
+    const std::string name = saved.substr(0, end);
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(std::string("ZUBTESTER").rfind(name, 0), 0u) << name;
+    if (std::string(place.name) == "Table") {
+      EXPECT_EQ(name, "ZUBTESTER");
+    }
+    std::string old;
+    for (int row = 1; row <= 9; ++row) old += Row("OLD" + std::to_string(row), -1000 - row);
+    EXPECT_EQ(saved.substr(end + 6), old);
+  }
+  std::filesystem::remove_all(directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayAndPlace, QuitRequest,
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 5)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                           return std::string(QuitWays[std::get<0>(info.param)].name) + "In" +
+                                  QuitPlaces[std::get<1>(info.param)].name;
+                         });
+
+// A save that fails at the end of the game, by Escape or by a quit request, says so in one
+// line and ends the game with a non-zero code; what is in the way stays as it was.
+TEST(GameEnd, AFailedSaveSaysSoAndEndsWithANonZeroCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const bool byQuit : {false, true}) {
+    const std::string directory = DeathTestDirectory(byQuit ? "ZUB_FAILED_SAVE_QUIT" : "ZUB_FAILED_SAVE_ESCAPE");
+    std::filesystem::create_directories(directory + "/scores.dat");
+    WriteFile(directory + "/scores.dat/inside", "kept");
+    EXPECT_EXIT(
+        {
+          StartHeadlessGameIn(3, directory);
+          InitScoreTable(10, "scores.dat");
+          LoadScoreTable();
+          ScriptedPlayer player;
+          player.skipContests = true;
+          if (byQuit) {
+            player.quitAtStep = 10;
+            player.quitAfter = 60;
+            player.quit = [] { InjectQuit(); };
+          }
+          SetInputScript(std::ref(player));
+          ShutDown(RunScreenSequence());
+        },
+        ::testing::ExitedWithCode(1), "^zub: the high scores were not saved: scores.dat is a directory[^\n]*\n$");
+    EXPECT_EQ(ReadFile(directory + "/scores.dat/inside"), "kept");
+    std::filesystem::remove_all(directory);
+  }
+}
 
 }  // namespace

@@ -741,6 +741,12 @@ KERB_BOTTOM = 376
 BOARD = (710, 790)
 PIT = (1000, 1500)
 PIT_TOP, PIT_BOTTOM = 336, 380
+# Behind the result texts. Once the athlete has flown, the street stands scrolled by about 800,
+# and the long jump writes the distance and "CONTEST FINISHED" at screen y 340..370 and the
+# score and "PRESS MOUSE" at 380..410 (street y 270..340), from screen x 130 to 610 (street x
+# 930 to 1410). From the board edge before that to the end the wall is a plain hoarding and
+# the lane lines fade, so the letters stand on a calm surface.
+CALM_FROM = 864
 
 
 def street_city(image, rng):
@@ -843,14 +849,21 @@ def make_street():
     image[266:268, :] = (20, 16, 34)
     x = 0
     style = 0
-    while x < width:
+    while x < CALM_FROM:
         w = 96
         board = ad_board(w, 22, style, rng)
-        x1 = min(x + w, width)
+        x1 = min(x + w, CALM_FROM)
         image[268:290, x:x1] = board[:, :x1 - x] * 0.82
         image[268:290, x1 - 1:x1] = (20, 16, 34)
         x += w
         style += 1
+    # The plain hoarding: a dark padded wall, its panels told apart only by faint seams.
+    calm = (yy >= 268) & (yy < 290) & (xx >= CALM_FROM)
+    hoarding = ramp([(268, (46, 40, 84)), (279, (38, 33, 72)), (290, (28, 24, 54))], yy)
+    image[calm] = (hoarding * (0.97 + 0.06 * noise)[..., None])[calm]
+    image[268, CALM_FROM:] = (60, 54, 100)
+    for seam in range(CALM_FROM + 95, width, 96):
+        image[268:290, seam] = (32, 28, 62)
     image[290:TRACK_TOP, :] = (20, 16, 34)
     # Running track: red tartan with lane lines spaced wider towards the viewer.
     track = (yy >= TRACK_TOP) & (yy < KERB_BOTTOM)
@@ -859,7 +872,13 @@ def make_street():
     image[track] = tartan[track]
     line = np.array([236, 226, 232.0])
     for lane_y, thickness in ((TRACK_TOP, 1), (299, 1), (307, 1), (316, 1), (326, 2), (RUNWAY_TOP - 3, 2)):
-        image[lane_y:lane_y + thickness, :] = line * (0.75 + 0.25 * (lane_y - TRACK_TOP) / 50)
+        lane = line * (0.75 + 0.25 * (lane_y - TRACK_TOP) / 50)
+        image[lane_y:lane_y + thickness, :CALM_FROM] = lane
+        # Behind the texts the lines fade into the tartan over a few metres.
+        fade = np.clip((xx[0, CALM_FROM:] - CALM_FROM) / 60.0, 0.0, 1.0)[:, None]
+        weight = 1.0 - 0.85 * fade
+        for row in range(lane_y, lane_y + thickness):
+            image[row, CALM_FROM:] = lane * weight + image[row, CALM_FROM:] * (1.0 - weight)
     # The runway: a slightly lighter lane with arrows of run-up marks before the board.
     runway = (yy >= RUNWAY_TOP) & (yy < RUNWAY_BOTTOM)
     image[runway] = (ramp([(RUNWAY_TOP, (176, 76, 64)), (RUNWAY_BOTTOM, (222, 102, 74))], yy) *
@@ -901,11 +920,12 @@ def make_street():
     rake = 0.05 * np.sin((yy - PIT_TOP) * 1.6 + np.sin(xx * 0.02) * 2)
     sand = sand * (0.9 + 0.15 * noise + rake + 0.08 * (grain > 0.85) - 0.08 * (grain < 0.1))[..., None]
     image[pit] = sand[pit]
-    # Distance pegs along the back edge of the pit every metre.
+    # Distance marks every metre on the front timber of the pit (the back edge lies under the
+    # score text, so nothing stands up there).
     for peg in range(p0 + 60, p1, 100):
-        image[PIT_TOP - 16:PIT_TOP - 3, peg:peg + 3] = (240, 240, 250)
-        image[PIT_TOP - 16:PIT_TOP - 12, peg:peg + 3] = (230, 50, 50)
-        image[PIT_TOP - 16:PIT_TOP - 3, peg + 3] = (60, 50, 70)
+        image[PIT_BOTTOM:PIT_BOTTOM + 4, peg:peg + 3] = (240, 240, 250)
+        image[PIT_BOTTOM:PIT_BOTTOM + 2, peg:peg + 3] = (230, 50, 50)
+        image[PIT_BOTTOM:PIT_BOTTOM + 4, peg + 3] = (60, 50, 70)
     bmpio.save_bmp(path("street.bmp"), to_uint8(image), 24)
 
 
