@@ -2,6 +2,7 @@
 // process inside the library (exit from the failing call), which skips the game's shut-down:
 // the music thread is never joined and the C++ runtime aborts. Ours turn both into the quit
 // request that closing the window makes.
+#include <SDL_syswm.h>  // with SDL's X11 support this brings Xlib's types
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -10,26 +11,47 @@
 
 namespace {
 
-// Xlib's handler types, with its Display and XErrorEvent left opaque: only the pointers pass.
-using ErrorHandler = int (*)(void* display, void* event);
-using IoErrorHandler = int (*)(void* display);
+using ErrorHandler = int (*)(Display* display, XErrorEvent* event);
+using IoErrorHandler = int (*)(Display* display);
 using SetErrorHandlerFunction = ErrorHandler (*)(ErrorHandler);
 using SetIoErrorHandlerFunction = IoErrorHandler (*)(IoErrorHandler);
 
 bool WindowGone = false;   // a request on the window failed: the next flip quits
 bool DisplayGone = false;  // the connection is lost: nothing of the display may be touched again
 
-// A protocol error, such as drawing into a window that was destroyed. Xlib's default handler
-// would end the process; the game quits in order at the end of this frame instead.
-int OnProtocolError(void*, void*) {
-  if (!WindowGone) std::fprintf(stderr, "zub: the window went away\n");
-  WindowGone = true;
+// Whether an X error is about our window: it no longer exists, or can no longer be drawn to.
+bool IsAboutOurWindow(const XErrorEvent& event) {
+  if (event.error_code != BadWindow && event.error_code != BadDrawable) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  // Reading the window's id asks nothing of the X server, so it is safe inside the handler.
+  if (Platform.window == nullptr || !SDL_GetWindowWMInfo(Platform.window, &info) ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return true;
+  }
+  return event.resourceid == info.info.x11.window;
+}
+
+// A protocol error. Drawing into a window that was destroyed ends the game in order at the
+// end of this frame, where Xlib's default handler would end the process on the spot. Any
+// other error is reported once and ignored: a failed request is no reason to lose the game.
+int OnProtocolError(Display*, XErrorEvent* event) {
+  if (event == nullptr || IsAboutOurWindow(*event)) {
+    if (!WindowGone) std::fprintf(stderr, "zub: the window went away\n");
+    WindowGone = true;
+  } else {
+    static bool reported = false;
+    if (!reported) {
+      std::fprintf(stderr, "zub: the display refused a request (X error %d), carrying on\n", event->error_code);
+    }
+    reported = true;
+  }
   return 0;
 }
 
 // The connection to the X server is gone. Xlib ends the process if this returns, so the quit
 // runs from here and does not come back.
-int OnConnectionLost(void*) {
+int OnConnectionLost(Display*) {
   if (!DisplayGone) {
     std::fprintf(stderr, "zub: the display went away\n");
     DisplayGone = true;
