@@ -25,8 +25,7 @@ bool IsAboutOurWindow(const XErrorEvent& event) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   // Reading the window's id asks nothing of the X server, so it is safe inside the handler.
-  if (Platform.window == nullptr || !SDL_GetWindowWMInfo(Platform.window, &info) ||
-      info.subsystem != SDL_SYSWM_X11) {
+  if (Platform.window == nullptr || !SDL_GetWindowWMInfo(Platform.window, &info) || info.subsystem != SDL_SYSWM_X11) {
     return true;
   }
   return event.resourceid == info.info.x11.window;
