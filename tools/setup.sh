@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that playing or testing needs, and nothing else.
-# Usage: tools/setup.sh [play|test]
+# Usage: tools/setup.sh [play|test|bench]
 #   play: compiler, CMake and the two libraries the game links (SDL2, SDL2_mixer)
 #   test: besides those, GoogleTest and Google Benchmark, clang with its fuzzer runtime,
 #         the reference XM players the tests compare against, and the desktop-entry checker
+#   bench: besides the test packages, an X server without a GPU (Xvfb with Mesa's software
+#         OpenGL), a window manager and xdotool for bench/xvfb_screens.sh and looking at the game
 set -euo pipefail
 mode=${1:-play}
 packages=(g++ make cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
 case "$mode" in
   play) ;;
-  test) packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils) ;;
-  *) echo "usage: tools/setup.sh [play|test]" >&2; exit 2 ;;
+  test | bench)
+    packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils)
+    [ "$mode" = test ] || packages+=(xvfb libgl1-mesa-dri openbox xdotool x11-apps)
+    ;;
+  *) echo "usage: tools/setup.sh [play|test|bench]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

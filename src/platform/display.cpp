@@ -116,6 +116,7 @@ void FlipScreen() {
     SDL_RenderClear(renderer);  // the letterbox bars
     SDL_RenderCopy(renderer, Platform.backBuffer, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+    ++Platform.presentedFrames;
     SDL_SetRenderTarget(renderer, Platform.backBuffer);
   }
   PaceFrame();
@@ -132,6 +133,10 @@ int ScreenHeight() {
 
 long FrameCount() {
   return Platform.frameCount;
+}
+
+long PresentedFrameCount() {
+  return Platform.presentedFrames;
 }
 
 void MarkScreenChanged() {

@@ -114,7 +114,8 @@ void SetPlatformTestOptions(const PlatformTestOptions& options);  // before Init
 // Called at every flip after the frame is drawn and before it is presented. Injected
 // events land in the input of the next frame; ReadScreenPixel reads the finished frame.
 void SetFlipHook(std::function<void(long frame)> hook);
-long FrameCount();  // flips so far
+long FrameCount();           // flips so far
+long PresentedFrameCount();  // flips whose frame was presented in the window
 void InjectMouseMotion(int dx);
 void InjectMouseButton(int button, bool down);
 void InjectKey(int key, bool down, bool shift = false);

@@ -76,6 +76,7 @@ struct PlatformState {
   bool bilinear = false;
   uint64_t lastFrameEnd = 0;  // performance-counter time the previous flip returned
   long frameCount = 0;
+  long presentedFrames = 0;
 
   // One readback of the back buffer, valid while nothing has drawn since it was taken.
   std::vector<uint32_t> screenCopy;  // 0x00RRGGBB
