@@ -209,8 +209,11 @@ FrameDecision EndFrame(FramePacer& pacer, int64_t now, bool vsync) {
   ++pacer.framesSinceAnchor;
   const int64_t deadline = pacer.anchor + pacer.framesSinceAnchor * pacer.period;
   const int64_t late = now - deadline;
-  // A little late is scheduling noise: no skip, the next frame simply starts at once.
-  if (late <= pacer.period / 2) {
+  // A little late is scheduling noise: no skip, the next frame simply starts at once. Once
+  // frames are being skipped, they go on until the schedule is caught up (under vsync the
+  // schedule starts again at every retrace, so lateness never builds up there).
+  const int64_t noise = pacer.skippedInARow > 0 && !vsync ? 0 : pacer.period / 2;
+  if (late <= noise) {
     pacer.skippedInARow = 0;
     if (vsync) {
       // The present waited for the retrace; the display's clock is the schedule.

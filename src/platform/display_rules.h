@@ -79,9 +79,9 @@ RowSpan TargetRowsOf(const CrispScaler& scaler, int firstSourceRow, int endSourc
 constexpr int MaxSkippedFrames = 4;  // frames in a row that may skip drawing and present
 
 // The schedule the game's frames keep: frame n of the schedule should be finished by
-// anchor + n * period. A frame that ends more than half a period late lets the next frames run
-// their logic without drawing or presenting until the schedule is caught up, at most
-// MaxSkippedFrames in a row; a delay that even that cannot make up moves the schedule instead
+// anchor + n * period. A frame that ends more than half a period late (less is scheduling
+// noise) lets the next frames run their logic without drawing or presenting until the schedule
+// is caught up, at most MaxSkippedFrames in a row; a delay that even that cannot make up moves the schedule instead
 // (the game slows rather than freezes). Presents never come closer than one period apart.
 struct FramePacer {
   int64_t period = 0;
