@@ -9,7 +9,8 @@
 # Environment:
 #   SCREENS="title road"   the screens to run (default: all; see bench/bench_window.cpp)
 #   GEOMETRY=1920x1080     the X screen (default 1280x960)
-#   RENDER=software        set SDL's own SDL_RENDER_DRIVER=software (the game reads no variable)
+#   RENDER=opengl          set SDL's own SDL_RENDER_DRIVER (software, opengl, ...): a driver
+#                          asked for by name is used as it is (the game reads no variable)
 #   BUSY=1                 one busy process beside the game, for the whole run
 #   WM=1                   run openbox on the X server
 #   CLOCK=1                also time the road's 60-second clock (takes a minute or more)
@@ -35,7 +36,7 @@ pids+=("$xserver")
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
 if [ "${WM:-0}" = 1 ]; then openbox >/dev/null 2>&1 & pids+=("$!"); sleep 0.5; fi
-if [ "${RENDER:-auto}" = software ]; then export SDL_RENDER_DRIVER=software; fi
+if [ "${RENDER:-auto}" != auto ]; then export SDL_RENDER_DRIVER=$RENDER; fi
 if [ "${BUSY:-0}" = 1 ]; then (while :; do :; done) & pids+=("$!"); fi
 
 echo "Xvfb $geometry, renderer ${RENDER:-auto}, busy process ${BUSY:-0}, $seconds s a screen after a 2 s warm-up"

@@ -106,6 +106,16 @@ void PrepareScaler(CrispScaler& scaler, int sourceWidth, int sourceHeight, int t
   scaler.targetHeight = targetHeight;
   scaler.columns = ScaleTaps(sourceWidth, targetWidth);
   scaler.rows = ScaleTaps(sourceHeight, targetHeight);
+  // The taps rise from left to right and a mixed pixel follows the copies of its first column.
+  scaler.columnRuns.assign(static_cast<std::size_t>(std::max(sourceWidth, 0)), ColumnRun{});
+  for (const ScaleTap& tap : scaler.columns) {
+    ColumnRun& run = scaler.columnRuns[static_cast<std::size_t>(tap.source)];
+    if (tap.nextWeight == 0) {
+      ++run.copies;
+    } else {
+      run.mixWeight = static_cast<uint16_t>(tap.nextWeight);
+    }
+  }
   for (std::vector<uint32_t>& row : scaler.enlarged) row.assign(static_cast<std::size_t>(std::max(targetWidth, 0)), 0);
 }
 
@@ -129,15 +139,16 @@ const uint32_t* EnlargedRow(CrispScaler& scaler, const uint32_t* source, int sou
   scaler.enlargedRow[slot] = row;
   uint32_t* out = scaler.enlarged[slot].data();
   const uint32_t* in = source + static_cast<std::ptrdiff_t>(row) * sourcePitch;
-  // Hot loop: one pass per source row a frame.
-  const ScaleTap* taps = scaler.columns.data();
-  const int width = scaler.targetWidth;
-  for (int x = 0; x < width; ++x) {
-    const ScaleTap tap = taps[x];
-    const uint32_t pixel = in[tap.source];
-    out[x] = 0xFF000000 | (tap.nextWeight == 0 ? pixel : Mix(pixel, in[tap.source + 1], uint32_t(tap.nextWeight)));
+  // Hot loop: one pass per source row a frame, a run of copies per source column.
+  const ColumnRun* runs = scaler.columnRuns.data();
+  const int columns = scaler.sourceWidth;
+  for (int x = 0; x < columns; ++x) {
+    const ColumnRun run = runs[x];
+    const uint32_t pixel = 0xFF000000 | in[x];
+    for (int copy = 0; copy < run.copies; ++copy) *out++ = pixel;
+    if (run.mixWeight != 0) *out++ = 0xFF000000 | Mix(in[x], in[x + 1], run.mixWeight);
   }
-  return out;
+  return scaler.enlarged[slot].data();
 }
 
 }  // namespace
@@ -158,8 +169,17 @@ void ScaleCrisp(CrispScaler& scaler, const uint32_t* source, int sourcePitch, ui
     }
     // The cache keeps the upper row: of its two rows the lower-numbered one is replaced.
     const uint32_t* lower = EnlargedRow(scaler, source, sourcePitch, tap.source + 1);
-    const uint32_t weight = static_cast<uint32_t>(tap.nextWeight);
-    for (int x = 0; x < scaler.targetWidth; ++x) out[x] = 0xFF000000 | Mix(upper[x], lower[x], weight);
+    // Hot loop: byte by byte, which compilers turn into 16-bit vector multiplies; both rows
+    // are opaque, so the alpha bytes come out 0xFF as well.
+    const auto* a = reinterpret_cast<const uint8_t*>(upper);
+    const auto* b = reinterpret_cast<const uint8_t*>(lower);
+    auto* mixed = reinterpret_cast<uint8_t*>(out);
+    const uint16_t weight = static_cast<uint16_t>(tap.nextWeight);
+    const uint16_t keep = static_cast<uint16_t>(256 - weight);
+    const std::size_t bytes = rowBytes;
+    for (std::size_t i = 0; i < bytes; ++i) {
+      mixed[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * keep + b[i] * weight) >> 8);
+    }
   }
 }
 

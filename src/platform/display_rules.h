@@ -48,6 +48,13 @@ struct ScaleTap {
 };
 std::vector<ScaleTap> ScaleTaps(int sourceLength, int targetLength);
 
+// One source column across a window row: that many plain copies of it, then, when mixWeight is
+// not 0, one pixel mixing it with the next column.
+struct ColumnRun {
+  uint16_t copies = 0;
+  uint16_t mixWeight = 0;
+};
+
 // A picture being enlarged into a window buffer again and again: the taps of both axes, made
 // once for a pair of sizes, and two source rows already enlarged across.
 struct CrispScaler {
@@ -56,6 +63,7 @@ struct CrispScaler {
   int targetWidth = 0;
   int targetHeight = 0;
   std::vector<ScaleTap> columns;
+  std::vector<ColumnRun> columnRuns;  // the column taps as runs, one a source column
   std::vector<ScaleTap> rows;
   std::vector<uint32_t> enlarged[2];
   int enlargedRow[2] = {-1, -1};  // which source row each holds, -1 none
