@@ -245,20 +245,6 @@ void Present() {
   }
 }
 
-// Vsync holds the rate only where presents really wait for a 60 Hz retrace; a driver that
-// ignores it, or a display faster than it said, gets our own limiter instead.
-void CheckVsyncHolds(int64_t now) {
-  if (!Platform.vsync) return;
-  constexpr int Presents = 60;
-  if (Platform.vsyncPresents == 0) Platform.vsyncSince = now;
-  if (++Platform.vsyncPresents <= Presents) return;
-  const int64_t perPresent = (now - Platform.vsyncSince) / Presents;
-  Platform.vsyncPresents = 0;
-  if (perPresent >= Platform.pacer.period * 99 / 100) return;
-  SDL_RenderSetVSync(Platform.renderer, 0);
-  Platform.vsync = false;
-}
-
 // The window a player gets from full screen: the largest whole multiple of the picture that
 // fits the desktop with room for a title bar.
 SDL_Rect WindowedSize() {
@@ -395,12 +381,10 @@ void FlipScreen() {
   const bool paced = !Hooks.options.unpaced && pacer.period > 0;
   if (Platform.screenOpen && !Platform.skipDrawing) {
     if (paced && !Platform.vsync) WaitUntil(EarliestPresent(pacer));
-    const int64_t issued = Now();
-    NotePresent(pacer, issued);
+    NotePresent(pacer, Now());
     Present();
     ++Platform.presentedFrames;
     if (Hooks.present) Hooks.present();
-    CheckVsyncHolds(issued);
   }
   Platform.skipDrawing = false;
   if (paced) {

@@ -235,12 +235,14 @@ FrameDecision EndFrame(FramePacer& pacer, int64_t now, bool vsync) {
   const int64_t noise = pacer.skippedInARow > 0 && !vsync ? 0 : pacer.period / 2;
   if (late <= noise) {
     pacer.skippedInARow = 0;
-    if (vsync) {
-      // The present waited for the retrace; the display's clock is the schedule.
+    if (vsync && late >= 0) {
+      // The present waited for a retrace at or after the deadline: the display's clock is
+      // the schedule from here on (a 59.94 Hz display is not late by a frame every 17 s).
       pacer.anchor = now;
       pacer.framesSinceAnchor = 0;
       return FrameDecision{now, false};
     }
+    // Early, with or without vsync (a driver may ignore it): the schedule holds the rate.
     return FrameDecision{deadline, false};
   }
   if (pacer.skippedInARow < MaxSkippedFrames && late < (MaxSkippedFrames + 1) * pacer.period) {

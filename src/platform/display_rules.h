@@ -115,6 +115,7 @@ struct FrameDecision {
   int64_t waitUntil = 0;  // hold the frame until then (no wait when it is not after `now`)
   bool skipNext = false;  // the next frame runs its logic but neither draws nor presents
 };
-// Called when a frame has been presented (or skipped) at time `now`. With `vsync` the present
-// itself keeps the pace, so the schedule follows the display rather than waiting.
+// Called when a frame has been presented (or skipped) at time `now`. With `vsync` a present that
+// waited for a retrace moves the schedule to the display's clock; an early frame waits for its
+// deadline either way, so no second ever holds more frames than the rate.
 FrameDecision EndFrame(FramePacer& pacer, int64_t now, bool vsync);

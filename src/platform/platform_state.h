@@ -102,9 +102,7 @@ struct PlatformState {
   // Pacing: the schedule, whether the frame being run skips its drawing, and vsync.
   FramePacer pacer;
   bool skipDrawing = false;
-  bool vsync = false;
-  int vsyncPresents = 0;      // presents counted since vsync was last checked
-  int64_t vsyncSince = 0;     // when that count started
+  bool vsync = false;  // presents wait for the retrace of a 60 Hz display
 
   // The window as the player handles it.
   bool fullScreen = true;

@@ -228,7 +228,8 @@ TEST(CrispScaling, RedrawingTheRowsOfAChangeEqualsRedrawingAll) {
 
 // ---------------------------------------------------------------- pacing under vsync
 // With vsync the present waits for the retrace, so the schedule follows the display instead of
-// waiting; a frame that missed a retrace still makes the next one skip.
+// waiting; a frame that missed a retrace still makes the next one skip, and a driver that does
+// not wait at all still gets no more than 60 frames a second.
 TEST(FramePacerUnderVsync, FollowsTheDisplayAndSkipsAfterAMissedRetrace) {
   FramePacer pacer;
   StartPacing(pacer, 60);
@@ -243,7 +244,17 @@ TEST(FramePacerUnderVsync, FollowsTheDisplayAndSkipsAfterAMissedRetrace) {
   }
   now += 2 * retrace;  // this frame missed its retrace
   EXPECT_TRUE(EndFrame(pacer, now, true).skipNext);
-  EXPECT_FALSE(EndFrame(pacer, now + 1'000'000, true).skipNext);
+  now += 1'000'000;
+  EXPECT_FALSE(EndFrame(pacer, now, true).skipNext);
+
+  // Presents that return at once: each frame is held to its place in the schedule.
+  for (int frame = 0; frame < 120; ++frame) {
+    now += 2'000'000;
+    const FrameDecision decision = EndFrame(pacer, now, true);
+    ASSERT_FALSE(decision.skipNext);
+    ASSERT_GE(decision.waitUntil, now + pacer.period - 2'000'000 - 1) << "frame " << frame;
+    now = decision.waitUntil;
+  }
 }
 
 }  // namespace
