@@ -25,8 +25,9 @@ void ClearScreen(uint32_t colour);                           // fills the back b
 // schedule of `framesPerSecond` frames a second: never more presents than that, with vsync where
 // the display runs at that rate. A frame that finishes late makes the following ones (at most
 // four in a row) skip their drawing into the back buffer and their present, never their logic,
-// until the schedule is caught up; drawing into sprites still happens in them. While the window
-// has no focus the flip holds the game until it comes back. Alt+Return toggles full screen.
+// until the schedule is caught up; drawing into sprites still happens in them, and reading the
+// back buffer there gives the last frame drawn. While the window has no focus the flip holds
+// the game until it comes back. Alt+Return toggles full screen.
 void FlipScreen();
 int ScreenWidth();   // 640 once the screen is open
 int ScreenHeight();  // 480 once the screen is open

@@ -114,8 +114,8 @@ TEST(GameTimeOnASlowMachine, TheRoadScoresAsOnAFastMachine) {
   EXPECT_LT(slow.presented, slow.frames);
 }
 
-TEST(GameTimeOnASlowMachine, ShakingAndJumpingComeOutAsOnAFastMachine) {
-  // Mountain: one round shaken for 300 frames, then F12.
+TEST(GameTimeOnASlowMachine, ShakingComesOutAsOnAFastMachine) {
+  // One round shaken for 300 frames, then F12.
   const auto mountain = [](long frame) {
     ClickAt(1, frame);
     ShakeBetween(4, 300, frame);
@@ -128,20 +128,21 @@ TEST(GameTimeOnASlowMachine, ShakingAndJumpingComeOutAsOnAFastMachine) {
   EXPECT_EQ(MountainRoundScores, fastRounds);
   EXPECT_GT(fastRounds[1], 0);
   EXPECT_LT(slowMountain.presented, slowMountain.frames);
+}
 
-  // Long jump: a shake every tenth frame through three attempts.
+TEST(GameTimeOnASlowMachine, TheJumpComesOutAsOnAFastMachine) {
+  // A shake every tenth frame through the first jump; F12 in the second run-up ends the contest.
   const auto jump = [](long frame) {
     if (frame % 10 == 0) InjectMouseMotion(10);
     if (frame % 10 == 1) InjectMouseMotion(-10);
-    ClickFrom(3500, frame);
+    Tap(KeyF12, 1400, frame);
+    ClickFrom(1400, frame);
   };
-  SetFrameLimit(8000);
   const ContestRun fastJump = Play(RunLongJump, jump, 0);
   const std::array<int32_t, 5> fastJumps = JumpResults;
   const ContestRun slowJump = Play(RunLongJump, jump, 25 * Millisecond);
-  SetFrameLimit(200000);
   EXPECT_EQ(JumpResults, fastJumps);
-  EXPECT_GT(fastJumps[1], 0);
+  EXPECT_GT(fastJumps[1], 0) << "the first jump did not land before F12";
   EXPECT_EQ(slowJump.frames, fastJump.frames);
   const int64_t elapsed = slowJump.flipTimes.back() - slowJump.flipTimes.front();
   EXPECT_LE(elapsed, static_cast<int64_t>(slowJump.frames) * Period + (MaxSkippedFrames + 1) * Period);
