@@ -200,7 +200,9 @@ RowSpan TargetRowsOf(const CrispScaler& scaler, int firstSourceRow, int endSourc
 // ---------------------------------------------------------------- frame pacing
 void StartPacing(FramePacer& pacer, int framesPerSecond) {
   pacer = FramePacer{};
-  if (framesPerSecond > 0) pacer.period = (1'000'000'000 + framesPerSecond - 1) / framesPerSecond;
+  if (framesPerSecond <= 0) return;
+  pacer.period = (1'000'000'000 + framesPerSecond - 1) / framesPerSecond;
+  pacer.recentPresents.assign(static_cast<std::size_t>(std::min(framesPerSecond, 1000)), 0);
 }
 
 void RestartSchedule(FramePacer& pacer) {
@@ -209,12 +211,15 @@ void RestartSchedule(FramePacer& pacer) {
 }
 
 int64_t EarliestPresent(const FramePacer& pacer) {
-  return pacer.presented ? pacer.lastPresent + pacer.period : 0;
+  if (pacer.recentPresents.empty() || pacer.presentsNoted < pacer.recentPresents.size()) return 0;
+  return pacer.recentPresents[pacer.oldestPresent] + 1'000'000'000;
 }
 
 void NotePresent(FramePacer& pacer, int64_t now) {
-  pacer.lastPresent = now;
-  pacer.presented = true;
+  if (pacer.recentPresents.empty()) return;
+  pacer.recentPresents[pacer.oldestPresent] = now;
+  pacer.oldestPresent = (pacer.oldestPresent + 1) % pacer.recentPresents.size();
+  ++pacer.presentsNoted;
 }
 
 FrameDecision EndFrame(FramePacer& pacer, int64_t now, bool vsync) {

@@ -90,14 +90,18 @@ constexpr int MaxSkippedFrames = 4;  // frames in a row that may skip drawing an
 // anchor + n * period. A frame that ends more than half a period late (less is scheduling
 // noise) lets the next frames run their logic without drawing or presenting until the schedule
 // is caught up, at most MaxSkippedFrames in a row; a delay that even that cannot make up moves the schedule instead
-// (the game slows rather than freezes). Presents never come closer than one period apart.
+// (the game slows rather than freezes). No second ever holds more presents than the rate.
 struct FramePacer {
   int64_t period = 0;
   bool started = false;
   int64_t anchor = 0;
   int64_t framesSinceAnchor = 0;
-  int64_t lastPresent = 0;  // when the last present was issued
-  bool presented = false;   // whether there was one since the start
+  // When the last `framesPerSecond` presents were issued, a ring. Measured against the present
+  // one second back rather than the one before, a late wake-up cannot push every later present
+  // a little further behind the schedule.
+  std::vector<int64_t> recentPresents;
+  std::size_t oldestPresent = 0;
+  std::size_t presentsNoted = 0;
   int skippedInARow = 0;
   long skippedFrames = 0;  // totals, for benchmarks
   long scheduleMoves = 0;
@@ -107,7 +111,8 @@ struct FramePacer {
 void StartPacing(FramePacer& pacer, int framesPerSecond);
 // Forgets the schedule: the next frame's end starts a new one (after a pause, for instance).
 void RestartSchedule(FramePacer& pacer);
-// The earliest time the next present may be issued.
+// The earliest time the next present may be issued: a second after the present that many
+// presents back.
 int64_t EarliestPresent(const FramePacer& pacer);
 void NotePresent(FramePacer& pacer, int64_t now);
 

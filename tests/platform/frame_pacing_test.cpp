@@ -102,6 +102,17 @@ TEST_F(PacedFlipTest, OnTimeNothingIsSkippedAndNoSecondHoldsMoreThanSixty) {
   EXPECT_LE(now - start, 601 * Period);
 }
 
+// Every wait wakes up a little late, as sleeping threads do: the lateness must not add up from
+// frame to frame until frames are skipped.
+TEST_F(PacedFlipTest, LateWakeUpsAloneNeverSkip) {
+  SetFrameClock(FrameClock{[this] { return now; }, [this](int64_t time) { now = std::max(now, time) + 300'000; }});
+  presentCost = 3 * Millisecond;
+  RunFrames(1200, 2 * Millisecond);
+  EXPECT_EQ(presents.size(), 1200u);
+  EXPECT_LE(MostPresentsInASecond(), 60u);
+  EXPECT_LE(now - start, 1201 * Period);
+}
+
 // Presents that make a drawn frame take longer than a period: the game's frames still come 60
 // a second, the skipped ones present nothing, and never more than the bound in a row.
 class SlowPresentTest : public PacedFlipTest, public testing::WithParamInterface<int> {};
