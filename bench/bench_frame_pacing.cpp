@@ -47,7 +47,8 @@ int main() {
   }
   std::vector<double> sorted = periods;
   std::sort(sorted.begin(), sorted.end());
-  // The densest window: for each present, the presents issued less than one second after it.
+  // The densest window: for each present, the presents issued less than one second after it
+  // (the hook runs as a present is issued, after the limiter's wait).
   std::size_t densest = 0;
   std::size_t last = 0;
   for (std::size_t first = 0; first < presents.size(); ++first) {

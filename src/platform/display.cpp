@@ -382,9 +382,9 @@ void FlipScreen() {
   if (Platform.screenOpen && !Platform.skipDrawing) {
     if (paced && !Platform.vsync) WaitUntil(EarliestPresent(pacer));
     NotePresent(pacer, Now());
+    if (Hooks.present) Hooks.present();
     Present();
     ++Platform.presentedFrames;
-    if (Hooks.present) Hooks.present();
   }
   Platform.skipDrawing = false;
   if (paced) {

@@ -130,7 +130,7 @@ struct FrameClock {
   std::function<void(int64_t)> waitUntil;
 };
 void SetFrameClock(FrameClock clock);
-void SetPresentHook(std::function<void()> hook);  // runs after each present (a test makes it slow)
+void SetPresentHook(std::function<void()> hook);  // runs as each present is issued (a test makes it slow)
 void SetPauseHook(std::function<void()> hook);    // runs while the loop is held for lost focus
 void InjectFocus(bool focused);                   // as if the window lost or regained the focus
 void InjectAltKey(int key, bool down);            // a key pressed or released with Alt held
