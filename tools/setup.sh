@@ -3,17 +3,19 @@
 # Usage: tools/setup.sh [play|test|bench]
 #   play: compiler, CMake and the two libraries the game links (SDL2, SDL2_mixer)
 #   test: besides those, GoogleTest and Google Benchmark, clang with its fuzzer runtime,
-#         the reference XM players the tests compare against, and the desktop-entry checker
-#   bench: besides the test packages, an X server without a GPU (Xvfb with Mesa's software
-#         OpenGL), a window manager and xdotool for bench/xvfb_screens.sh and looking at the game
+#         the reference XM players the tests compare against, the desktop-entry checker, and
+#         an X server without a GPU (Xvfb with Mesa's software OpenGL), a window manager and
+#         the X tools the window test drives the real game with
+#   bench: besides the test packages, perf for profiling the game under bench/xvfb_screens.sh
 set -euo pipefail
 mode=${1:-play}
 packages=(g++ make cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
 case "$mode" in
   play) ;;
   test | bench)
-    packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils)
-    [ "$mode" = test ] || packages+=(xvfb libgl1-mesa-dri openbox xdotool x11-apps)
+    packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils
+      xvfb libgl1-mesa-dri openbox xdotool x11-apps x11-utils python3)
+    [ "$mode" = test ] || packages+=(linux-perf)
     ;;
   *) echo "usage: tools/setup.sh [play|test|bench]" >&2; exit 2 ;;
 esac
