@@ -92,9 +92,11 @@ std::function<void(long)> DriveTheRoad(long stopAt) {
 constexpr long ClockStart = 3;
 constexpr long ClockEnd = ClockStart + 60 * 60;
 
+// A machine that shows about 15 frames a second (which also keeps the test quick, since
+// skipped frames draw nothing).
 TEST(GameTimeOnASlowMachine, TheRoadsSixtySecondClockTakesSixtySeconds) {
-  const ContestRun slow = Play(RunRoadRolling, DriveTheRoad(100000), 30 * Millisecond);
-  EXPECT_LT(slow.presented, slow.frames) << "30 ms presents cannot all be shown at 60 a second";
+  const ContestRun slow = Play(RunRoadRolling, DriveTheRoad(100000), 60 * Millisecond);
+  EXPECT_LT(slow.presented, slow.frames / 3) << "60 ms presents cannot be shown more than 16 times a second";
   EXPECT_GE(slow.presented, slow.frames / (MaxSkippedFrames + 1));
   ASSERT_GT(slow.flipTimes.size(), static_cast<std::size_t>(ClockEnd));
   const int64_t clock = slow.flipTimes[ClockEnd - 1] - slow.flipTimes[ClockStart - 1];
