@@ -1,5 +1,6 @@
 // Frame pacing: 600 flips at 60 frames per second on the headless screen, with a little drawing
-// in each frame; prints the median frame period and the most frames any one-second window holds.
+// in each frame; prints the median frame period, how many frames were presented, and the most
+// presents any one-second window holds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,7 +26,10 @@ int main() {
   constexpr int Frames = 600;
   using Clock = std::chrono::steady_clock;
   std::vector<Clock::time_point> flips;
+  std::vector<Clock::time_point> presents;
   flips.reserve(Frames + 1);
+  presents.reserve(Frames);
+  SetPresentHook([&] { presents.push_back(Clock::now()); });
   flips.push_back(Clock::now());
   for (int frame = 0; frame < Frames; ++frame) {
     ClearScreen(0);
@@ -43,19 +47,22 @@ int main() {
   }
   std::vector<double> sorted = periods;
   std::sort(sorted.begin(), sorted.end());
-  // The densest window: for each flip, the flips that end less than one second after it.
+  // The densest window: for each present, the presents issued less than one second after it
+  // (the hook runs as a present is issued, after the limiter's wait).
   std::size_t densest = 0;
   std::size_t last = 0;
-  for (std::size_t first = 1; first < flips.size(); ++first) {
+  for (std::size_t first = 0; first < presents.size(); ++first) {
     last = std::max(last, first);
-    while (last + 1 < flips.size() && flips[last + 1] - flips[first] < std::chrono::seconds(1)) ++last;
+    while (last + 1 < presents.size() && presents[last + 1] - presents[first] < std::chrono::seconds(1)) ++last;
     densest = std::max(densest, last - first + 1);
   }
+  SetPresentHook(nullptr);
   const double total = std::chrono::duration<double>(flips.back() - flips.front()).count();
-  std::printf("frames                      %d in %.3f s (%.2f per second)\n", Frames, total, Frames / total);
+  std::printf("frames                      %d in %.3f s (%.2f per second), %zu presented\n", Frames, total,
+              Frames / total, presents.size());
   std::printf("frame period ms             median %.3f  min %.3f  p99 %.3f  max %.3f\n", sorted[sorted.size() / 2],
               sorted.front(), sorted[sorted.size() * 99 / 100], sorted.back());
-  std::printf("most frames in any 1 s      %zu (%s)\n", densest, densest > 60 ? "OVER 60" : "never over 60");
+  std::printf("most presents in any 1 s    %zu (%s)\n", densest, densest > 60 ? "OVER 60" : "never over 60");
   ClosePlatform();
   return densest > 60 ? 2 : 0;
 }

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that playing or testing needs, and nothing else.
-# Usage: tools/setup.sh [play|test]
+# Usage: tools/setup.sh [play|test|bench]
 #   play: compiler, CMake and the two libraries the game links (SDL2, SDL2_mixer)
 #   test: besides those, GoogleTest and Google Benchmark, clang with its fuzzer runtime,
 #         the reference XM players the tests compare against, the desktop-entry checker, and
 #         the Python libraries the asset generators use (their output is checked byte for byte),
-#         and an X server with a window manager and an input driver for the tests of the real game
+#         an X server without a GPU (Xvfb with Mesa's software OpenGL), a window manager and
+#         the X tools the tests of the real game drive it with
+#   bench: besides the test packages, perf for profiling the game under bench/xvfb_screens.sh
 set -euo pipefail
 mode=${1:-play}
 packages=(g++ make cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
 case "$mode" in
   play) ;;
-  test) packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils
-        python3-pil python3-numpy xvfb openbox xdotool) ;;
-  *) echo "usage: tools/setup.sh [play|test]" >&2; exit 2 ;;
+  test | bench)
+    packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils
+      python3 python3-pil python3-numpy xvfb libgl1-mesa-dri openbox xdotool x11-apps x11-utils)
+    [ "$mode" = test ] || packages+=(linux-perf)
+    ;;
+  *) echo "usage: tools/setup.sh [play|test|bench]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -16,7 +16,7 @@ Sprite* TargetSprite() {
 }
 
 bool DrawingToScreen() {
-  return Platform.drawTarget == 0 && Platform.backBuffer != nullptr;
+  return Platform.drawTarget == 0 && ScreenDrawable();
 }
 
 void SetRendererColour(uint32_t colour) {

@@ -58,6 +58,7 @@ void PumpInput() {
   bool lostTextures = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
+    if (HandleDisplayEvent(event)) continue;
     switch (event.type) {
       case SDL_MOUSEMOTION:
         frame.mouseDx += event.motion.xrel;

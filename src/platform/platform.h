@@ -21,7 +21,14 @@ bool OpenScreen(int width, int height, const char* title);  // full-screen deskt
 void SetFrameRate(int framesPerSecond);                      // the flip holds frames to this rate
 void SetTextureFiltering(bool bilinear);                     // quality of zoomed 3-D sprites
 void ClearScreen(uint32_t colour);                           // fills the back buffer (0xBBGGRR)
-void FlipScreen();  // presents the back buffer, paces, pumps events into the next frame's input
+// Presents the back buffer, paces, pumps events into the next frame's input. Pacing keeps a fixed
+// schedule of `framesPerSecond` frames a second: never more presents than that, with vsync where
+// the display runs at that rate. A frame that finishes late makes the following ones (at most
+// four in a row) skip their drawing into the back buffer and their present, never their logic,
+// until the schedule is caught up; drawing into sprites still happens in them, and reading the
+// back buffer there gives the last frame drawn. While the window has no focus the flip holds
+// the game until it comes back. Alt+Return toggles full screen.
+void FlipScreen();
 int ScreenWidth();   // 640 once the screen is open
 int ScreenHeight();  // 480 once the screen is open
 
@@ -129,7 +136,21 @@ void SetPlatformTestOptions(const PlatformTestOptions& options);  // before Init
 // Called at every flip after the frame is drawn and before it is presented. Injected
 // events land in the input of the next frame; ReadScreenPixel reads the finished frame.
 void SetFlipHook(std::function<void(long frame)> hook);
-long FrameCount();  // flips so far
+long FrameCount();           // flips so far
+long PresentedFrameCount();  // flips whose frame was presented in the window
+// Frame pacing under a test's control: a clock in nanoseconds and a wait that returns at or
+// after a time (a fake one only moves the clock on). Empty members: the steady clock, sleeping.
+struct FrameClock {
+  std::function<int64_t()> now;
+  std::function<void(int64_t)> waitUntil;
+};
+void SetFrameClock(FrameClock clock);
+void SetPresentHook(std::function<void()> hook);  // runs as each present is issued (a test makes it slow)
+void SetPauseHook(std::function<void()> hook);    // runs while the loop is held for lost focus
+void InjectFocus(bool focused);                   // as if the window lost or regained the focus
+void InjectAltKey(int key, bool down);            // a key pressed or released with Alt held
+bool IsFullScreen();                              // false after Alt+Return, true after another
+uint32_t ReadWindowPixel(int x, int y);           // 0xBBGGRR of what the window shows (software renderer)
 void InjectMouseMotion(int dx);
 void InjectMouseButton(int button, bool down);
 void InjectKey(int key, bool down, bool shift = false);

@@ -8,10 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/display_rules.h"
 #include "platform/platform.h"
 
 // A picture kept twice: the CPU pixels (the truth, for grabs and 2-D drawing) and a
@@ -62,6 +64,10 @@ struct SoundEffect {
   long plays = 0;   // times PlaySound started it
 };
 
+struct FreeSurface {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
 // Everything that lives between InitPlatform and ClosePlatform; ClosePlatform assigns a fresh record.
 struct PlatformState {
   bool sdlUp = false;
@@ -70,13 +76,39 @@ struct PlatformState {
 
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* backBuffer = nullptr;  // RGB888 render target, screenWidth x screenHeight
+  // The back buffer, screenWidth x screenHeight, RGB888. With the software renderer it is a
+  // surface of our own that the renderer draws into and the flip enlarges into the window;
+  // with an accelerated renderer it is a target texture.
+  RendererKind rendererKind = RendererKind::Software;
+  std::unique_ptr<SDL_Surface, FreeSurface> frame;
+  SDL_Texture* backBuffer = nullptr;
   int screenWidth = 0;
   int screenHeight = 0;
+  bool screenOpen = false;
   int framesPerSecond = 60;
   bool bilinear = false;
-  uint64_t lastFrameEnd = 0;  // performance-counter time the previous flip returned
   long frameCount = 0;
+  long presentedFrames = 0;
+
+  // The present. Software: the rows that changed since the last present are enlarged into the
+  // window's surface and only they are sent. Accelerated: a fractional scale goes through the
+  // picture enlarged to the whole multiple above it.
+  PictureLayout layout;
+  CrispScaler scaler;
+  std::vector<uint32_t> shownFrame;  // software: the back buffer as last presented
+  bool windowStale = true;           // the whole window, bars too, must be painted again
+  SDL_Texture* enlargedFrame = nullptr;
+  int enlargedFactor = 0;
+
+  // Pacing: the schedule, whether the frame being run skips its drawing, and vsync.
+  FramePacer pacer;
+  bool skipDrawing = false;
+  bool vsync = false;  // presents wait for the retrace of a 60 Hz display
+
+  // The window as the player handles it.
+  bool fullScreen = true;
+  bool focused = true;
+  bool swallowReturnUp = false;  // the Return of an Alt+Return is not the game's
 
   // One readback of the back buffer, valid while nothing has drawn since it was taken.
   std::vector<uint32_t> screenCopy;  // 0x00RRGGBB
@@ -109,6 +141,9 @@ struct PlatformHooks {
   PlatformTestOptions options;
   std::function<void(long)> flip;
   void (*quit)() = nullptr;
+  FrameClock clock;
+  std::function<void()> present;
+  std::function<void()> paused;
 };
 
 extern PlatformState Platform;
@@ -122,6 +157,7 @@ constexpr uint32_t SwapRedBlue(uint32_t colour) {
   return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
+bool ScreenDrawable();  // the back buffer exists and this frame draws (false in a skipped frame)
 void MarkScreenChanged();                     // drawing went into the back buffer
 const std::vector<uint32_t>& ScreenPixels();  // the back buffer, read back at most once per change
 SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height);  // ARGB8888; null on failure
@@ -130,6 +166,9 @@ void Refresh3DTexture(Sprite3D& sprite);
 void RebuildTextures();  // after a lost device: back buffer, sprites, 3-D sprites
 void FreeSprites();
 void PumpInput();      // polls every pending event into Platform.input
+// Focus, exposure and size changes of the window, and Alt+Return; true when the event is the
+// display's alone and the game's input must not see it.
+bool HandleDisplayEvent(const SDL_Event& event);
 void ShutDownSound();  // unhooks the music, frees the chunks, closes the mixer
 void WatchForWindowLoss();  // on X: a destroyed window or a lost connection becomes a quit request
 bool WindowLost();          // the window or the display went away: the flip asks to quit

@@ -170,7 +170,7 @@ int GrabSprite(int id, int x, int y, int width, int height, bool textureCapable)
 
 void DrawSprite(int id, int x, int y, bool keyed) {
   Sprite* sprite = FindSprite(id);
-  if (sprite == nullptr || sprite->texture == nullptr || Platform.backBuffer == nullptr) return;
+  if (sprite == nullptr || sprite->texture == nullptr || !ScreenDrawable()) return;
   SDL_SetTextureBlendMode(sprite->texture, keyed ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   const SDL_Rect where{x, y, sprite->width, sprite->height};
   SDL_RenderCopy(Platform.renderer, sprite->texture, nullptr, &where);

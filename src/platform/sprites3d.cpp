@@ -187,7 +187,7 @@ void End3D() {
 // Drawn outside a block as well: a forgotten Begin3D should not blank the picture.
 void Draw3DSprite(int id, int x, int y, int alpha) {
   Sprite3D* sprite = Find3D(id);
-  if (sprite == nullptr || sprite->texture == nullptr || Platform.backBuffer == nullptr) return;
+  if (sprite == nullptr || sprite->texture == nullptr || !ScreenDrawable()) return;
   if (sprite->width == 0 || sprite->height == 0 || alpha <= 0) return;
   // The quad spans (x, y)..(x + w, y + h); a negative side is the same rectangle mirrored on
   // that axis, and both negative is the half turn.
