@@ -38,7 +38,8 @@ int OnProtocolError(Display*, XErrorEvent* event) {
   if (event == nullptr || IsAboutOurWindow(*event)) {
     if (!WindowGone) std::fprintf(stderr, "zub: the window went away\n");
     WindowGone = true;
-  } else {
+  } else if (!WindowGone) {
+    // Once the window is gone, requests about its other parts fail too: nothing new to say.
     static bool reported = false;
     if (!reported) {
       std::fprintf(stderr, "zub: the display refused a request (X error %d), carrying on\n", event->error_code);
