@@ -90,7 +90,9 @@ bool InitPlatform() {
   // Relative motion in device units: scaled by the letterbox it would be truncated, and small
   // shakes of the mouse would vanish.
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
-  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  // No timer subsystem: the game reads the clock and sleeps but sets no SDL timers, and the
+  // subsystem would start a thread of its own for them.
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     ReportFailure("SDL would not start");
     return false;
   }
