@@ -36,7 +36,7 @@ endif()
 set(asset_files ${ZUB_ASSETS})
 
 set(asm "/* Generated from assets/ by cmake/embed_assets.cmake. */\n\t.section .rodata.zub_assets,\"a\"\n")
-set(table "// Generated from assets/ by cmake/embed_assets.cmake.\n#include \"shell/assets.h\"\n#include <array>\n\n")
+set(table "// Generated from assets/ by cmake/embed_assets.cmake.\n#include \"shell/game_state.h\"\n#include <array>\n\n")
 set(entries "")
 set(depends "")
 set(index 0)

@@ -1,10 +1,9 @@
 // The introduction screen: colour bars, the thrown-out athlete with his blinking face, and a scroll text.
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "screens/screen_tune.h"
 #include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
 
 int32_t IntroBlink = 0;
 

@@ -9,8 +9,8 @@
 #include "platform/platform.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
 
 namespace {
 

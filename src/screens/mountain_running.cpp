@@ -7,8 +7,8 @@
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
 
 namespace {
 

@@ -4,10 +4,9 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "screens/screen_tune.h"
 #include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
 
 namespace {
 

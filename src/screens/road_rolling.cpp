@@ -10,8 +10,8 @@
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
 
 namespace {
 

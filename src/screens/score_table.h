@@ -6,7 +6,7 @@
 #include <vector>
 
 struct ScoreEntry {
-  std::string name;   // single-byte characters, may be empty
+  std::string name;  // single-byte characters, may be empty
   int32_t score = 0;
 };
 
@@ -23,6 +23,7 @@ int LoadScoreTable();
 // 0 when not, said in one line on stderr, with the old file as it was (also when the file holds
 // more than the load could read, which a save would throw away).
 int SaveScoreTable();
-int InsertScore(const std::string& name, int32_t score);  // position counted from 0; ScoreTableRows or more = not placed
+int InsertScore(const std::string& name,
+                int32_t score);     // position counted from 0; ScoreTableRows or more = not placed
 std::string GetScoreName(int row);  // row from 1; past the end reads the last row
 int32_t GetScoreValue(int row);

@@ -5,11 +5,10 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "screens/screen_tune.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/texts.h"
-#include "shell/tunes.h"
 
 Typewriter InfoTypewriter;
 

@@ -9,20 +9,22 @@
 #include "platform/platform.h"
 #include "screens/score_table.h"
 #include "screens/screens.h"
-#include "shell/assets.h"
+#include "screens/texts.h"
 #include "shell/game_state.h"
-#include "shell/texts.h"
 
 namespace {
 
-[[noreturn]] void ExitProcess(int code) { std::exit(code); }
+[[noreturn]] void ExitProcess(int code) {
+  std::exit(code);
+}
 
 ExitHandler CurrentExitHandler = ExitProcess;
 
 // A missing asset is a broken build, not a reason to stop: say so once and carry on without it.
 AssetBytes Asset(std::string_view name) {
   AssetBytes bytes = FindAsset(name);
-  if (bytes.data == nullptr) std::fprintf(stderr, "zub: built-in asset %.*s is missing\n", int(name.size()), name.data());
+  if (bytes.data == nullptr)
+    std::fprintf(stderr, "zub: built-in asset %.*s is missing\n", int(name.size()), name.data());
   return bytes;
 }
 
@@ -121,14 +123,6 @@ void LoadFonts() {
   if (large.data != nullptr) LoadFontSheet32(1, large.data, large.size);
 }
 
-void RegisterScrollTexts() {
-  SetScrollText(1, 2, ScrollText1);
-  SetScrollText(2, 2, ScrollText2);
-  SetScrollText(3, 2, ScrollText3);
-  SetScrollText(5, 2, ScrollText5);
-  SetScrollText(9, 2, ScrollText9);
-}
-
 void LoadBlackGroup() {
   Load3D(DustCloudSprite3D, "images/dust_cloud.bmp");
   RollingCloudSprite3D = Load3D(0, "images/rolling_cloud.bmp");
@@ -157,7 +151,9 @@ void QuitFromWindow() {
 
 }  // namespace
 
-void SetExitHandler(ExitHandler handler) { CurrentExitHandler = handler != nullptr ? handler : ExitProcess; }
+void SetExitHandler(ExitHandler handler) {
+  CurrentExitHandler = handler != nullptr ? handler : ExitProcess;
+}
 
 void StartUp() {
   // Without a window there is nothing to play on: the platform has said why in one line.

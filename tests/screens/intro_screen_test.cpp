@@ -8,8 +8,8 @@
 #include "platform/platform.h"
 #include "screens/screen_test_support.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
 #include "shell/game_state.h"
-#include "shell/texts.h"
 #include "support/game_harness.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/assets.h"
+#include "shell/game_state.h"
 
 namespace {
 
