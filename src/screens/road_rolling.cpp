@@ -75,10 +75,6 @@ void MoveAlongTrack(const RoadState& state) {
     TrackOffset -= SegmentLength;
     TrackIndex += 1;
   }
-  if (TrackIndex < 1) {
-    TrackIndex = 1;
-    TrackOffset = 0;
-  }
 }
 
 // The push depends only on which way the road bends, not how sharply.
