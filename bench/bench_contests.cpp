@@ -55,9 +55,9 @@ void BuildBusyRoad() {
 
 // Somewhere along that road with a post row near the roller.
 void PlaceOnBusyRoad() {
-  TrackIndex = 200;
-  TrackOffset = 10;
-  RollerLateral = 20;
+  Roller.trackIndex = 200;
+  Roller.trackOffset = 10;
+  Roller.lateral = 20;
 }
 
 void BM_RoadDrivingFrame(benchmark::State& state) {
@@ -74,7 +74,7 @@ void BM_RoadDrivingFrame(benchmark::State& state) {
     times.Add(start);
   }
   times.Report(state);
-  ClearClouds();
+  ClearClouds(Scene);
 }
 BENCHMARK(BM_RoadDrivingFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
@@ -88,7 +88,7 @@ void BM_DrawRoad(benchmark::State& state) {
     const auto start = Clock::now();
     Begin3D();
     Begin2D(0);
-    DrawRoad();
+    DrawRoad(Roller);
     End2D();
     End3D();
     times.Add(start);
@@ -108,7 +108,7 @@ void BM_LongJumpLandingPass(benchmark::State& state) {
   int pass = 0;
   for (auto _ : state) {
     if (pass == 0) {
-      ParticleList.clear();
+      Scene.particles.clear();
       jump.phase = JumpPhase::Landing;
       jump.athleteX = 244.0f;
       jump.flightX = 802.0f;
@@ -123,8 +123,8 @@ void BM_LongJumpLandingPass(benchmark::State& state) {
     pass = (pass + 1) % 60;
   }
   times.Report(state);
-  ParticleList.clear();
-  ClearClouds();
+  Scene.particles.clear();
+  ClearClouds(Scene);
 }
 BENCHMARK(BM_LongJumpLandingPass)->Iterations(600)->Unit(benchmark::kMillisecond);
 
@@ -147,7 +147,7 @@ void BM_MountainClimbFrame(benchmark::State& state) {
     ++frame;
   }
   times.Report(state);
-  MountainRoundScores = {};
+  Results.mountainRounds = {};
 }
 BENCHMARK(BM_MountainClimbFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 

@@ -33,7 +33,7 @@ int LoadFontSheet(int font, const void* bmp, std::size_t size, int cell, int col
 
 int InitEffects() {
   GlyphTable = {};
-  ScrollSlots = {};
+  Effects = EffectState{};
   return 0;
 }
 

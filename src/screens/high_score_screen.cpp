@@ -70,7 +70,7 @@ void ShowTable() {
   while (!leaving) {
     FlipScreen();
     DrawBars();
-    DrawLissajousSprites(50, MirrorBallSprite3D, 320, 200, 280, 280, 2, 1, 40);
+    DrawLissajousSprites(50, Sprites.mirrorBall3D, 320, 200, 280, 280, 2, 1, 40);
     for (int row = 1; row <= 10; ++row) {
       const int y = 50 + 30 * row;
       DrawFontText(LargeFont, std::to_string(row), 70, y, 16, 15, 255);
@@ -97,10 +97,10 @@ int RunHighScoreScreen() {
   Song* song = PlayScreenTune(OpenNameEntryModule);
   Progress = HighScoreProgress{};
   Progress.running = true;
-  if (GetScoreValue(10) < OverallScore) {
+  if (GetScoreValue(10) < Results.overall) {
     const std::string name = EnterName();
     Progress.typing = false;
-    InsertScore(name, OverallScore);
+    InsertScore(name, Results.overall);
   }
   ShowTable();
   // The music is stopped before the file is written.
@@ -111,6 +111,6 @@ int RunHighScoreScreen() {
 int SaveHighScoresOnQuit() {
   if (!Progress.running) return 0;
   // As Return then Escape would: the name typed so far goes into the table, which is saved.
-  if (Progress.typing) InsertScore(Progress.name, OverallScore);
+  if (Progress.typing) InsertScore(Progress.name, Results.overall);
   return SaveTable();
 }

@@ -17,9 +17,9 @@ struct JumpState {
   int32_t shakeArmed = 0;
   int32_t soundCounter = 0;    // shakes since the push sound, later frames since a tumble or slide sound
   int32_t animationTimer = 0;  // shakes since the last dust, later frames of an animation frame
-  int32_t runFrame = 0;        // 0..3, index into JumperFrames
+  int32_t runFrame = 0;        // 0..3, index into Sprites.jumperFrames
   int32_t takeOffTimer = 0;
-  int32_t frameIndex = 0;  // JumperFrames index in flight (8, 9), TumbleFrames column after it
+  int32_t frameIndex = 0;  // Sprites.jumperFrames index in flight (8, 9), Sprites.tumbleFrames column after it
   int32_t chairTimer = 0;
   int32_t tumbleRow = 0;  // which of the two landings
 };

@@ -20,7 +20,7 @@ struct MountainState {
   int32_t shakeArmed = 0;        // a rightward swing has been seen; kept across rounds
   int32_t animationRunning = 0;  // the push animation; kept across rounds
   int32_t animationCounter = 0;
-  int32_t runnerFrame = 2;  // index into RunnerFrames
+  int32_t runnerFrame = 2;  // index into Sprites.runnerFrames
   int32_t endTimer = 0;     // frames in RoundFailed or SummitReached
   int32_t contestWon = 0;   // the top was reached; never cleared
 };

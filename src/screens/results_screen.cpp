@@ -24,26 +24,26 @@ struct ResultLine {
 
 const std::array<ResultLine, 12> ResultLines = {{
     {LargeFont, "MOUNTAINRUNNING ", nullptr, 130, 40, 20},
-    {SmallFont, "SCORE 1:  ", &MountainRoundScores[1], 150, 70, 12},
-    {SmallFont, "SCORE 2:  ", &MountainRoundScores[2], 150, 90, 12},
-    {SmallFont, "SCORE 3:  ", &MountainRoundScores[3], 150, 110, 12},
+    {SmallFont, "SCORE 1:  ", &Results.mountainRounds[1], 150, 70, 12},
+    {SmallFont, "SCORE 2:  ", &Results.mountainRounds[2], 150, 90, 12},
+    {SmallFont, "SCORE 3:  ", &Results.mountainRounds[3], 150, 110, 12},
     {LargeFont, "ROADRUNNER", nullptr, 130, 140, 20},
-    {SmallFont, "SCORE:  ", &RollingScore, 150, 170, 12},
+    {SmallFont, "SCORE:  ", &Results.rolling, 150, 170, 12},
     {LargeFont, "LONGJUMP", nullptr, 130, 190, 20},
-    {SmallFont, "JUMP 1:  ", &JumpResults[1], 150, 220, 12},
-    {SmallFont, "JUMP 2:  ", &JumpResults[2], 150, 240, 12},
-    {SmallFont, "JUMP 3:  ", &JumpResults[3], 150, 260, 12},
+    {SmallFont, "JUMP 1:  ", &Results.jumps[1], 150, 220, 12},
+    {SmallFont, "JUMP 2:  ", &Results.jumps[2], 150, 240, 12},
+    {SmallFont, "JUMP 3:  ", &Results.jumps[3], 150, 260, 12},
     {LargeFont, "OVERALL SCORE", nullptr, 130, 350, 25},
-    {LargeFont, "", &OverallScore, 130, 400, 25},
+    {LargeFont, "", &Results.overall, 130, 400, 25},
 }};
 
 // The seven results added as plain 32-bit integers; an overflow wraps instead of being undefined.
-int32_t SumOfResults() {
-  const std::array<int32_t, 7> results = {RollingScore,           MountainRoundScores[1], MountainRoundScores[2],
-                                          MountainRoundScores[3], JumpResults[1],         JumpResults[2],
-                                          JumpResults[3]};
+int32_t SumOfResults(const ContestResults& results) {
+  const std::array<int32_t, 7> values = {
+      results.rolling,  results.mountainRounds[1], results.mountainRounds[2], results.mountainRounds[3],
+      results.jumps[1], results.jumps[2],          results.jumps[3]};
   uint32_t sum = 0;
-  for (int32_t value : results) sum += static_cast<uint32_t>(value);
+  for (int32_t value : values) sum += static_cast<uint32_t>(value);
   return static_cast<int32_t>(sum);
 }
 
@@ -51,7 +51,7 @@ int32_t SumOfResults() {
 
 int RunResultsScreen() {
   Song* song = PlayScreenTune(OpenResultsModule);
-  OverallScore = SumOfResults();
+  Results.overall = SumOfResults(Results);
   PauseMs(150);
   for (;;) {
     // The flip comes first, so it shows the frame drawn in the previous pass.

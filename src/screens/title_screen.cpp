@@ -10,8 +10,6 @@
 #include "screens/tunes.h"
 #include "shell/game_state.h"
 
-Typewriter InfoTypewriter;
-
 namespace {
 
 constexpr int SmallFont = 2;
@@ -85,22 +83,21 @@ void TurnPage(Typewriter& t) {
   t.row = 1;
   t.page += 1;
   if (t.page == 4) t.page = 0;
-  LoadInfoPage(t.page);
+  LoadInfoPage(t, t.page);
   t.state = InfoState::Typing;
 }
 
 }  // namespace
 
-int LoadInfoPage(int page) {
+int LoadInfoPage(Typewriter& t, int page) {
   if (page < 0 || page >= static_cast<int>(PageStart.size())) return 0;
   for (int i = 1; i <= LinesPerPage; ++i) {
-    InfoTypewriter.pageLines[i] = std::string(InfoPageLines[PageStart[page] + i - 1]);
+    t.pageLines[i] = std::string(InfoPageLines[PageStart[page] + i - 1]);
   }
   return 0;
 }
 
-int DrawInfoPages(int x, int y) {
-  Typewriter& t = InfoTypewriter;
+int DrawInfoPages(Typewriter& t, int x, int y) {
   switch (t.state) {
     case InfoState::Typing:
       Type(t, x, y);
@@ -120,11 +117,11 @@ int DrawInfoPages(int x, int y) {
 
 int RunTitleScreen() {
   Song* song = PlayScreenTune(OpenTitleModule);
-  LoadInfoPage(0);
+  LoadInfoPage(Screens.typewriter, 0);
   do {
     ClearScreen(0);
     DrawSprite(TitlePanelSprite, 120, 0, false);
-    DrawInfoPages(130, 180);
+    DrawInfoPages(Screens.typewriter, 130, 180);
     UpdateClicks();
     FlipScreen();
   } while (GetClick(1) != ClickState::Clicked);

@@ -9,10 +9,11 @@
 #include "platform/platform.h"
 #include "screens/score_table.h"
 #include "screens/screens.h"
-#include "screens/texts.h"
 #include "shell/game_state.h"
 
 namespace {
+
+constexpr int ScratchSprite = 999;  // each sheet is loaded here and cut from it
 
 [[noreturn]] void ExitProcess(int code) {
   std::exit(code);
@@ -77,32 +78,32 @@ void BuildBackdrops() {
 
 void LoadMagentaGroup() {
   Load(TitlePanelSprite, "images/title_panel.bmp", false);
-  IntroAthleteSprite = Load(0, "images/intro_athlete.bmp", false);
-  IntroFaceSprite = Load(0, "images/intro_face.bmp", false);
-  RollingSkySprite3D = Load3D(0, "images/rolling_sky.bmp");
-  RollingHillsSprite3D = Load3D(0, "images/rolling_hills.bmp");
-  RollingCitySprite3D = Load3D(0, "images/rolling_city.bmp");
+  Sprites.introAthlete = Load(0, "images/intro_athlete.bmp", false);
+  Sprites.introFace = Load(0, "images/intro_face.bmp", false);
+  Sprites.rollingSky3D = Load3D(0, "images/rolling_sky.bmp");
+  Sprites.rollingHills3D = Load3D(0, "images/rolling_hills.bmp");
+  Sprites.rollingCity3D = Load3D(0, "images/rolling_city.bmp");
 
   LoadSheet("images/roller_sheet.bmp");
-  for (int k = 0; k < 3; ++k) RollerFrames3D[k] = Create3DSprite(0, Cut(96 * k, 0, 96, 96, true));
+  for (int k = 0; k < 3; ++k) Sprites.rollerFrames3D[k] = Create3DSprite(0, Cut(96 * k, 0, 96, 96, true));
   SetCurrentBuffer(0);
 
-  RoadPostSprite3D = Load3D(0, "images/road_post.bmp");
-  StreetSprite = Load(0, "images/street.bmp", false);
-  MountainBackdropSprite = Load(0, "images/mountain_backdrop.bmp", false);
-  AirshipSprite = Load(0, "images/airship.bmp", false);
-  EmptyChairSprite = Load(0, "images/empty_chair.bmp", false);
-  PowerBarSprite = Load(0, "images/power_bar.bmp", false);
+  Sprites.roadPost3D = Load3D(0, "images/road_post.bmp");
+  Sprites.street = Load(0, "images/street.bmp", false);
+  Sprites.mountainBackdrop = Load(0, "images/mountain_backdrop.bmp", false);
+  Sprites.airship = Load(0, "images/airship.bmp", false);
+  Sprites.emptyChair = Load(0, "images/empty_chair.bmp", false);
+  Sprites.powerBar = Load(0, "images/power_bar.bmp", false);
 
   LoadSheet("images/runner_sheet.bmp");
-  for (int k = 0; k < 3; ++k) RunnerFrames[k] = Cut(64 * k, 0, 64, 70, false);
+  for (int k = 0; k < 3; ++k) Sprites.runnerFrames[k] = Cut(64 * k, 0, 64, 70, false);
   LoadSheet("images/jumper_sheet.bmp");
-  for (int k = 0; k < 6; ++k) JumperFrames[k] = Cut(75 * k, 0, 75, 95, false);
+  for (int k = 0; k < 6; ++k) Sprites.jumperFrames[k] = Cut(75 * k, 0, 75, 95, false);
   SetCurrentBuffer(0);
-  JumperFrames[6] = Load(0, "images/jumper_takeoff.bmp", false);
-  JumperFrames[7] = Load(0, "images/jumper_thrown.bmp", false);
+  Sprites.jumperFrames[6] = Load(0, "images/jumper_takeoff.bmp", false);
+  Sprites.jumperFrames[7] = Load(0, "images/jumper_thrown.bmp", false);
   LoadSheet("images/jumper_flight.bmp");
-  for (int k = 0; k < 2; ++k) JumperFrames[8 + k] = Cut(140 * k, 0, 140, 64, false);
+  for (int k = 0; k < 2; ++k) Sprites.jumperFrames[8 + k] = Cut(140 * k, 0, 140, 64, false);
 
   constexpr std::string_view TumbleSheets[2] = {"images/tumble_flat.bmp", "images/tumble_rolled.bmp"};
   for (int row = 0; row < 2; ++row) {
@@ -110,7 +111,7 @@ void LoadMagentaGroup() {
     for (int k = 0; k < 9; ++k) {
       const int x = 148 * (k < 5 ? k : k - 5);
       const int y = k < 5 ? 0 : 117;
-      TumbleFrames[row][k] = Cut(x, y, 148, 117, false);
+      Sprites.tumbleFrames[row][k] = Cut(x, y, 148, 117, false);
     }
   }
   SetCurrentBuffer(0);
@@ -125,8 +126,8 @@ void LoadFonts() {
 
 void LoadBlackGroup() {
   Load3D(DustCloudSprite3D, "images/dust_cloud.bmp");
-  RollingCloudSprite3D = Load3D(0, "images/rolling_cloud.bmp");
-  JumpCloudSprite3D = Load3D(0, "images/jump_cloud.bmp");
+  Sprites.rollingCloud3D = Load3D(0, "images/rolling_cloud.bmp");
+  Sprites.jumpCloud3D = Load3D(0, "images/jump_cloud.bmp");
   constexpr std::string_view Sounds[5] = {"sounds/push.wav", "sounds/takeoff.wav", "sounds/tumble.wav",
                                           "sounds/slide.wav", "sounds/impact.wav"};
   for (int id = 1; id <= 5; ++id) {
@@ -163,11 +164,7 @@ void StartUp() {
   InitEffects();
   InitScoreTable(10, "scores.dat");
   LoadScoreTable();
-  RoadColour1 = {110, 131, 51};
-  RoadColour2 = {102, 121, 93};
-  RoadColour3 = {90, 90, 90};
-  RoadColour4 = {150, 150, 150};
-  ClickTrackers = {};
+  ResetGameState();  // the scroll texts go into their slots
 
   if (!OpenScreen(640, 480, "Zub")) FailStartUp();
   OpenSound();
@@ -183,34 +180,31 @@ void StartUp() {
   SetDefaultTransparentColour(255, 0, 255);
   LoadMagentaGroup();
   LoadFonts();
-  RegisterScrollTexts();
   SetDefaultTransparentColour(0, 0, 0);
   LoadBlackGroup();
-  MirrorBallSprite3D = Load3D(0, "images/mirror_ball.bmp");
+  Sprites.mirrorBall3D = Load3D(0, "images/mirror_ball.bmp");
 }
 
-int SequenceStep = 0;
-
 int RunScreenSequence() {
-  SequenceStep = 1;
+  Shell.sequenceStep = 1;
   RunTitleScreen();
-  SequenceStep = 2;
+  Shell.sequenceStep = 2;
   RunIntroScreen(1);
-  SequenceStep = 3;
+  Shell.sequenceStep = 3;
   RunMountainRunning();
-  SequenceStep = 4;
+  Shell.sequenceStep = 4;
   RunIntroScreen(2);
-  SequenceStep = 5;
+  Shell.sequenceStep = 5;
   RunRoadRolling();
-  SequenceStep = 6;
+  Shell.sequenceStep = 6;
   RunIntroScreen(3);
-  SequenceStep = 7;
+  Shell.sequenceStep = 7;
   RunLongJump();
-  SequenceStep = 8;
+  Shell.sequenceStep = 8;
   RunIntroScreen(5);
-  SequenceStep = 9;
+  Shell.sequenceStep = 9;
   RunResultsScreen();
-  SequenceStep = 10;
+  Shell.sequenceStep = 10;
   return RunHighScoreScreen();
 }
 

@@ -51,8 +51,8 @@ void Finish(std::vector<KeyEvent>& events, long last) {
 }
 
 void SetTable(const std::vector<int32_t>& scores) {
-  ScoreTable.clear();
-  for (std::size_t i = 0; i < scores.size(); ++i) ScoreTable.push_back({"ROW" + std::to_string(i + 1), scores[i]});
+  ScoreTable.rows.clear();
+  for (std::size_t i = 0; i < scores.size(); ++i) ScoreTable.rows.push_back({"ROW" + std::to_string(i + 1), scores[i]});
 }
 
 class HighScoreScreen : public ::testing::Test {
@@ -81,16 +81,16 @@ TEST_F(HighScoreScreen, OnlyAScoreAboveTheTenthRowQualifies) {
   };
   for (const Case& c : cases) {
     SetTable(c.table);
-    OverallScore = c.overall;
+    Results.overall = c.overall;
     std::vector<KeyEvent> events;
     Tap(events, 2, 'q');
     Finish(events, 3);
-    const int32_t wave = WaveCounter;
+    const int32_t wave = Effects.waveCounter;
     const long frames = Play(events);
     // A qualifying player typed "Q" and sent it with Return, so the table shows only after that.
     const bool entered = GetScoreName(10) == "Q" || GetScoreName(1) == "Q";
     EXPECT_EQ(entered, c.qualifies) << c.overall;
-    const int32_t tableFrames = WaveCounter - wave;
+    const int32_t tableFrames = Effects.waveCounter - wave;
     // The name entry ends in the frame that sees Return (frame 5); the table has the rest.
     EXPECT_EQ(tableFrames, c.qualifies ? frames - 5 : frames) << c.overall;
     if (!c.qualifies) {
@@ -100,7 +100,7 @@ TEST_F(HighScoreScreen, OnlyAScoreAboveTheTenthRowQualifies) {
 }
 
 TEST_F(HighScoreScreen, TheNewRowGoesAboveLowerScores) {
-  OverallScore = 550;
+  Results.overall = 550;
   std::vector<KeyEvent> events;
   Tap(events, 2, 'z');
   Finish(events, 3);
@@ -109,7 +109,7 @@ TEST_F(HighScoreScreen, TheNewRowGoesAboveLowerScores) {
   EXPECT_EQ(GetScoreValue(5), 550);
   EXPECT_EQ(GetScoreName(6), "ROW5");
   EXPECT_EQ(GetScoreName(10), "ROW9");
-  EXPECT_EQ(ScoreTable.size(), 10u);
+  EXPECT_EQ(ScoreTable.rows.size(), 10u);
 }
 
 TEST_F(HighScoreScreen, TypingAName) {
@@ -152,7 +152,7 @@ TEST_F(HighScoreScreen, TypingAName) {
   };
   for (const Case& c : cases) {
     SetTable(std::vector<int32_t>(10, 0));
-    OverallScore = 1234;
+    Results.overall = 1234;
     std::vector<KeyEvent> events = c.keys;
     Finish(events, 100);
     Play(events);
@@ -163,7 +163,7 @@ TEST_F(HighScoreScreen, TypingAName) {
 }
 
 TEST_F(HighScoreScreen, TheTableRunsUntilEscapeAndIsThenSaved) {
-  OverallScore = 0;  // no entry
+  Results.overall = 0;  // no entry
   std::filesystem::remove("scores.dat");
   bool savedEarly = false;
   SetInputScript([&](long frame) {
@@ -177,7 +177,7 @@ TEST_F(HighScoreScreen, TheTableRunsUntilEscapeAndIsThenSaved) {
   std::ifstream in("scores.dat", std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(in), {});
   std::string expected;
-  for (const ScoreEntry& e : ScoreTable) {
+  for (const ScoreEntry& e : ScoreTable.rows) {
     expected += e.name + "\r\n";
     for (int i = 0; i < 4; ++i) expected += static_cast<char>((static_cast<uint32_t>(e.score) >> (8 * i)) & 0xFF);
   }
@@ -214,7 +214,7 @@ TEST_F(HighScoreScreen, EveryLetterTypedWithinOneFrameCountsInOrder) {
   };
   for (const Case& c : cases) {
     SetTable(std::vector<int32_t>(10, 0));
-    OverallScore = 1234;
+    Results.overall = 1234;
     SetInputScript([&](long frame) {
       if (frame == 3) {
         for (auto [key, shift] : c.keys) {
@@ -252,9 +252,9 @@ TEST_F(HighScoreScreen, EveryLetterTypedWithinOneFrameCountsInOrder) {
 
 // The first frame of the table: the pixels of row 1's band.
 std::vector<uint32_t> RowOneWith(const std::string& name, int32_t score) {
-  ScoreTable[0] = {name, score};
-  OverallScore = -2147483647;  // no entry
-  WaveCounter = 500;           // the same chain position in every run
+  ScoreTable.rows[0] = {name, score};
+  Results.overall = -2147483647;  // no entry
+  Effects.waveCounter = 500;      // the same chain position in every run
   std::vector<uint32_t> pixels;
   SetInputScript([&](long frame) {
     if (frame == 2) {
@@ -314,9 +314,9 @@ TEST_F(HighScoreScreen, ALongNameIsDrawnCutToWhatFitsAndKeptWhole) {
 
 // The pixels of row 1's name column in the first frame of the table.
 std::vector<uint32_t> NameColumnWith(const std::string& name) {
-  ScoreTable[0].name = name;
-  OverallScore = 0;
-  WaveCounter = 500;  // the same chain position in every run
+  ScoreTable.rows[0].name = name;
+  Results.overall = 0;
+  Effects.waveCounter = 500;  // the same chain position in every run
   std::vector<uint32_t> pixels;
   SetInputScript([&](long frame) {
     if (frame == 2) {
@@ -339,13 +339,13 @@ TEST_F(HighScoreScreen, NameBytesWithoutGlyphsDrawAsEmptyCells) {
 }
 
 TEST_F(HighScoreScreen, FlakesFallWhileTheNameIsTyped) {
-  OverallScore = 5000;
-  const std::vector<Star> before(StarLayers[1].begin(), StarLayers[1].begin() + 51);
+  Results.overall = 5000;
+  const std::vector<Star> before(Stars.layers[1].begin(), Stars.layers[1].begin() + 51);
   std::vector<KeyEvent> events;
   Finish(events, 60);
   Play(events);
   int fallen = 0;
-  for (int i = 0; i <= 50; ++i) fallen += StarLayers[1][i].y != before[static_cast<std::size_t>(i)].y ? 1 : 0;
+  for (int i = 0; i <= 50; ++i) fallen += Stars.layers[1][i].y != before[static_cast<std::size_t>(i)].y ? 1 : 0;
   EXPECT_EQ(fallen, 51);
 }
 

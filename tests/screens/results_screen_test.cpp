@@ -13,18 +13,18 @@
 
 namespace {
 
-struct Results {
+struct ResultSet {
   std::array<int32_t, 3> mountain;
   int32_t rolling;
   std::array<int32_t, 3> jumps;
 };
 
-void SetResults(const Results& r) {
+void SetResults(const ResultSet& r) {
   for (int i = 0; i < 3; ++i) {
-    MountainRoundScores[i + 1] = r.mountain[i];
-    JumpResults[i + 1] = r.jumps[i];
+    Results.mountainRounds[i + 1] = r.mountain[i];
+    Results.jumps[i + 1] = r.jumps[i];
   }
-  RollingScore = r.rolling;
+  Results.rolling = r.rolling;
 }
 
 class ResultsScreen : public ::testing::Test {
@@ -37,7 +37,7 @@ class ResultsScreen : public ::testing::Test {
 
 TEST_F(ResultsScreen, AddsEveryResultIntoTheOverallScore) {
   struct Case {
-    Results results;
+    ResultSet results;
     int32_t overall;
   };
   const std::vector<Case> cases = {
@@ -48,13 +48,13 @@ TEST_F(ResultsScreen, AddsEveryResultIntoTheOverallScore) {
   };
   for (const Case& c : cases) {
     SetResults(c.results);
-    MountainRoundScores[0] = 999;  // index 0 is never part of the sum
-    JumpResults[4] = 999;
+    Results.mountainRounds[0] = 999;  // index 0 is never part of the sum
+    Results.jumps[4] = 999;
     InjectMouseButton(1, true);
     RunResultsScreen();
     InjectMouseButton(1, false);
     FlipScreen();
-    EXPECT_EQ(OverallScore, c.overall);
+    EXPECT_EQ(Results.overall, c.overall);
   }
 }
 
@@ -69,7 +69,7 @@ TEST_F(ResultsScreen, AButtonAlreadyDownEndsAfterOneUnshownFrame) {
   RunResultsScreen();
   EXPECT_EQ(ScriptFrames(), 1);
   EXPECT_EQ(shownAtFirstFlip, 0x123456u) << "the first flip shows what was drawn before the screen";
-  EXPECT_EQ(OverallScore, 28);
+  EXPECT_EQ(Results.overall, 28);
   InjectMouseButton(1, false);
 }
 
@@ -109,7 +109,7 @@ TEST_F(ResultsScreen, EveryTextStandsAtItsPlace) {
   RunResultsScreen();
   InjectMouseButton(1, false);
   ASSERT_EQ(shown.size(), lines.size());
-  EXPECT_EQ(OverallScore, 4060);
+  EXPECT_EQ(Results.overall, 4060);
   // The same frame drawn line by line from the table above; each line's area must match.
   ClearScreen(0);
   Begin3D();

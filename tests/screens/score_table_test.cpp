@@ -47,7 +47,7 @@ class ScoreFile : public ::testing::Test {
     char pattern[] = "/tmp/zub-scores-XXXXXX";
     directory = mkdtemp(pattern);
     path = directory + "/scores.dat";
-    ScoreTable.clear();
+    ScoreTable.rows.clear();
     InitScoreTable(10, path);
   }
   void TearDown() override {
@@ -60,16 +60,16 @@ class ScoreFile : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void SetScores(const std::vector<int32_t>& scores) {
-    ScoreTable.clear();
+    ScoreTable.rows.clear();
     for (int32_t s : scores) {
       std::string name = "P";
       name += std::to_string(s);
-      ScoreTable.push_back({name, s});
+      ScoreTable.rows.push_back({name, s});
     }
   }
   std::vector<int32_t> Scores() const {
     std::vector<int32_t> out;
-    for (const ScoreEntry& e : ScoreTable) out.push_back(e.score);
+    for (const ScoreEntry& e : ScoreTable.rows) out.push_back(e.score);
     return out;
   }
   // Files in the directory other than the table and its lock file: temporaries left behind.
@@ -106,8 +106,8 @@ TEST_F(ScoreFile, TenEmptyRowsRoundTripByteForByte) {
   ASSERT_EQ(file.size(), 60u);
   Write(file);
   EXPECT_EQ(LoadScoreTable(), 1);
-  ASSERT_EQ(ScoreTable.size(), 10u);
-  for (const ScoreEntry& e : ScoreTable) {
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
+  for (const ScoreEntry& e : ScoreTable.rows) {
     EXPECT_EQ(e.name, "");
     EXPECT_EQ(e.score, 0);
   }
@@ -119,7 +119,7 @@ TEST_F(ScoreFile, TenEmptyRowsRoundTripByteForByte) {
 TEST_F(ScoreFile, OneRowIsPaddedToTenAndSavedAs62Bytes) {
   Write(Row("AB", 500));
   EXPECT_EQ(LoadScoreTable(), 1);
-  ASSERT_EQ(ScoreTable.size(), 10u);
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreName(1), "AB");
   EXPECT_EQ(GetScoreValue(1), 500);
   for (int row = 2; row <= 10; ++row) {
@@ -139,8 +139,8 @@ TEST_F(ScoreFile, ScoresAreSignedLittleEndian) {
   for (int32_t v : values) file += Row("N", v);
   Write(file);
   LoadScoreTable();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(ScoreTable[static_cast<std::size_t>(i)].score, values[i]) << i;
-  ScoreTable.resize(5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ScoreTable.rows[static_cast<std::size_t>(i)].score, values[i]) << i;
+  ScoreTable.rows.resize(5);
   SaveScoreTable();
   EXPECT_EQ(Read(), file);
 }
@@ -150,15 +150,15 @@ TEST_F(ScoreFile, ExtraRowsAreKeptCountedAndDroppedFromTheEnd) {
   for (int i = 12; i >= 1; --i) file += Row("R" + std::to_string(i), 100 * i);
   Write(file);
   LoadScoreTable();
-  ASSERT_EQ(ScoreTable.size(), 12u);
+  ASSERT_EQ(ScoreTable.rows.size(), 12u);
   EXPECT_EQ(GetScoreValue(12), 100);
   // 150 is beaten by the eleven rows 1200..200: position 11 is past the ten places.
   EXPECT_EQ(InsertScore("LOW", 150), 11);
-  EXPECT_EQ(ScoreTable.size(), 12u);
+  EXPECT_EQ(ScoreTable.rows.size(), 12u);
   EXPECT_EQ(GetScoreValue(12), 100);
   // 950 goes in at position 3 and the twelfth row (100) falls off.
   EXPECT_EQ(InsertScore("NEW", 950), 3);
-  ASSERT_EQ(ScoreTable.size(), 12u);
+  ASSERT_EQ(ScoreTable.rows.size(), 12u);
   EXPECT_EQ(GetScoreName(4), "NEW");
   EXPECT_EQ(GetScoreValue(12), 200);
 }
@@ -195,11 +195,11 @@ TEST_F(ScoreFile, InsertPositions) {
 
 TEST_F(ScoreFile, InsertWithNoRowCountUsesTen) {
   SetScores({5, 4, 3, 2, 1, 0, 0, 0, 0, 0, -1});
-  ScoreTableRows = 0;
+  ScoreTable.rowCount = 0;
   EXPECT_EQ(InsertScore("X", -2), 11);
-  EXPECT_EQ(ScoreTableRows, 10);
+  EXPECT_EQ(ScoreTable.rowCount, 10);
   EXPECT_EQ(InsertScore("X", -1), 10);  // ten rows are better: no place
-  EXPECT_EQ(ScoreTable.back().score, -1);
+  EXPECT_EQ(ScoreTable.rows.back().score, -1);
 }
 
 TEST_F(ScoreFile, NameEndings) {
@@ -242,13 +242,13 @@ TEST_F(ScoreFile, ATruncatedScoreFillsFromTheLowEnd) {
     EXPECT_EQ(LoadScoreTable(), 1);
     EXPECT_EQ(GetScoreName(1), "AB");
     EXPECT_EQ(GetScoreValue(1), c.score) << c.file.size();
-    EXPECT_EQ(ScoreTable.size(), 10u);
+    EXPECT_EQ(ScoreTable.rows.size(), 10u);
   }
 }
 
 TEST_F(ScoreFile, AMissingFileGivesTenEmptyRowsAndTheSaveCreatesIt) {
   EXPECT_EQ(LoadScoreTable(), 0);
-  ASSERT_EQ(ScoreTable.size(), 10u);
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreValue(10), 0);
   EXPECT_EQ(SaveScoreTable(), 1);
   EXPECT_EQ(Read().size(), 60u);
@@ -257,7 +257,7 @@ TEST_F(ScoreFile, AMissingFileGivesTenEmptyRowsAndTheSaveCreatesIt) {
 TEST_F(ScoreFile, AnEmptyFileGivesTenEmptyRows) {
   Write("");
   EXPECT_EQ(LoadScoreTable(), 1);
-  EXPECT_EQ(ScoreTable.size(), 10u);
+  EXPECT_EQ(ScoreTable.rows.size(), 10u);
 }
 
 TEST_F(ScoreFile, AShorterTableLeavesNoOldBytes) {
@@ -265,8 +265,8 @@ TEST_F(ScoreFile, AShorterTableLeavesNoOldBytes) {
   for (int i = 0; i < 30; ++i) file += Row("A LONG NAME OF A PLAYER", 1000 - i);
   Write(file);
   LoadScoreTable();
-  ScoreTable.resize(10);
-  for (ScoreEntry& e : ScoreTable) e.name = "Z";
+  ScoreTable.rows.resize(10);
+  for (ScoreEntry& e : ScoreTable.rows) e.name = "Z";
   ASSERT_EQ(SaveScoreTable(), 1);
   std::string expected;
   for (int i = 0; i < 10; ++i) expected += Row("Z", 1000 - i);
@@ -281,7 +281,7 @@ TEST_F(ScoreFile, RowLookupClampsToTheTable) {
   EXPECT_EQ(GetScoreName(99), "P10");
   EXPECT_EQ(GetScoreValue(0), 30);
   EXPECT_EQ(GetScoreValue(-4), 30);
-  ScoreTable.clear();
+  ScoreTable.rows.clear();
   EXPECT_EQ(GetScoreValue(1), 0);
   EXPECT_EQ(GetScoreName(1), "");
 }
@@ -292,7 +292,7 @@ TEST_F(ScoreFile, HighBytesInNamesSurviveTheRoundTrip) {
   LoadScoreTable();
   EXPECT_EQ(GetScoreName(1), "\xC8\xFF\x80Q");
   EXPECT_EQ(GetScoreName(2), "\x01\x7F");
-  ScoreTable.resize(2);
+  ScoreTable.rows.resize(2);
   SaveScoreTable();
   EXPECT_EQ(Read(), file);
 }
@@ -304,16 +304,16 @@ TEST_F(ScoreFile, BinaryJunkLoadsWithoutHarm) {
     for (char& c : junk) c = static_cast<char>(random() & 0xFF);
     Write(junk);
     EXPECT_EQ(LoadScoreTable(), 1);
-    EXPECT_GE(ScoreTable.size(), 10u);
-    EXPECT_LE(ScoreTable.size(), 1000u);
+    EXPECT_GE(ScoreTable.rows.size(), 10u);
+    EXPECT_LE(ScoreTable.rows.size(), 1000u);
     // Saving and loading again gives the same table.
-    const std::vector<ScoreEntry> first = ScoreTable;
+    const std::vector<ScoreEntry> first = ScoreTable.rows;
     ASSERT_EQ(SaveScoreTable(), 1);
     LoadScoreTable();
-    ASSERT_EQ(ScoreTable.size(), first.size());
+    ASSERT_EQ(ScoreTable.rows.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
-      EXPECT_EQ(ScoreTable[i].name, first[i].name);
-      EXPECT_EQ(ScoreTable[i].score, first[i].score);
+      EXPECT_EQ(ScoreTable.rows[i].name, first[i].name);
+      EXPECT_EQ(ScoreTable.rows[i].score, first[i].score);
     }
   }
 }
@@ -323,7 +323,7 @@ TEST_F(ScoreFile, AFileOfMoreRowsThanTheCapShowsTheFirstAndIsNeverCutBySaving) {
   for (int i = 0; i < 150000; ++i) file += Row("", i);
   Write(file);
   EXPECT_EQ(LoadScoreTable(), 1);
-  ASSERT_EQ(ScoreTable.size(), 100000u);
+  ASSERT_EQ(ScoreTable.rows.size(), 100000u);
   EXPECT_EQ(GetScoreValue(100000), 99999);
   std::string said;
   EXPECT_EQ(SaveSaying(said), 0);
@@ -336,7 +336,7 @@ TEST_F(ScoreFile, ANameOfAMegabyteRoundTripsWholeWithTheRowsAfterIt) {
   const std::string file = Row(longName, 4321) + Row("B", 7);
   Write(file);
   EXPECT_EQ(LoadScoreTable(), 1);
-  ASSERT_EQ(ScoreTable.size(), 10u);
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreName(1), longName);
   EXPECT_EQ(GetScoreValue(1), 4321);
   EXPECT_EQ(GetScoreName(2), "B");
@@ -360,7 +360,7 @@ TEST_F(ScoreFile, AFileLargerThanTheCapLoadsItsWholeRowsAndIsNeverOverwritten) {
     close(fd);
   }
   EXPECT_EQ(LoadScoreTable(), 1);
-  ASSERT_EQ(ScoreTable.size(), 10u);
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreName(1), "FIRST");
   EXPECT_EQ(GetScoreName(2), "SECOND");
   EXPECT_EQ(GetScoreName(3), "") << "the cut row is left out";
@@ -394,7 +394,7 @@ TEST_F(ScoreFile, AnythingButARegularFileLoadsAsEmptyRowsWithoutBlocking) {
     c.make(path);
     SetScores({5, 4, 3});
     EXPECT_EQ(LoadScoreTable(), 0) << c.what;
-    ASSERT_EQ(ScoreTable.size(), 10u) << c.what;
+    ASSERT_EQ(ScoreTable.rows.size(), 10u) << c.what;
     for (int row = 1; row <= 10; ++row) {
       EXPECT_EQ(GetScoreName(row), "") << c.what;
       EXPECT_EQ(GetScoreValue(row), 0) << c.what;
@@ -456,7 +456,7 @@ std::string OldFile() {
 TEST_F(ScoreFile, ASaveThatBreaksOffMidWriteKeepsTheOldFile) {
   Write(OldFile());
   LoadScoreTable();
-  ScoreTable.resize(20000, ScoreEntry{"A NAME TO FILL THE DISK", 1});
+  ScoreTable.rows.resize(20000, ScoreEntry{"A NAME TO FILL THE DISK", 1});
   // A file size limit makes the write fail part of the way through, as a full disk would.
   signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
@@ -475,7 +475,7 @@ TEST_F(ScoreFile, ASaveThatBreaksOffMidWriteKeepsTheOldFile) {
 TEST_F(ScoreFile, AProcessKilledDuringTheSaveLeavesTheOldFile) {
   Write(OldFile());
   LoadScoreTable();
-  ScoreTable.resize(20000, ScoreEntry{"A NAME TO FILL THE DISK", 1});
+  ScoreTable.rows.resize(20000, ScoreEntry{"A NAME TO FILL THE DISK", 1});
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -495,8 +495,8 @@ TEST_F(ScoreFile, AProcessKilledDuringTheSaveLeavesTheOldFile) {
   // The next start reads the old table, and the next save goes through despite the leftover.
   LoadScoreTable();
   EXPECT_EQ(GetScoreName(1), "OLD");
-  ScoreTable.resize(10);
-  ScoreTable[0].name = "NEW";
+  ScoreTable.rows.resize(10);
+  ScoreTable.rows[0].name = "NEW";
   EXPECT_EQ(SaveScoreTable(), 1);
   LoadScoreTable();
   EXPECT_EQ(GetScoreName(1), "NEW");
@@ -505,7 +505,7 @@ TEST_F(ScoreFile, AProcessKilledDuringTheSaveLeavesTheOldFile) {
 TEST_F(ScoreFile, AReadOnlyDirectoryFailsTheSaveAndKeepsTheOldFile) {
   Write(OldFile());
   LoadScoreTable();
-  ScoreTable[0].name = "NEW";
+  ScoreTable.rows[0].name = "NEW";
   ASSERT_EQ(chmod(directory.c_str(), 0555), 0);
   // The save runs in a child; as root the child first becomes an ordinary user, since root
   // ignores the directory's permission bits.
@@ -590,7 +590,7 @@ TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
     }
     InitScoreTable(10, file);
     LoadScoreTable();
-    for (int i = 0; i < 500; ++i) ScoreTable.push_back({std::string(100, 'F'), 1});
+    for (int i = 0; i < 500; ++i) ScoreTable.rows.push_back({std::string(100, 'F'), 1});
     InsertScore("NEW", 5000);
     if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(11);
     const int result = SaveScoreTable();
@@ -647,7 +647,7 @@ TEST_F(ScoreFile, TwoGamesSavingAtOnceBothKeepTheirRows) {
     EXPECT_EQ(GetScoreValue(2), 501) << "round " << round;
     EXPECT_EQ(GetScoreName(3), "FIRST") << "round " << round;
     EXPECT_EQ(GetScoreValue(3), 500) << "round " << round;
-    EXPECT_EQ(ScoreTable.size(), 10u);
+    EXPECT_EQ(ScoreTable.rows.size(), 10u);
     EXPECT_TRUE(Leftovers().empty());
   }
 }
@@ -718,11 +718,11 @@ TEST_F(ScoreFile, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewTable) {
     Write(oldFile);
     LoadScoreTable();
     // A big table makes the write take a while, so the kill lands at every step.
-    for (int i = 0; i < 3000; ++i) ScoreTable.push_back({"FILLER", 0});
+    for (int i = 0; i < 3000; ++i) ScoreTable.rows.push_back({"FILLER", 0});
     InsertScore("NEW", 5000);
     const std::string newFile = [] {
       std::string file;
-      for (const ScoreEntry& e : ScoreTable) file += Row(e.name, e.score);
+      for (const ScoreEntry& e : ScoreTable.rows) file += Row(e.name, e.score);
       return file;
     }();
     const pid_t child = fork();

@@ -1,7 +1,6 @@
 // The whole game played headless from the title to the saved table, with the real
 // screen order and tunes, by a scripted player; and games ended early by Escape.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -42,7 +41,8 @@ std::string Row(const std::string& name, int32_t score) {
 // another directory: the parent hands its name down in the environment under `key`.
 std::string DeathTestDirectory(const std::string& key) {
   if (const char* inherited = std::getenv(key.c_str()); inherited != nullptr) return inherited;
-  const std::string directory = (std::filesystem::temp_directory_path() / (key + "-" + std::to_string(getpid()))).string();
+  const std::string directory =
+      (std::filesystem::temp_directory_path() / (key + "-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(directory);
   setenv(key.c_str(), directory.c_str(), 1);
   return directory;
@@ -52,19 +52,19 @@ std::string DeathTestDirectory(const std::string& key) {
 // drives with Up and steers back towards the road centre, and types a name.
 struct ScriptedPlayer {
   std::string name = "ZUBTESTER";
-  int escapeAtStep = 0;   // press Escape once this step has run escapeAfter frames
+  int escapeAtStep = 0;  // press Escape once this step has run escapeAfter frames
   long escapeAfter = 0;
-  int quitAtStep = 0;     // or ask to quit once this step has run quitAfter frames
+  int quitAtStep = 0;  // or ask to quit once this step has run quitAfter frames
   long quitAfter = 0;
   void (*quit)() = nullptr;
   bool skipContests = false;  // end each contest early with F12 (before the Escape step)
   int step = 0;
-  long stepFrame = 0;     // frames flipped since the step began
+  long stepFrame = 0;  // frames flipped since the step began
   bool upHeld = false;
 
   void operator()(long) {
-    if (SequenceStep != step) {
-      step = SequenceStep;
+    if (Shell.sequenceStep != step) {
+      step = Shell.sequenceStep;
       stepFrame = 0;
     }
     ++stepFrame;
@@ -84,7 +84,7 @@ struct ScriptedPlayer {
         if (stepFrame % 6 == 3) InjectMouseMotion(-30);
         ClickEvery(40);
         break;
-      case 5:   // road roll
+      case 5:  // road roll
         Drive();
         ClickEvery(40);
         break;
@@ -106,12 +106,12 @@ struct ScriptedPlayer {
     if (stepFrame == 3) InjectKey(KeySpace, true);
     if (stepFrame == 5) InjectKey(KeySpace, false);
     // Ease off in bends and when drifting wide; steer back towards the centre.
-    const bool wide = RollerLateral > 40 || RollerLateral < -40;
+    const bool wide = Roller.lateral > 40 || Roller.lateral < -40;
     const bool wantUp = !wide;
     if (wantUp != upHeld) InjectKey(KeyUp, wantUp);
     upHeld = wantUp;
-    InjectKey(KeyLeft, RollerLateral > 8);
-    InjectKey(KeyRight, RollerLateral < -8);
+    InjectKey(KeyLeft, Roller.lateral > 8);
+    InjectKey(KeyRight, Roller.lateral < -8);
   }
 
   void TypeName() {
@@ -129,8 +129,8 @@ struct ScriptedPlayer {
 };
 
 int32_t SumOfResults() {
-  return RollingScore + MountainRoundScores[1] + MountainRoundScores[2] + MountainRoundScores[3] + JumpResults[1] +
-         JumpResults[2] + JumpResults[3];
+  return Results.rolling + Results.mountainRounds[1] + Results.mountainRounds[2] + Results.mountainRounds[3] +
+         Results.jumps[1] + Results.jumps[2] + Results.jumps[3];
 }
 
 TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
@@ -144,13 +144,13 @@ TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
   ClearInputScript();
 
   // Every contest produced a result, and the results screen summed them.
-  EXPECT_GT(MountainRoundScores[1], 0);
-  EXPECT_GT(RollingScore, 0);
-  EXPECT_GT(JumpResults[1], 0);
-  EXPECT_GT(JumpResults[3], 0);
-  EXPECT_EQ(OverallScore, SumOfResults());
+  EXPECT_GT(Results.mountainRounds[1], 0);
+  EXPECT_GT(Results.rolling, 0);
+  EXPECT_GT(Results.jumps[1], 0);
+  EXPECT_GT(Results.jumps[3], 0);
+  EXPECT_EQ(Results.overall, SumOfResults());
 
-  std::string expected = Row("ZUBTESTER", OverallScore);
+  std::string expected = Row("ZUBTESTER", Results.overall);
   for (int row = 2; row <= 10; ++row) expected += Row("", 0);
   EXPECT_EQ(ReadFile("scores.dat"), expected);
 }
@@ -161,7 +161,7 @@ TEST(GamePlaythrough, ADamagedScoreFileStillPlaysThroughAndIsRewrittenWhole) {
   WriteFile("scores.dat", std::string("\xff\x01NAME\rX\0\0\0\x10\x20", 14));
   InitScoreTable(10, "scores.dat");
   LoadScoreTable();
-  ASSERT_GE(ScoreTable.size(), 10u);
+  ASSERT_GE(ScoreTable.rows.size(), 10u);
   ScriptedPlayer player;
   player.name = "AB";
   SetInputScript(std::ref(player));
@@ -170,10 +170,11 @@ TEST(GamePlaythrough, ADamagedScoreFileStillPlaysThroughAndIsRewrittenWhole) {
 
   // The saved file is the table as the game holds it, in the exact row format.
   std::string expected;
-  for (const ScoreEntry& entry : ScoreTable) expected += Row(entry.name, entry.score);
+  for (const ScoreEntry& entry : ScoreTable.rows) expected += Row(entry.name, entry.score);
   EXPECT_EQ(ReadFile("scores.dat"), expected);
   bool found = false;
-  for (int row = 1; row <= 10; ++row) found = found || (GetScoreName(row) == "AB" && GetScoreValue(row) == OverallScore);
+  for (int row = 1; row <= 10; ++row)
+    found = found || (GetScoreName(row) == "AB" && GetScoreValue(row) == Results.overall);
   EXPECT_TRUE(found);
 }
 
@@ -208,8 +209,9 @@ TEST_P(EscapeDuringContest, EndsWithCodeZeroAndLeavesTheScoreFileAlone) {
 
 INSTANTIATE_TEST_SUITE_P(EachContest, EscapeDuringContest, ::testing::Values(3, 5, 7),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == 3 ? std::string("MountainRun")
-                                                  : info.param == 5 ? std::string("RoadRoll") : std::string("LongJump");
+                           return info.param == 3   ? std::string("MountainRun")
+                                  : info.param == 5 ? std::string("RoadRoll")
+                                                    : std::string("LongJump");
                          });
 
 // Every way the game can be told to stop from outside: the window closed (SDL's quit event,
@@ -234,11 +236,8 @@ struct QuitPlace {
   bool saves;
 };
 constexpr QuitPlace QuitPlaces[] = {
-    {"MountainRun", 3, 30, false},
-    {"RoadRoll", 5, 30, false},
-    {"LongJump", 7, 30, false},
-    {"NameEntry", 10, 15, true},
-    {"Table", 10, 60, true},
+    {"MountainRun", 3, 30, false}, {"RoadRoll", 5, 30, false}, {"LongJump", 7, 30, false},
+    {"NameEntry", 10, 15, true},   {"Table", 10, 60, true},
 };
 
 // A table every score beats, so the scripted player always gets to type.

@@ -28,8 +28,8 @@ struct RandomPlayer {
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
   void operator()(long) {
-    if (SequenceStep != step) {
-      step = SequenceStep;
+    if (Shell.sequenceStep != step) {
+      step = Shell.sequenceStep;
       stepFrame = 0;
     }
     ++stepFrame;
@@ -83,12 +83,12 @@ TEST_P(RandomGame, ReachesTheEndWithResultsThatAddUpAndAWholeScoreFile) {
   ClearInputScript();
   SetFrameLimit(200000);
 
-  EXPECT_EQ(SequenceStep, 10);
-  EXPECT_EQ(OverallScore, RollingScore + MountainRoundScores[1] + MountainRoundScores[2] + MountainRoundScores[3] +
-                              JumpResults[1] + JumpResults[2] + JumpResults[3]);
-  ASSERT_EQ(ScoreTable.size(), 10u);
+  EXPECT_EQ(Shell.sequenceStep, 10);
+  EXPECT_EQ(Results.overall, Results.rolling + Results.mountainRounds[1] + Results.mountainRounds[2] +
+                                 Results.mountainRounds[3] + Results.jumps[1] + Results.jumps[2] + Results.jumps[3]);
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
   std::string expected;
-  for (const ScoreEntry& entry : ScoreTable) {
+  for (const ScoreEntry& entry : ScoreTable.rows) {
     expected += entry.name + "\r\n";
     for (int i = 0; i < 4; ++i) expected.push_back(static_cast<char>((uint32_t(entry.score) >> (8 * i)) & 0xFF));
     for (char c : entry.name) EXPECT_TRUE(c >= 'A' && c <= 'Z') << "names hold capitals only";
