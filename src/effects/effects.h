@@ -10,8 +10,10 @@
 #include <vector>
 
 // ---------------------------------------------------------------- fonts and text
-// GlyphTable[font][code] is a 3-D sprite id, or 0 for none. Fonts 1 (32 x 32 cells)
-// and 2 (16 x 16 cells) are filled for codes 32..91.
+constexpr int LargeFont = 1;  // the game's fonts: 32 x 32 cells (images/font_large.bmp)
+constexpr int SmallFont = 2;  // 16 x 16 cells (images/font_small.bmp)
+// GlyphTable[font][code] is a 3-D sprite id, or 0 for none. The game's two fonts are filled
+// for codes 32..91.
 extern std::array<std::array<int, 100>, 100> GlyphTable;
 
 int InitEffects();                                                 // no glyphs, empty scroll slots; returns 0
@@ -58,8 +60,14 @@ int CreateStarLayer(int layer, int lastStar, int minX, int minY, int rangeX, int
 int DrawStarLayer(int layer, int lastStar, int minX, int minY, int maxX, int maxY, float dx, float dy);
 
 // ---------------------------------------------------------------- colour bars
-// Paints into the current 2-D target (Begin2D .. End2D around the call). colour is 0xBBGGRR.
-int DrawColourBars(int size, int amplitude, int divisor, int colour, int mode);
+// How the bars darken the base colour by up to `amplitude`: sine-shaded columns, a sine down
+// the rows plus a cosine across the columns, sine-shaded rows; any other value paints the flat
+// base colour.
+enum class BarMode : int { Flat = 0, Vertical = 1, Crossed = 2, Horizontal = 3 };
+// Paints a square of size + 1 columns and `size` rows into the current 2-D target (Begin2D ..
+// End2D around the call), mirrored left to right, with a period of twice size / divisor.
+// colour is 0xBBGGRR.
+int DrawColourBars(int size, int amplitude, int divisor, uint32_t colour, BarMode mode);
 
 // ---------------------------------------------------------------- Lissajous chain and maths
 // Counts the call in Effects.waveCounter, which sets the chain's phase and size.

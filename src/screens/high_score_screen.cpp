@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int LargeFont = 1;
 constexpr std::size_t NameLimit = 14;
 constexpr int StarLayer = 1;
 constexpr int LastStar = 50;
@@ -71,7 +70,7 @@ void ShowTable() {
     FlipScreen();
     DrawBars();
     DrawLissajousSprites(50, Sprites.mirrorBall3D, 320, 200, 280, 280, 2, 1, 40);
-    for (int row = 1; row <= 10; ++row) {
+    for (int row = 1; row <= HighScoreRows; ++row) {
       const int y = 50 + 30 * row;
       DrawFontText(LargeFont, std::to_string(row), 70, y, 16, 15, 255);
       // A name from the file may be of any length (a megabyte is possible): only what fits
@@ -97,7 +96,8 @@ int RunHighScoreScreen() {
   Song* song = PlayScreenTune(OpenNameEntryModule);
   Progress = HighScoreProgress{};
   Progress.running = true;
-  if (GetScoreValue(10) < Results.overall) {
+  // Only a score above the last row's gets into the table.
+  if (GetScoreValue(HighScoreRows) < Results.overall) {
     const std::string name = EnterName();
     Progress.typing = false;
     InsertScore(name, Results.overall);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int LargeFont = 1;
 constexpr int BlinkFrames = 100;
 
 }  // namespace

@@ -48,7 +48,7 @@ void DrawStreet(float scroll) {
 void DrawResultLines(const ContestResults& results) {
   for (int jump = 1; jump <= 3; ++jump) {
     const std::string line = "JUMP " + std::to_string(jump) + ": " + std::to_string(results.jumps[jump]);
-    DrawFontText(2, line, 400, 10 + 20 * (jump - 1), 10, 10, 255);
+    DrawFontText(SmallFont, line, 400, 10 + 20 * (jump - 1), 10, 10, 255);
   }
 }
 
@@ -178,8 +178,8 @@ void CountScore(JumpState& state, SceneryLists& scenery, ContestResults& results
   } else {
     state.phase = JumpPhase::NextAttempt;
   }
-  DrawFontText(1, std::to_string(RoundHalfEven(state.jumpDistance)) + " CM", 200, 340, 30, 30, 255);
-  DrawFontText(1, "SCORE " + std::to_string(result), 150, 380, 30, 30, 255);
+  DrawFontText(LargeFont, std::to_string(RoundHalfEven(state.jumpDistance)) + " CM", 200, 340, 30, 30, 255);
+  DrawFontText(LargeFont, "SCORE " + std::to_string(result), 150, 380, 30, 30, 255);
 }
 
 // No prompt: the next run-up starts in the next pass.
@@ -223,10 +223,10 @@ void ShowFinalScreen(const JumpState& state) {
     UpdateClouds(Scene);
     DrawStreet(-state.flightX);
     End3D();
-    DrawFontText(1, "GAME OVER", 20, 40, 30, 30, 255);
+    DrawFontText(LargeFont, "GAME OVER", 20, 40, 30, 30, 255);
     DrawResultLines(Results);
-    DrawFontText(1, "CONTEST FINISHED", 100, 340, 30, 30, 255);
-    DrawFontText(1, "PRESS MOUSE", 150, 380, 30, 30, 255);
+    DrawFontText(LargeFont, "CONTEST FINISHED", 100, 340, 30, 30, 255);
+    DrawFontText(LargeFont, "PRESS MOUSE", 150, 380, 30, 30, 255);
     UpdateClicks();
     FlipScreen();
   } while (GetClick(1) != ClickState::Clicked);
@@ -258,7 +258,7 @@ void StepJumpPass(JumpState& state, int mouseDx, bool f12Down) {
   Begin3D();
   UpdateParticles(Scene);
   End3D();
-  DrawFontText(1, "JUMP " + std::to_string(state.attempt), 20, 40, 30, 30, 255);
+  DrawFontText(LargeFont, "JUMP " + std::to_string(state.attempt), 20, 40, 30, 30, 255);
   DrawResultLines(Results);
   if (f12Down) state.attempt = 4;
   CheckQuitKey();

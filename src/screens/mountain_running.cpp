@@ -24,10 +24,10 @@ void DrawSceneBehind(const MountainState& state) {
 }
 
 void DrawStatus(const MountainState& state, const ContestResults& results) {
-  DrawFontText(2, "ROUND:", 520, 270, 10, 16, 255);
-  DrawFontText(2, "SCORE:", 520, 335, 10, 16, 255);
-  DrawFontText(1, std::to_string(state.round), 500, 290, 32, 32, 255);
-  DrawFontText(1, std::to_string(results.mountainRounds[state.round]), 450, 365, 32, 32, 255);
+  DrawFontText(SmallFont, "ROUND:", 520, 270, 10, 16, 255);
+  DrawFontText(SmallFont, "SCORE:", 520, 335, 10, 16, 255);
+  DrawFontText(LargeFont, std::to_string(state.round), 500, 290, 32, 32, 255);
+  DrawFontText(LargeFont, std::to_string(results.mountainRounds[state.round]), 450, 365, 32, 32, 255);
 }
 
 // A screen between rounds: the scene stands still with a message until a left click.
@@ -35,7 +35,7 @@ void WaitForClick(const MountainState& state, const char* message, int x, int ce
   do {
     DrawSceneBehind(state);
     DrawStatus(state, Results);
-    DrawFontText(1, message, x, 420, cellWidth, cellHeight, 255);
+    DrawFontText(LargeFont, message, x, 420, cellWidth, cellHeight, 255);
     UpdateClicks();
     FlipScreen();
   } while (GetClick(1) != ClickState::Clicked);
@@ -92,7 +92,7 @@ void Climb(MountainState& state, int mouseDx) {
   if (state.runnerX > 500) state.phase = MountainPhase::SummitReached;
   // No drain before the first push: a player who never shakes waits forever.
   state.power -= state.pushes / 70.0f;
-  DrawScrollText(1, 9, 420);
+  DrawScrollText(LargeFont, 9, 420);
 }
 
 void RollBack(MountainState& state) {
@@ -107,7 +107,7 @@ void RollBack(MountainState& state) {
 void EndRound(MountainState& state, ContestResults& results) {
   const bool summit = state.phase == MountainPhase::SummitReached;
   state.endTimer += 1;
-  DrawFontText(1, summit ? "YESS YESSS" : "TRY AGAIN", 50, 420, 32, 32, 255);
+  DrawFontText(LargeFont, summit ? "YESS YESSS" : "TRY AGAIN", 50, 420, 32, 32, 255);
   int32_t& shown = ShownScore(state, results);
   if (state.endTimer > 150 && shown == state.roundScore) {
     state.endTimer = 0;

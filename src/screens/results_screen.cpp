@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr int LargeFont = 1;
-constexpr int SmallFont = 2;
+constexpr int TuneLeadInMs = 150;
 
 struct ResultLine {
   int font = 0;
@@ -52,7 +51,10 @@ int32_t SumOfResults(const ContestResults& results) {
 int RunResultsScreen() {
   Song* song = PlayScreenTune(OpenResultsModule);
   Results.overall = SumOfResults(Results);
-  PauseMs(150);
+  // The game's one timed wait: the introduction's last frame stays up while the results tune
+  // starts under it, before the table replaces it. A button pressed meanwhile is seen in the
+  // first frame, which then ends the screen without ever being shown.
+  PauseMs(TuneLeadInMs);
   for (;;) {
     // The flip comes first, so it shows the frame drawn in the previous pass.
     FlipScreen();

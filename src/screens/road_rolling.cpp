@@ -30,12 +30,12 @@ void DrawRoadOnBackBuffer() {
 }
 
 void DrawStatus(const RoadState& state, int speedCell) {
-  DrawFontText(2, "SPEED", 30, 400, 11, 16, 255);
-  DrawFontText(1, std::to_string(state.speed), 0, 420, speedCell, speedCell, 200);
-  DrawFontText(2, "SCORE", 30, 70, 11, 16, 255);
-  DrawFontText(1, std::to_string(Results.rolling), 0, 110, 32, 32, 200);
-  DrawFontText(2, "TIME", 550, 400, 11, 16, 255);
-  DrawFontText(1, std::to_string(state.timeLeft), 530, 420, 32, 32, 200);
+  DrawFontText(SmallFont, "SPEED", 30, 400, 11, 16, 255);
+  DrawFontText(LargeFont, std::to_string(state.speed), 0, 420, speedCell, speedCell, 200);
+  DrawFontText(SmallFont, "SCORE", 30, 70, 11, 16, 255);
+  DrawFontText(LargeFont, std::to_string(Results.rolling), 0, 110, 32, 32, 200);
+  DrawFontText(SmallFont, "TIME", 550, 400, 11, 16, 255);
+  DrawFontText(LargeFont, std::to_string(state.timeLeft), 530, 420, 32, 32, 200);
 }
 
 void AnimateRoller(RoadState& state) {
@@ -124,7 +124,7 @@ void WaitForSpace(const RoadState& state) {
     DrawRoadOnBackBuffer();
     End3D();
     DrawStatus(state, 32);
-    DrawFontText(1, "PRESS SPACE", 150, 300, 30, 30, 255);
+    DrawFontText(LargeFont, "PRESS SPACE", 150, 300, 30, 30, 255);
     const bool space = KeyDown(KeySpace);
     FlipScreen();
     if (space) return;
@@ -152,7 +152,7 @@ void ShowFinalScreen(RoadState& state) {
     }
     End3D();
     DrawStatus(state, 30);
-    DrawFontText(1, "GAME OVER", 140, 250, 32, 32, 255);
+    DrawFontText(LargeFont, "GAME OVER", 140, 250, 32, 32, 255);
     UpdateClicks();
     FlipScreen();
   } while (GetClick(1) != ClickState::Clicked);

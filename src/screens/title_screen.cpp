@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int SmallFont = 2;
 constexpr int LinesPerPage = 15;
 constexpr int LineLength = 30;
 constexpr int LineSpacing = 14;

@@ -11,10 +11,10 @@ namespace {
 constexpr uint32_t Rgb(int r, int g, int b) {
   return static_cast<uint32_t>(r | (g << 8) | (b << 16));
 }
-constexpr int BaseColour = 329045;  // red 85, green 5, blue 5
+constexpr uint32_t BaseColour = 0x050555;  // 0xBBGGRR: red 85, green 5, blue 5
 
 // A fresh black 256 x 256 sprite painted with the given mode.
-int PaintBars(int mode, int size = 255, int amplitude = 125, int divisor = 2) {
+int PaintBars(BarMode mode, int size = 255, int amplitude = 125, int divisor = 2) {
   StartHeadlessGame();
   static int sprite = 0;
   if (sprite != 0) FreeSprite(sprite);
@@ -26,7 +26,7 @@ int PaintBars(int mode, int size = 255, int amplitude = 125, int divisor = 2) {
 }
 
 TEST(ColourBars, ColumnsOfTheGameBackgroundHaveTheirColours) {
-  const int sprite = PaintBars(1);
+  const int sprite = PaintBars(BarMode::Vertical);
   struct Column {
     int x;
     uint32_t colour;
@@ -41,7 +41,7 @@ TEST(ColourBars, ColumnsOfTheGameBackgroundHaveTheirColours) {
 }
 
 TEST(ColourBars, TheGameBackgroundIsMirroredWithIdenticalRowsAndABlackLastRow) {
-  const int sprite = PaintBars(1);
+  const int sprite = PaintBars(BarMode::Vertical);
   for (int y = 0; y < 255; ++y) {
     for (int x = 0; x < 256; ++x) {
       ASSERT_EQ(SpritePixel(sprite, x, y), SpritePixel(sprite, 255 - x, y)) << x << ", " << y;
@@ -52,14 +52,14 @@ TEST(ColourBars, TheGameBackgroundIsMirroredWithIdenticalRowsAndABlackLastRow) {
 }
 
 TEST(ColourBars, StartUpPaintedTheSameBackground) {
-  const int mine = PaintBars(1);
+  const int mine = PaintBars(BarMode::Vertical);
   for (int y = 0; y < 256; y += 17) {
     for (int x = 0; x < 256; ++x) ASSERT_EQ(SpritePixel(BarsSprite3D, x, y), SpritePixel(mine, x, y)) << x << ", " << y;
   }
 }
 
 TEST(ColourBars, ModeThreeShadesRowsAndKeepsColumnsEqual) {
-  const int sprite = PaintBars(3);
+  const int sprite = PaintBars(BarMode::Horizontal);
   for (int y = 0; y < 255; ++y) {
     for (int x = 1; x < 256; ++x) ASSERT_EQ(SpritePixel(sprite, x, y), SpritePixel(sprite, 0, y)) << x << ", " << y;
   }
@@ -71,7 +71,7 @@ TEST(ColourBars, ModeThreeShadesRowsAndKeepsColumnsEqual) {
 }
 
 TEST(ColourBars, ModeTwoAddsTheCosineOfTheColumn) {
-  const int sprite = PaintBars(2);
+  const int sprite = PaintBars(BarMode::Crossed);
   EXPECT_EQ(SpritePixel(sprite, 0, 0), 0u);                // v = amplitude
   EXPECT_EQ(SpritePixel(sprite, 255, 0), 0u);              // its mirror
   EXPECT_EQ(SpritePixel(sprite, 127, 0), Rgb(85, 5, 5));   // cosine near 0 in the middle
@@ -81,7 +81,7 @@ TEST(ColourBars, ModeTwoAddsTheCosineOfTheColumn) {
 
 TEST(ColourBars, OtherModesFillTheSquareWithTheBaseColour) {
   for (int mode : {0, 4, -1}) {
-    const int sprite = PaintBars(mode);
+    const int sprite = PaintBars(static_cast<BarMode>(mode));
     for (int y = 0; y < 255; y += 7) {
       for (int x = 0; x < 256; x += 5) ASSERT_EQ(SpritePixel(sprite, x, y), Rgb(85, 5, 5)) << mode << ": " << x;
     }
@@ -90,7 +90,7 @@ TEST(ColourBars, OtherModesFillTheSquareWithTheBaseColour) {
 }
 
 TEST(ColourBars, AnEvenSizePaintsColumnsZeroToSize) {
-  const int sprite = PaintBars(0, 100);
+  const int sprite = PaintBars(BarMode::Flat, 100);
   EXPECT_EQ(SpritePixel(sprite, 100, 50), Rgb(85, 5, 5));
   EXPECT_EQ(SpritePixel(sprite, 101, 50), 0u);
   EXPECT_EQ(SpritePixel(sprite, 50, 100), 0u);
@@ -98,7 +98,7 @@ TEST(ColourBars, AnEvenSizePaintsColumnsZeroToSize) {
 
 TEST(ColourBars, ADivisorThatLeavesNoPeriodPaintsNothing) {
   for (int divisor : {0, 300}) {
-    const int sprite = PaintBars(1, 255, 125, divisor);
+    const int sprite = PaintBars(BarMode::Vertical, 255, 125, divisor);
     EXPECT_EQ(SpritePixel(sprite, 0, 0), 0u) << divisor;
     EXPECT_EQ(SpritePixel(sprite, 128, 100), 0u) << divisor;
   }

@@ -60,7 +60,7 @@ class HighScoreScreen : public ::testing::Test {
   void SetUp() override {
     StartHeadlessGame();
     ReleaseEverything();
-    InitScoreTable(10, "scores.dat");
+    InitScoreTable(HighScoreRows, "scores.dat");
     SetTable({900, 800, 700, 600, 500, 400, 300, 200, 150, 100});
   }
 };
@@ -94,7 +94,7 @@ TEST_F(HighScoreScreen, OnlyAScoreAboveTheTenthRowQualifies) {
     // The name entry ends in the frame that sees Return (frame 5); the table has the rest.
     EXPECT_EQ(tableFrames, c.qualifies ? frames - 5 : frames) << c.overall;
     if (!c.qualifies) {
-      for (int row = 1; row <= 10; ++row) EXPECT_EQ(GetScoreName(row), "ROW" + std::to_string(row)) << row;
+      for (int row = 1; row <= HighScoreRows; ++row) EXPECT_EQ(GetScoreName(row), "ROW" + std::to_string(row)) << row;
     }
   }
 }

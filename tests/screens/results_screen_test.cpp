@@ -94,10 +94,12 @@ std::vector<uint32_t> Capture(const Line& line) {
 TEST_F(ResultsScreen, EveryTextStandsAtItsPlace) {
   SetResults({{120, -45, 0}, 3100, {-7, 880, 12}});
   const std::vector<Line> lines = {
-      {1, "MOUNTAINRUNNING ", 130, 40, 20}, {2, "SCORE 1:  120", 150, 70, 12},  {2, "SCORE 2:  -45", 150, 90, 12},
-      {2, "SCORE 3:  0", 150, 110, 12},     {1, "ROADRUNNER", 130, 140, 20},    {2, "SCORE:  3100", 150, 170, 12},
-      {1, "LONGJUMP", 130, 190, 20},        {2, "JUMP 1:  -7", 150, 220, 12},   {2, "JUMP 2:  880", 150, 240, 12},
-      {2, "JUMP 3:  12", 150, 260, 12},     {1, "OVERALL SCORE", 130, 350, 25}, {1, "4060", 130, 400, 25},
+      {LargeFont, "MOUNTAINRUNNING ", 130, 40, 20}, {SmallFont, "SCORE 1:  120", 150, 70, 12},
+      {SmallFont, "SCORE 2:  -45", 150, 90, 12},    {SmallFont, "SCORE 3:  0", 150, 110, 12},
+      {LargeFont, "ROADRUNNER", 130, 140, 20},      {SmallFont, "SCORE:  3100", 150, 170, 12},
+      {LargeFont, "LONGJUMP", 130, 190, 20},        {SmallFont, "JUMP 1:  -7", 150, 220, 12},
+      {SmallFont, "JUMP 2:  880", 150, 240, 12},    {SmallFont, "JUMP 3:  12", 150, 260, 12},
+      {LargeFont, "OVERALL SCORE", 130, 350, 25},   {LargeFont, "4060", 130, 400, 25},
   };
   std::vector<std::vector<uint32_t>> shown;
   SetInputScript([&](long frame) {
@@ -122,7 +124,7 @@ TEST_F(ResultsScreen, EveryTextStandsAtItsPlace) {
   Begin3D();
   Draw3DSprite(BarsSprite3D, 0, 0, 255);
   End3D();
-  DrawFontText(2, "SCORE 2:  45", 150, 90, 12, 12, 255);
+  DrawFontText(SmallFont, "SCORE 2:  45", 150, 90, 12, 12, 255);
   EXPECT_NE(shown[2], Capture(lines[2]));
 }
 

@@ -48,7 +48,7 @@ class ScoreFile : public ::testing::Test {
     directory = mkdtemp(pattern);
     path = directory + "/scores.dat";
     ScoreTable.rows.clear();
-    InitScoreTable(10, path);
+    InitScoreTable(HighScoreRows, path);
   }
   void TearDown() override {
     chmod(directory.c_str(), 0755);
@@ -122,7 +122,7 @@ TEST_F(ScoreFile, OneRowIsPaddedToTenAndSavedAs62Bytes) {
   ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreName(1), "AB");
   EXPECT_EQ(GetScoreValue(1), 500);
-  for (int row = 2; row <= 10; ++row) {
+  for (int row = 2; row <= HighScoreRows; ++row) {
     EXPECT_EQ(GetScoreName(row), "");
     EXPECT_EQ(GetScoreValue(row), 0);
   }
@@ -249,7 +249,7 @@ TEST_F(ScoreFile, ATruncatedScoreFillsFromTheLowEnd) {
 TEST_F(ScoreFile, AMissingFileGivesTenEmptyRowsAndTheSaveCreatesIt) {
   EXPECT_EQ(LoadScoreTable(), 0);
   ASSERT_EQ(ScoreTable.rows.size(), 10u);
-  EXPECT_EQ(GetScoreValue(10), 0);
+  EXPECT_EQ(GetScoreValue(HighScoreRows), 0);
   EXPECT_EQ(SaveScoreTable(), 1);
   EXPECT_EQ(Read().size(), 60u);
 }
@@ -395,7 +395,7 @@ TEST_F(ScoreFile, AnythingButARegularFileLoadsAsEmptyRowsWithoutBlocking) {
     SetScores({5, 4, 3});
     EXPECT_EQ(LoadScoreTable(), 0) << c.what;
     ASSERT_EQ(ScoreTable.rows.size(), 10u) << c.what;
-    for (int row = 1; row <= 10; ++row) {
+    for (int row = 1; row <= HighScoreRows; ++row) {
       EXPECT_EQ(GetScoreName(row), "") << c.what;
       EXPECT_EQ(GetScoreValue(row), 0) << c.what;
     }
@@ -524,7 +524,7 @@ TEST_F(ScoreFile, AReadOnlyDirectoryFailsTheSaveAndKeepsTheOldFile) {
 }
 
 TEST_F(ScoreFile, ANameInAMissingDirectoryFailsTheSave) {
-  InitScoreTable(10, directory + "/missing/scores.dat");
+  InitScoreTable(HighScoreRows, directory + "/missing/scores.dat");
   LoadScoreTable();
   EXPECT_EQ(SaveScoreTable(), 0);
   EXPECT_FALSE(std::filesystem::exists(directory + "/missing"));
@@ -588,7 +588,7 @@ TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
       for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
       }
     }
-    InitScoreTable(10, file);
+    InitScoreTable(HighScoreRows, file);
     LoadScoreTable();
     for (int i = 0; i < 500; ++i) ScoreTable.rows.push_back({std::string(100, 'F'), 1});
     InsertScore("NEW", 5000);

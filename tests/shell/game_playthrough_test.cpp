@@ -136,7 +136,7 @@ int32_t SumOfResults() {
 TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
   StartHeadlessGame(7);
   std::filesystem::remove("scores.dat");
-  InitScoreTable(10, "scores.dat");
+  InitScoreTable(HighScoreRows, "scores.dat");
   LoadScoreTable();  // no file: ten empty rows
   ScriptedPlayer player;
   SetInputScript(std::ref(player));
@@ -151,7 +151,7 @@ TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
   EXPECT_EQ(Results.overall, SumOfResults());
 
   std::string expected = Row("ZUBTESTER", Results.overall);
-  for (int row = 2; row <= 10; ++row) expected += Row("", 0);
+  for (int row = 2; row <= HighScoreRows; ++row) expected += Row("", 0);
   EXPECT_EQ(ReadFile("scores.dat"), expected);
 }
 
@@ -159,7 +159,7 @@ TEST(GamePlaythrough, ADamagedScoreFileStillPlaysThroughAndIsRewrittenWhole) {
   StartHeadlessGame(11);
   // A name with bytes the fonts cannot show, a CR without LF and a score cut short.
   WriteFile("scores.dat", std::string("\xff\x01NAME\rX\0\0\0\x10\x20", 14));
-  InitScoreTable(10, "scores.dat");
+  InitScoreTable(HighScoreRows, "scores.dat");
   LoadScoreTable();
   ASSERT_GE(ScoreTable.rows.size(), 10u);
   ScriptedPlayer player;
@@ -173,7 +173,7 @@ TEST(GamePlaythrough, ADamagedScoreFileStillPlaysThroughAndIsRewrittenWhole) {
   for (const ScoreEntry& entry : ScoreTable.rows) expected += Row(entry.name, entry.score);
   EXPECT_EQ(ReadFile("scores.dat"), expected);
   bool found = false;
-  for (int row = 1; row <= 10; ++row)
+  for (int row = 1; row <= HighScoreRows; ++row)
     found = found || (GetScoreName(row) == "AB" && GetScoreValue(row) == Results.overall);
   EXPECT_TRUE(found);
 }
@@ -192,7 +192,7 @@ TEST_P(EscapeDuringContest, EndsWithCodeZeroAndLeavesTheScoreFileAlone) {
   EXPECT_EXIT(
       {
         StartHeadlessGameIn(3, directory);
-        InitScoreTable(10, "scores.dat");
+        InitScoreTable(HighScoreRows, "scores.dat");
         LoadScoreTable();
         ScriptedPlayer player;
         player.escapeAtStep = step;
@@ -243,7 +243,7 @@ constexpr QuitPlace QuitPlaces[] = {
 // A table every score beats, so the scripted player always gets to type.
 std::string LowTable() {
   std::string file;
-  for (int row = 1; row <= 10; ++row) file += Row("OLD" + std::to_string(row), -1000 - row);
+  for (int row = 1; row <= HighScoreRows; ++row) file += Row("OLD" + std::to_string(row), -1000 - row);
   return file;
 }
 
@@ -263,7 +263,7 @@ TEST_P(QuitRequest, EndsCleanlyAndSavesOnlyOnTheHighScoreScreen) {
   EXPECT_EXIT(
       {
         StartHeadlessGameIn(3, directory);
-        InitScoreTable(10, "scores.dat");
+        InitScoreTable(HighScoreRows, "scores.dat");
         LoadScoreTable();
         ScriptedPlayer player;
         player.skipContests = true;
@@ -313,7 +313,7 @@ TEST(GameEnd, AFailedSaveSaysSoAndEndsWithANonZeroCode) {
     EXPECT_EXIT(
         {
           StartHeadlessGameIn(3, directory);
-          InitScoreTable(10, "scores.dat");
+          InitScoreTable(HighScoreRows, "scores.dat");
           LoadScoreTable();
           ScriptedPlayer player;
           player.skipContests = true;

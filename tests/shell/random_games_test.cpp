@@ -74,7 +74,7 @@ TEST_P(RandomGame, ReachesTheEndWithResultsThatAddUpAndAWholeScoreFile) {
   const uint32_t seed = GetParam();
   StartHeadlessGame(seed);
   std::filesystem::remove("scores.dat");
-  InitScoreTable(10, "scores.dat");
+  InitScoreTable(HighScoreRows, "scores.dat");
   LoadScoreTable();
   SetFrameLimit(60000);
   RandomPlayer player(seed);
