@@ -70,7 +70,7 @@ void BM_RoadDrivingFrame(benchmark::State& state) {
     PlaceOnBusyRoad();
     road.speed = 0;
     const auto start = Clock::now();
-    DriveRoadFrame(road, RoadKeys{});
+    StepRoadFrame(road, RoadKeys{});
     times.Add(start);
   }
   times.Report(state);
@@ -118,7 +118,7 @@ void BM_LongJumpLandingPass(benchmark::State& state) {
     }
     const auto start = Clock::now();
     FlipScreen();
-    StepJumpPass(jump, 0, false);
+    StepJumpFrame(jump, 0, false);
     times.Add(start);
     pass = (pass + 1) % 60;
   }
@@ -133,16 +133,16 @@ BENCHMARK(BM_LongJumpLandingPass)->Iterations(600)->Unit(benchmark::kMillisecond
 void BM_MountainClimbFrame(benchmark::State& state) {
   StartHeadless();
   MountainState mountain;
-  StartMountainRound(mountain);
+  SetUpMountainRound(mountain);
   FrameTimes times;
   int frame = 0;
   for (auto _ : state) {
     if (mountain.phase != MountainPhase::Climbing) {
       mountain = MountainState{};
-      StartMountainRound(mountain);
+      SetUpMountainRound(mountain);
     }
     const auto start = Clock::now();
-    PlayMountainFrame(mountain, frame % 2 == 0 ? 20 : -20, false);
+    StepMountainFrame(mountain, frame % 2 == 0 ? 20 : -20, false);
     times.Add(start);
     ++frame;
   }

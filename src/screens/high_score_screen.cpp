@@ -27,13 +27,6 @@ struct HighScoreProgress {
 };
 HighScoreProgress Progress;
 
-void DrawBars() {
-  ClearScreen(0);
-  Begin3D();
-  Draw3DSprite(BarsSprite3D, 0, 0, 255);
-  End3D();
-}
-
 // Every letter typed in the frame counts, in order, in upper case whether it came with Shift,
 // Caps Lock or neither; digits, space and punctuation add nothing.
 void TakeTypedLetters(std::string& name) {
@@ -51,7 +44,7 @@ std::string EnterName() {
   int32_t angle = 0;
   for (;;) {
     FlipScreen();
-    DrawBars();
+    DrawBarsBackdrop();
     angle += 1;
     if (angle > 360) angle = -360;
     const float sway = SinDeg(static_cast<float>(angle));
@@ -68,7 +61,7 @@ void ShowTable() {
   bool leaving = false;
   while (!leaving) {
     FlipScreen();
-    DrawBars();
+    DrawBarsBackdrop();
     DrawLissajousSprites(50, Sprites.mirrorBall3D, 320, 200, 280, 280, 2, 1, 40);
     for (int row = 1; row <= HighScoreRows; ++row) {
       const int y = 50 + 30 * row;

@@ -15,11 +15,8 @@ int RunIntroScreen(int slot) {
   Song* song = PlayScreenTune(OpenIntroModule);
   Screens.introBlink = 0;
   int32_t frame = 0;
-  do {
-    ClearScreen(0);
-    Begin3D();
-    Draw3DSprite(BarsSprite3D, 0, 0, 255);
-    End3D();
+  RunFramesUntilClicked([&] {
+    DrawBarsBackdrop();
     DrawSprite(Sprites.introAthlete, 220, 140, true);
 
     // Hidden for the first 100 frames, then shown for 100 and hidden for 101 in turn.
@@ -36,9 +33,7 @@ int RunIntroScreen(int slot) {
     if (Screens.introBlink == 1) DrawSprite(Sprites.introFace, 322, 157, false);
 
     DrawScrollText(LargeFont, slot, 350);
-    UpdateClicks();
-    FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+  });
   FreeSong(song);
   return 0;
 }

@@ -54,14 +54,12 @@ void DrawResultLines(const ContestResults& results) {
 
 void RunUp(JumpState& state, SceneryLists& scenery, int mouseDx) {
   state.runSpeed *= 0.95f;
-  if (mouseDx > 5) state.shakeArmed = 1;
-  if (state.shakeArmed == 1 && mouseDx < -5) {
+  if (StepShake(state.shake, mouseDx)) {
     state.soundCounter += 1;
     if (state.soundCounter > 4) {
       PlaySound(PushSound);
       state.soundCounter = 0;
     }
-    state.shakeArmed = 0;
     state.animationTimer += 1;
     state.runSpeed += 0.7f;
     state.jumpDistance += state.runSpeed * 5.5f;
@@ -182,7 +180,7 @@ void CountScore(JumpState& state, SceneryLists& scenery, ContestResults& results
   DrawFontText(LargeFont, "SCORE " + std::to_string(result), 150, 380, 30, 30, 255);
 }
 
-// No prompt: the next run-up starts in the next pass.
+// No prompt: the next run-up starts in the next frame.
 void StartNextAttempt(JumpState& state) {
   DrawStreet(-state.flightX);
   state.athleteX = 0.0f;
@@ -216,7 +214,7 @@ void StepPhase(JumpState& state, SceneryLists& scenery, ContestResults& results,
 }
 
 void ShowFinalScreen(const JumpState& state) {
-  do {
+  RunFramesUntilClicked([&] {
     ClearScreen(0);
     Begin3D();
     Draw3DSprite(SkySprite3D, 0, 70, 255);
@@ -227,9 +225,7 @@ void ShowFinalScreen(const JumpState& state) {
     DrawResultLines(Results);
     DrawFontText(LargeFont, "CONTEST FINISHED", 100, 340, 30, 30, 255);
     DrawFontText(LargeFont, "PRESS MOUSE", 150, 380, 30, 30, 255);
-    UpdateClicks();
-    FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+  });
 }
 
 }  // namespace
@@ -248,7 +244,7 @@ void SetUpLongJump(JumpState& state) {
   }
 }
 
-void StepJumpPass(JumpState& state, int mouseDx, bool f12Down) {
+void StepJumpFrame(JumpState& state, int mouseDx, bool f12Down) {
   ClearScreen(0);
   Begin3D();
   Draw3DSprite(SkySprite3D, 0, 70, 255);
@@ -264,19 +260,18 @@ void StepJumpPass(JumpState& state, int mouseDx, bool f12Down) {
   CheckQuitKey();
 }
 
-void RunLongJump() {
-  SetMusicFileCallbacks(OpenLongJumpModule, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
-  Song* song = LoadSong("", nullptr);
-  PlaySong(song);
+int RunLongJump() {
+  Song* song = PlayScreenTune(OpenLongJumpModule);
 
   JumpState state;
   SetUpLongJump(state);
-  // Each pass begins by showing the frame drawn in the one before.
+  // Each frame begins by showing what was drawn in the one before.
   while (state.attempt <= 3) {
     FlipScreen();
-    StepJumpPass(state, MouseMoveX(), KeyDown(KeyF12));
+    StepJumpFrame(state, MouseMoveX(), KeyDown(KeyF12));
   }
   ShowFinalScreen(state);
   FreeSong(song);
   Scene = SceneryLists{};
+  return 0;
 }

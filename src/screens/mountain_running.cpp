@@ -32,13 +32,11 @@ void DrawStatus(const MountainState& state, const ContestResults& results) {
 
 // A screen between rounds: the scene stands still with a message until a left click.
 void WaitForClick(const MountainState& state, const char* message, int x, int cellWidth, int cellHeight) {
-  do {
+  RunFramesUntilClicked([&] {
     DrawSceneBehind(state);
     DrawStatus(state, Results);
     DrawFontText(LargeFont, message, x, 420, cellWidth, cellHeight, 255);
-    UpdateClicks();
-    FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+  });
 }
 
 void MoveAirship(MountainState& state) {
@@ -70,11 +68,7 @@ void AnimatePush(MountainState& state) {
 
 void Climb(MountainState& state, int mouseDx) {
   state.framesSincePush += 1;
-  if (mouseDx > 5) state.shakeArmed = 1;
-  if (state.shakeArmed == 1 && mouseDx < -5) {
-    state.shakeArmed = 0;
-    state.power += 8.0f;
-  }
+  if (StepShake(state.shake, mouseDx)) state.power += 8.0f;
   if (state.power > 100.0f) {
     state.power = 50.0f;
     state.runnerX += 10;
@@ -143,7 +137,7 @@ void StepPhase(MountainState& state, ContestResults& results, int mouseDx) {
 
 }  // namespace
 
-void StartMountainRound(MountainState& state) {
+void SetUpMountainRound(MountainState& state) {
   state.round += 1;
   state.phase = MountainPhase::Climbing;
   state.power = 2.0f;
@@ -156,7 +150,7 @@ void StartMountainRound(MountainState& state) {
   state.airshipSpeed = 0.1f;
 }
 
-void PlayMountainFrame(MountainState& state, int mouseDx, bool f12Down) {
+void StepMountainFrame(MountainState& state, int mouseDx, bool f12Down) {
   DrawSceneBehind(state);
   MoveAirship(state);
   DrawSprite(Sprites.powerBar, 6, 4, true);
@@ -174,20 +168,19 @@ void PlayMountainFrame(MountainState& state, int mouseDx, bool f12Down) {
   FlipScreen();
 }
 
-void RunMountainRunning() {
-  SetMusicFileCallbacks(OpenRunningModule, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
-  Song* song = LoadSong("", nullptr);
-  PlaySong(song);
+int RunMountainRunning() {
+  Song* song = PlayScreenTune(OpenRunningModule);
 
   MountainState state;
   for (;;) {
-    StartMountainRound(state);
+    SetUpMountainRound(state);
     WaitForClick(state, "PRESS MOUSE TO START", 20, 20, 30);
     state.phase = MountainPhase::Climbing;
     state.runnerFrame = 2;
-    while (state.phase != MountainPhase::RoundOver) PlayMountainFrame(state, MouseMoveX(), KeyDown(KeyF12));
+    while (state.phase != MountainPhase::RoundOver) StepMountainFrame(state, MouseMoveX(), KeyDown(KeyF12));
     if (state.round > 2 || state.contestWon == 1) break;
   }
   WaitForClick(state, "GAME OVER", 50, 32, 32);
   FreeSong(song);
+  return 0;
 }

@@ -59,10 +59,7 @@ int RunResultsScreen() {
     // The flip comes first, so it shows the frame drawn in the previous pass.
     FlipScreen();
     const bool buttonDown = MouseButtonDown(1);
-    ClearScreen(0);
-    Begin3D();
-    Draw3DSprite(BarsSprite3D, 0, 0, 255);
-    End3D();
+    DrawBarsBackdrop();
     for (const ResultLine& line : ResultLines) {
       std::string text = line.label;
       if (line.value != nullptr) text += std::to_string(*line.value);

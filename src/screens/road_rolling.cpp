@@ -133,7 +133,7 @@ void WaitForSpace(const RoadState& state) {
 
 // The roller rolls away upright, shrinking by one pixel every two frames, until a click.
 void ShowFinalScreen(RoadState& state) {
-  do {
+  RunFramesUntilClicked([&] {
     BeginScene();
     DrawLayers(Scene);
     UpdateClouds(Scene);
@@ -153,9 +153,7 @@ void ShowFinalScreen(RoadState& state) {
     End3D();
     DrawStatus(state, 30);
     DrawFontText(LargeFont, "GAME OVER", 140, 250, 32, 32, 255);
-    UpdateClicks();
-    FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+  });
 }
 
 }  // namespace
@@ -181,7 +179,7 @@ void SetUpRoad(RoadState& state) {
   }
 }
 
-void DriveRoadFrame(RoadState& state, const RoadKeys& keys) {
+void StepRoadFrame(RoadState& state, const RoadKeys& keys) {
   state.secondCounter += 1;
   if (state.secondCounter > 59) {
     state.secondCounter = 0;
@@ -211,17 +209,16 @@ void DriveRoadFrame(RoadState& state, const RoadKeys& keys) {
   CheckQuitKey();
 }
 
-void RunRoadRolling() {
-  SetMusicFileCallbacks(OpenRollingModule, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
-  Song* song = LoadSong("", nullptr);
-  PlaySong(song);
+int RunRoadRolling() {
+  Song* song = PlayScreenTune(OpenRollingModule);
 
   RoadState state;
   SetUpRoad(state);
   WaitForSpace(state);
-  while (state.timeLeft > 0) DriveRoadFrame(state, ReadRoadKeys());
+  while (state.timeLeft > 0) StepRoadFrame(state, ReadRoadKeys());
   ShowFinalScreen(state);
 
   Scene = SceneryLists{};
   FreeSong(song);
+  return 0;
 }

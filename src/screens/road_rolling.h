@@ -30,6 +30,7 @@ struct RoadKeys {
 // and the thirteen clouds.
 void SetUpRoad(RoadState& state);
 
-// One driving frame: timer, steering, movement along the track, curves, backdrop, score,
-// leaving the road, the road and the roller, the texts, the flip and the quit key.
-void DriveRoadFrame(RoadState& state, const RoadKeys& keys);
+// One driving frame, its logic and its drawing: timer, steering, movement along the track,
+// curves, backdrop, score, leaving the road, the road and the roller, the texts, the flip and
+// the quit key.
+void StepRoadFrame(RoadState& state, const RoadKeys& keys);

@@ -8,9 +8,9 @@
 
 int RunTitleScreen();          // logo and typed info pages until a left click
 int RunIntroScreen(int slot);  // colour bars, athlete, blinking face, scroll text `slot`
-void RunMountainRunning();     // contest 1: writes Results.mountainRounds
-void RunRoadRolling();         // contest 2: writes Results.rolling
-void RunLongJump();            // contest 3: writes Results.jumps
+int RunMountainRunning();      // contest 1: writes Results.mountainRounds; returns 0
+int RunRoadRolling();          // contest 2: writes Results.rolling; returns 0
+int RunLongJump();             // contest 3: writes Results.jumps; returns 0
 int RunResultsScreen();        // sums Results.overall
 int RunHighScoreScreen();      // name entry when qualified, the table until Escape, then saves;
                                // 0 when saved, 1 when the save failed (said on stderr)
@@ -18,6 +18,10 @@ int RunHighScoreScreen();      // name entry when qualified, the table until Esc
 // puts the name typed so far into the table and saves it, as Return and Escape would. Call it
 // with the music stopped. 0 when saved or when the screen is not running, 1 when the save failed.
 int SaveHighScoresOnQuit();
+
+// The backdrop of the introductions, the results and the high scores: the back buffer cleared
+// to black and the colour bars drawn over all of it.
+void DrawBarsBackdrop();
 
 // ---------------------------------------------------------------- what the screens keep
 enum class InfoState : int32_t { Typing = 0, Holding = 1, Shrinking = 2, NextPage = 3 };

@@ -117,13 +117,11 @@ int DrawInfoPages(Typewriter& t, int x, int y) {
 int RunTitleScreen() {
   Song* song = PlayScreenTune(OpenTitleModule);
   LoadInfoPage(Screens.typewriter, 0);
-  do {
+  RunFramesUntilClicked([&] {
     ClearScreen(0);
     DrawSprite(TitlePanelSprite, 120, 0, false);
     DrawInfoPages(Screens.typewriter, 130, 180);
-    UpdateClicks();
-    FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+  });
   FreeSong(song);
   return 0;
 }

@@ -182,26 +182,21 @@ void StartUp() {
 }
 
 int RunScreenSequence() {
-  Shell.sequenceStep = 1;
-  RunTitleScreen();
-  Shell.sequenceStep = 2;
-  RunIntroScreen(1);
-  Shell.sequenceStep = 3;
-  RunMountainRunning();
-  Shell.sequenceStep = 4;
-  RunIntroScreen(2);
-  Shell.sequenceStep = 5;
-  RunRoadRolling();
-  Shell.sequenceStep = 6;
-  RunIntroScreen(3);
-  Shell.sequenceStep = 7;
-  RunLongJump();
-  Shell.sequenceStep = 8;
-  RunIntroScreen(5);
-  Shell.sequenceStep = 9;
-  RunResultsScreen();
-  Shell.sequenceStep = 10;
-  return RunHighScoreScreen();
+  // Steps 1..10; the last one's result is the exit code.
+  using Step = int (*)();
+  constexpr std::array<Step, 10> Steps = {
+      RunTitleScreen,     [] { return RunIntroScreen(1); },
+      RunMountainRunning, [] { return RunIntroScreen(2); },
+      RunRoadRolling,     [] { return RunIntroScreen(3); },
+      RunLongJump,        [] { return RunIntroScreen(5); },
+      RunResultsScreen,   RunHighScoreScreen,
+  };
+  int result = 0;
+  for (std::size_t step = 0; step < Steps.size(); ++step) {
+    Shell.sequenceStep = static_cast<int>(step) + 1;
+    result = Steps[step]();
+  }
+  return result;
 }
 
 void ShutDown(int exitCode) {

@@ -21,7 +21,7 @@ class LongJump : public ::testing::Test {
     StartHeadlessGame();
     SetUpLongJump(state);
   }
-  void Pass(int dx = 0, bool f12 = false) { StepJumpPass(state, dx, f12); }
+  void Pass(int dx = 0, bool f12 = false) { StepJumpFrame(state, dx, f12); }
   JumpState state;
 };
 

@@ -21,9 +21,9 @@ class Mountain : public ::testing::Test {
   void SetUp() override {
     StartHeadlessGame();
     state = MountainState{};
-    StartMountainRound(state);
+    SetUpMountainRound(state);
   }
-  void Frame(int dx = 0, bool f12 = false) { PlayMountainFrame(state, dx, f12); }
+  void Frame(int dx = 0, bool f12 = false) { StepMountainFrame(state, dx, f12); }
   void Shake() {
     Frame(10);
     Frame(-10);

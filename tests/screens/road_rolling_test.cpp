@@ -29,7 +29,7 @@ class Road : public ::testing::Test {
       segment.hill = 0;
     }
   }
-  void Drive(RoadKeys keys = {}) { DriveRoadFrame(state, keys); }
+  void Drive(RoadKeys keys = {}) { StepRoadFrame(state, keys); }
   RoadState state;
 };
 
