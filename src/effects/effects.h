@@ -76,4 +76,6 @@ int DrawLissajousSprites(int count, int sprite, int centreX, int centreY, int am
 float SinDeg(float angle);
 float CosDeg(float angle);
 int16_t RandomRange(int16_t min, int16_t max);  // uniform in min..max inclusive
-int RoundHalfEven(float value);                 // nearest integer, halves to the even neighbour
+// Counts one frame on `counter`; true, with the counter back at 0, once the count passes `limit`.
+bool CountPast(int32_t& counter, int limit);
+int RoundHalfEven(float value);  // nearest integer, halves to the even neighbour

@@ -41,6 +41,15 @@ void AddSandSplash(SceneryLists& scenery, const JumpState& state) {
   AddParticle(scenery, DustPuff({.x = dustX, .y = 420, .vx = 0, .vy = -1, .life = dustLife}));
 }
 
+// Steps an animation on by one frame, from `last` round to `first` again, and raises two puffs
+// of dust at the athlete.
+void StepWithDust(SceneryLists& scenery, const JumpState& state, int32_t& frame, int first, int last) {
+  frame += 1;
+  if (frame > last) frame = first;
+  AddDustPuff(scenery, state);
+  AddDustPuff(scenery, state);
+}
+
 void DrawStreet(float scroll) {
   DrawSprite(Sprites.street, RoundHalfEven(scroll), 70, true);
 }
@@ -55,11 +64,7 @@ void DrawResultLines(const ContestResults& results) {
 void RunUp(JumpState& state, SceneryLists& scenery, int mouseDx) {
   state.runSpeed *= 0.95f;
   if (StepShake(state.shake, mouseDx)) {
-    state.soundCounter += 1;
-    if (state.soundCounter > 4) {
-      PlaySound(PushSound);
-      state.soundCounter = 0;
-    }
+    if (CountPast(state.soundCounter, 4)) PlaySound(PushSound);
     state.animationTimer += 1;
     state.runSpeed += 0.7f;
     state.jumpDistance += state.runSpeed * 5.5f;
@@ -67,10 +72,7 @@ void RunUp(JumpState& state, SceneryLists& scenery, int mouseDx) {
   state.athleteX += state.runSpeed;
   if (state.animationTimer > 1) {
     state.animationTimer = 0;
-    state.runFrame += 1;
-    if (state.runFrame > 3) state.runFrame = 0;
-    AddDustPuff(scenery, state);
-    AddDustPuff(scenery, state);
+    StepWithDust(scenery, state, state.runFrame, 0, 3);
   }
   DrawStreet(state.runSpeed - state.athleteX);
   DrawSprite(Sprites.jumperFrames[state.runFrame], RoundHalfEven(state.athleteX), 330, true);
@@ -106,11 +108,7 @@ void Fly(JumpState& state) {
   state.flightX += 3.0f;
   state.athleteX -= 1.0f;
   DrawStreet(-state.flightX);
-  state.animationTimer += 1;
-  if (state.animationTimer > 10) {
-    state.animationTimer = 0;
-    state.frameIndex += 1;
-  }
+  if (CountPast(state.animationTimer, 10)) state.frameIndex += 1;
   if (state.frameIndex > 9) state.frameIndex = 8;
   state.chairTimer += 1;
   DrawSprite(Sprites.emptyChair, 360 - 5 * state.chairTimer, 270 - state.chairTimer, true);
@@ -129,14 +127,8 @@ void DrawTumble(const JumpState& state) {
 }
 
 void Land(JumpState& state, SceneryLists& scenery) {
-  state.soundCounter += 1;
-  if (state.soundCounter > 50) {
-    PlaySound(TumbleSound);
-    state.soundCounter = 0;
-  }
-  state.animationTimer += 1;
-  if (state.animationTimer > 20) {
-    state.animationTimer = 0;
+  if (CountPast(state.soundCounter, 50)) PlaySound(TumbleSound);
+  if (CountPast(state.animationTimer, 20)) {
     state.frameIndex += 1;
     if (state.frameIndex > 7) {
       state.phase = JumpPhase::Scoring;
@@ -154,20 +146,9 @@ void Land(JumpState& state, SceneryLists& scenery) {
 void CountScore(JumpState& state, SceneryLists& scenery, ContestResults& results) {
   DrawTumble(state);
   if (state.athleteX < 700.0f) {
-    state.animationTimer += 1;
-    if (state.animationTimer > 20) {
-      state.animationTimer = 0;
-      state.frameIndex += 1;
-      // Frames 4 to 7 are the slide; he comes to rest on whichever shows at 700.
-      if (state.frameIndex > 7) state.frameIndex = 4;
-      AddDustPuff(scenery, state);
-      AddDustPuff(scenery, state);
-    }
-    state.soundCounter += 1;
-    if (state.soundCounter > 50) {
-      PlaySound(SlideSound);
-      state.soundCounter = 0;
-    }
+    // Frames 4 to 7 are the slide; he comes to rest on whichever shows at 700.
+    if (CountPast(state.animationTimer, 20)) StepWithDust(scenery, state, state.frameIndex, 4, 7);
+    if (CountPast(state.soundCounter, 50)) PlaySound(SlideSound);
     state.athleteX += 1.0f;
   }
   int32_t& result = results.jumps[state.attempt];

@@ -12,29 +12,29 @@ namespace {
 
 constexpr int TuneLeadInMs = 150;
 
-struct ResultLine {
-  int font = 0;
-  const char* label = "";
-  const int32_t* value = nullptr;  // drawn right after the label; none for a heading
-  int x = 0;
-  int y = 0;
-  int cell = 0;  // square cells
-};
+// One line of the table in square cells of `cell` pixels.
+void DrawLine(int font, const std::string& text, int x, int y, int cell) {
+  DrawFontText(font, text, x, y, cell, cell, 255);
+}
 
-const std::array<ResultLine, 12> ResultLines = {{
-    {LargeFont, "MOUNTAINRUNNING ", nullptr, 130, 40, 20},
-    {SmallFont, "SCORE 1:  ", &Results.mountainRounds[1], 150, 70, 12},
-    {SmallFont, "SCORE 2:  ", &Results.mountainRounds[2], 150, 90, 12},
-    {SmallFont, "SCORE 3:  ", &Results.mountainRounds[3], 150, 110, 12},
-    {LargeFont, "ROADRUNNER", nullptr, 130, 140, 20},
-    {SmallFont, "SCORE:  ", &Results.rolling, 150, 170, 12},
-    {LargeFont, "LONGJUMP", nullptr, 130, 190, 20},
-    {SmallFont, "JUMP 1:  ", &Results.jumps[1], 150, 220, 12},
-    {SmallFont, "JUMP 2:  ", &Results.jumps[2], 150, 240, 12},
-    {SmallFont, "JUMP 3:  ", &Results.jumps[3], 150, 260, 12},
-    {LargeFont, "OVERALL SCORE", nullptr, 130, 350, 25},
-    {LargeFont, "", &Results.overall, 130, 400, 25},
-}};
+// Each contest's heading in the large font with its results under it in the small one, then
+// the overall score.
+void DrawResults(const ContestResults& results) {
+  DrawLine(LargeFont, "MOUNTAINRUNNING ", 130, 40, 20);
+  for (int round = 1; round <= 3; ++round) {
+    const std::string label = "SCORE " + std::to_string(round) + ":  ";
+    DrawLine(SmallFont, label + std::to_string(results.mountainRounds[round]), 150, 50 + 20 * round, 12);
+  }
+  DrawLine(LargeFont, "ROADRUNNER", 130, 140, 20);
+  DrawLine(SmallFont, "SCORE:  " + std::to_string(results.rolling), 150, 170, 12);
+  DrawLine(LargeFont, "LONGJUMP", 130, 190, 20);
+  for (int jump = 1; jump <= 3; ++jump) {
+    const std::string label = "JUMP " + std::to_string(jump) + ":  ";
+    DrawLine(SmallFont, label + std::to_string(results.jumps[jump]), 150, 200 + 20 * jump, 12);
+  }
+  DrawLine(LargeFont, "OVERALL SCORE", 130, 350, 25);
+  DrawLine(LargeFont, std::to_string(results.overall), 130, 400, 25);
+}
 
 // The seven results added as plain 32-bit integers; an overflow wraps instead of being undefined.
 int32_t SumOfResults(const ContestResults& results) {
@@ -56,15 +56,11 @@ int RunResultsScreen() {
   // first frame, which then ends the screen without ever being shown.
   PauseMs(TuneLeadInMs);
   for (;;) {
-    // The flip comes first, so it shows the frame drawn in the previous pass.
+    // The flip comes first, so it shows the frame drawn in the one before.
     FlipScreen();
     const bool buttonDown = MouseButtonDown(1);
     DrawBarsBackdrop();
-    for (const ResultLine& line : ResultLines) {
-      std::string text = line.label;
-      if (line.value != nullptr) text += std::to_string(*line.value);
-      DrawFontText(line.font, text, line.x, line.y, line.cell, line.cell, 255);
-    }
+    DrawResults(Results);
     if (buttonDown) break;
   }
   FreeSong(song);

@@ -29,6 +29,15 @@ void DrawRoadOnBackBuffer() {
   End2D();
 }
 
+// The scene while the roller stands or rolls away: the sky, the backdrop where it stands, the
+// clouds and the road, with the 3-D block left open for the roller.
+void BeginStillScene() {
+  BeginScene();
+  DrawLayers(Scene);
+  UpdateClouds(Scene);
+  DrawRoadOnBackBuffer();
+}
+
 void DrawStatus(const RoadState& state, int speedCell) {
   DrawFontText(SmallFont, "SPEED", 30, 400, 11, 16, 255);
   DrawFontText(LargeFont, std::to_string(state.speed), 0, 420, speedCell, speedCell, 200);
@@ -39,9 +48,7 @@ void DrawStatus(const RoadState& state, int speedCell) {
 }
 
 void AnimateRoller(RoadState& state) {
-  state.animationCounter += 1;
-  if (state.animationCounter > 5) {
-    state.animationCounter = 0;
+  if (CountPast(state.animationCounter, 5)) {
     state.rollerFrame += 1;
     if (state.rollerFrame > 2) state.rollerFrame = 0;
   }
@@ -93,11 +100,7 @@ void PushOutwards(RollerPlace& roller, SceneryLists& scenery, int speed) {
 
 // Earns half the speed every 31st frame; the shown score counts up towards it by one a frame.
 void Score(RoadState& state, int32_t& shownScore) {
-  state.scoreTick += 1;
-  if (state.scoreTick > 30) {
-    state.scoreTick = 0;
-    if (state.speed > 1) state.earnedScore += state.speed / 2;
-  }
+  if (CountPast(state.scoreTick, 30) && state.speed > 1) state.earnedScore += state.speed / 2;
   if (shownScore < state.earnedScore) shownScore += 1;
 }
 
@@ -118,10 +121,7 @@ RoadKeys ReadRoadKeys() {
 
 void WaitForSpace(const RoadState& state) {
   for (;;) {
-    BeginScene();
-    DrawLayers(Scene);
-    UpdateClouds(Scene);
-    DrawRoadOnBackBuffer();
+    BeginStillScene();
     End3D();
     DrawStatus(state, 32);
     DrawFontText(LargeFont, "PRESS SPACE", 150, 300, 30, 30, 255);
@@ -134,10 +134,7 @@ void WaitForSpace(const RoadState& state) {
 // The roller rolls away upright, shrinking by one pixel every two frames, until a click.
 void ShowFinalScreen(RoadState& state) {
   RunFramesUntilClicked([&] {
-    BeginScene();
-    DrawLayers(Scene);
-    UpdateClouds(Scene);
-    DrawRoadOnBackBuffer();
+    BeginStillScene();
     AnimateRoller(state);
     if (state.finalSize > 4) {
       state.finalCounter += 2;
@@ -180,11 +177,7 @@ void SetUpRoad(RoadState& state) {
 }
 
 void StepRoadFrame(RoadState& state, const RoadKeys& keys) {
-  state.secondCounter += 1;
-  if (state.secondCounter > 59) {
-    state.secondCounter = 0;
-    state.timeLeft -= 1;
-  }
+  if (CountPast(state.secondCounter, 59)) state.timeLeft -= 1;
   BeginScene();
   Steer(state, Roller, keys);
   MoveAlongTrack(Roller, state.speed);

@@ -9,38 +9,40 @@ SceneryLists Scene;
 
 namespace {
 
-// A particle of the given looks with the start's place, movement and life.
-Particle Started(Particle looks, const ParticleStart& start) {
-  looks.x = int16_t(start.x);
-  looks.y = int16_t(start.y);
-  looks.vx = int16_t(start.vx);
-  looks.vy = int16_t(start.vy);
-  looks.life = int16_t(start.life);
-  return looks;
+// How a kind of particle fades and grows (or, with a negative step, shrinks) each frame.
+struct ParticleLooks {
+  int16_t alpha = 0;
+  int16_t alphaStep = 0;
+  int16_t sizeStep = 0;
+};
+constexpr ParticleLooks DustPuffLooks{.alpha = 155, .alphaStep = -5, .sizeStep = 2};
+constexpr ParticleLooks SandGrainLooks{.alpha = 255, .alphaStep = -3, .sizeStep = -2};
+
+// A particle of the dust cloud picture, 4 x 4 at first, with the start's place, movement and
+// life, each kept in its low 16 bits.
+Particle Started(const ParticleLooks& looks, const ParticleStart& start) {
+  return Particle{.x = int16_t(start.x),
+                  .y = int16_t(start.y),
+                  .sprite = DustCloudSprite3D,
+                  .vx = int16_t(start.vx),
+                  .vy = int16_t(start.vy),
+                  .life = int16_t(start.life),
+                  .width = 4,
+                  .height = 4,
+                  .alpha = looks.alpha,
+                  .alphaStep = looks.alphaStep,
+                  .widthStep = looks.sizeStep,
+                  .heightStep = looks.sizeStep};
 }
 
 }  // namespace
 
 Particle DustPuff(const ParticleStart& start) {
-  constexpr Particle Looks{.sprite = DustCloudSprite3D,
-                           .width = 4,
-                           .height = 4,
-                           .alpha = 155,
-                           .alphaStep = -5,
-                           .widthStep = 2,
-                           .heightStep = 2};
-  return Started(Looks, start);
+  return Started(DustPuffLooks, start);
 }
 
 Particle SandGrain(const ParticleStart& start) {
-  constexpr Particle Looks{.sprite = DustCloudSprite3D,
-                           .width = 4,
-                           .height = 4,
-                           .alpha = 255,
-                           .alphaStep = -3,
-                           .widthStep = -2,
-                           .heightStep = -2};
-  return Started(Looks, start);
+  return Started(SandGrainLooks, start);
 }
 
 void AddCloud(SceneryLists& scenery, int sprite, int x, int y, int width, int height, float speed) {
