@@ -10,10 +10,10 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "screens/score_table.h"
-#include "screens/screen_test_support.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/score_files.h"
 
 namespace {
 
@@ -174,13 +174,9 @@ TEST_F(HighScoreScreen, TheTableRunsUntilEscapeAndIsThenSaved) {
   RunHighScoreScreen();
   EXPECT_EQ(ScriptFrames(), 200) << "Escape ends the table in the frame it is first down";
   EXPECT_FALSE(savedEarly);
-  std::ifstream in("scores.dat", std::ios::binary);
-  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = ReadFile("scores.dat");
   std::string expected;
-  for (const ScoreEntry& e : ScoreTable.rows) {
-    expected += e.name + "\r\n";
-    for (int i = 0; i < 4; ++i) expected += static_cast<char>((static_cast<uint32_t>(e.score) >> (8 * i)) & 0xFF);
-  }
+  for (const ScoreEntry& e : ScoreTable.rows) expected += Row(e.name, e.score);
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(bytes.substr(0, 6), "ROW1\r\n");
 }

@@ -6,10 +6,10 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "screens/screen_test_support.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 

@@ -11,10 +11,11 @@
 #include "screens/screens.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 
-constexpr uint32_t Red = 0x0000FF;
+constexpr uint32_t Red = ColourOf(255, 0, 0);
 
 class Mountain : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ class RoadDrawing : public ::testing::Test {
 };
 
 uint32_t Colour(const Rgb& c, int shade) {
-  return uint32_t(c.red - shade) | uint32_t(c.green - shade) << 8 | uint32_t(c.blue - shade) << 16;
+  return ColourOf(c.red - shade, c.green - shade, c.blue - shade);
 }
 
 TEST_F(RoadDrawing, ARowHasGrassRoadKerbsAndDashDarkenedByDepth) {

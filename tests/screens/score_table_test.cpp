@@ -22,17 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/score_files.h"
+
 namespace {
-
-std::string Le32(int32_t value) {
-  std::string out;
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
-  return out;
-}
-
-std::string Row(const std::string& name, int32_t score) {
-  return name + "\r\n" + Le32(score);
-}
 
 // A ten-row table whose best row is `name` with 999.
 std::string OldFileFor(const std::string& name) {
@@ -54,11 +46,8 @@ class ScoreFile : public ::testing::Test {
     chmod(directory.c_str(), 0755);
     std::filesystem::remove_all(directory);
   }
-  void Write(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
-  std::string Read() const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void Write(const std::string& bytes) const { WriteFile(path, bytes); }
+  std::string Read() const { return ReadFile(path); }
   void SetScores(const std::vector<int32_t>& scores) {
     ScoreTable.rows.clear();
     for (int32_t s : scores) {
@@ -434,8 +423,7 @@ TEST_F(ScoreFile, ASymlinkedFileIsUpdatedThroughTheLinkInTheTargetsDirectory) {
   ASSERT_EQ(SaveScoreTable(), 1);
   EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
   EXPECT_EQ(std::filesystem::read_symlink(path), "shared/table.dat");
-  std::ifstream in(target, std::ios::binary);
-  const std::string saved(std::istreambuf_iterator<char>(in), {});
+  const std::string saved = ReadFile(target);
   EXPECT_EQ(saved.substr(0, 9), Row("NEW", 5000));
   EXPECT_EQ(Read(), saved);
   // Nothing but the table and its lock in the target's directory; nothing new beside the link.
@@ -595,8 +583,7 @@ TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
     if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(11);
     const int result = SaveScoreTable();
     std::fflush(stderr);
-    std::ifstream in(file, std::ios::binary);
-    const std::string after(std::istreambuf_iterator<char>(in), {});
+    const std::string after = ReadFile(file);
     int leftovers = 0;
     for (const auto& entry : std::filesystem::directory_iterator(disk)) {
       const std::string name = entry.path().filename();
@@ -608,8 +595,7 @@ TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0) << "10 no mount, 12 saved, 13 old file changed, 14 temporary left";
-  std::ifstream in(log);
-  const std::string said(std::istreambuf_iterator<char>(in), {});
+  const std::string said = ReadFile(log);
   ExpectOneLineAbout(said, "No space left on device");
 }
 
@@ -694,8 +680,7 @@ TEST_F(ScoreFile, AReaderNeverSeesAnEmptyOrTornFileWhileGamesSave) {
       if (saver > 0 && waitpid(saver, &status, WNOHANG) == 0) running = true;
     }
     if (!running) break;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = ReadFile(path);
     ++reads;
     if (!IsWholeTable(bytes)) {
       if (bad++ == 0) firstBad = bytes;

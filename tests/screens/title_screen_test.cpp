@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "screens/screen_test_support.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "shell/game_state.h"

@@ -17,24 +17,9 @@
 #include "screens/score_table.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/score_files.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Row(const std::string& name, int32_t score) {
-  std::string row = name + "\r\n";
-  for (int i = 0; i < 4; ++i) row.push_back(static_cast<char>((static_cast<uint32_t>(score) >> (8 * i)) & 0xFF));
-  return row;
-}
 
 // A scratch directory shared by a death test and its child. The child of a "threadsafe" death
 // test runs the test body again in a new process, so a name made from its own pid would be
@@ -128,11 +113,6 @@ struct ScriptedPlayer {
   }
 };
 
-int32_t SumOfResults() {
-  return Results.rolling + Results.mountainRounds[1] + Results.mountainRounds[2] + Results.mountainRounds[3] +
-         Results.jumps[1] + Results.jumps[2] + Results.jumps[3];
-}
-
 TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
   StartHeadlessGame(7);
   std::filesystem::remove("scores.dat");
@@ -148,7 +128,7 @@ TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
   EXPECT_GT(Results.rolling, 0);
   EXPECT_GT(Results.jumps[1], 0);
   EXPECT_GT(Results.jumps[3], 0);
-  EXPECT_EQ(Results.overall, SumOfResults());
+  EXPECT_EQ(Results.overall, SumOfResults(Results));
 
   std::string expected = Row("ZUBTESTER", Results.overall);
   for (int row = 2; row <= HighScoreRows; ++row) expected += Row("", 0);

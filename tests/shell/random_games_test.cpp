@@ -13,6 +13,7 @@
 #include "screens/score_table.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/score_files.h"
 
 namespace {
 
@@ -63,11 +64,6 @@ struct RandomPlayer {
   }
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class RandomGame : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(RandomGame, ReachesTheEndWithResultsThatAddUpAndAWholeScoreFile) {
@@ -84,13 +80,11 @@ TEST_P(RandomGame, ReachesTheEndWithResultsThatAddUpAndAWholeScoreFile) {
   SetFrameLimit(200000);
 
   EXPECT_EQ(Shell.sequenceStep, 10);
-  EXPECT_EQ(Results.overall, Results.rolling + Results.mountainRounds[1] + Results.mountainRounds[2] +
-                                 Results.mountainRounds[3] + Results.jumps[1] + Results.jumps[2] + Results.jumps[3]);
+  EXPECT_EQ(Results.overall, SumOfResults(Results));
   ASSERT_EQ(ScoreTable.rows.size(), 10u);
   std::string expected;
   for (const ScoreEntry& entry : ScoreTable.rows) {
-    expected += entry.name + "\r\n";
-    for (int i = 0; i < 4; ++i) expected.push_back(static_cast<char>((uint32_t(entry.score) >> (8 * i)) & 0xFF));
+    expected += Row(entry.name, entry.score);
     for (char c : entry.name) EXPECT_TRUE(c >= 'A' && c <= 'Z') << "names hold capitals only";
   }
   EXPECT_EQ(ReadFile("scores.dat"), expected);
