@@ -84,9 +84,9 @@ void RunFramesUntilClicked(const std::function<void()>& drawFrame);
 // The start-up steps: facilities, effects, score table, the reset, screen and sound, assets.
 void StartUp();
 // Puts every record that playing changes back as start-up leaves it: the results, the shell's
-// state, the road world, the scenery, the effects' scroll texts and chain, the screens' own
-// state. What start-up loads or makes stays: the sprite ids, the glyphs, the star field, the
-// score table.
+// state, the roller's place, the scene lists, the effects' scroll texts and chain, the screens'
+// own state. What start-up loads or makes stays: the sprite ids, the glyphs, the star field,
+// the built track, the score table.
 void ResetGameState();
 // Title, the contests with their introductions, results, high scores; returns the exit code:
 // 0, or 1 when the high-score table could not be saved.

@@ -185,11 +185,16 @@ int RunScreenSequence() {
   // Steps 1..10; the last one's result is the exit code.
   using Step = int (*)();
   constexpr std::array<Step, 10> Steps = {
-      RunTitleScreen,     [] { return RunIntroScreen(1); },
-      RunMountainRunning, [] { return RunIntroScreen(2); },
-      RunRoadRolling,     [] { return RunIntroScreen(3); },
-      RunLongJump,        [] { return RunIntroScreen(5); },
-      RunResultsScreen,   RunHighScoreScreen,
+      RunTitleScreen,                    // 1
+      [] { return RunIntroScreen(1); },  // 2: the mountain run's introduction
+      RunMountainRunning,                // 3
+      [] { return RunIntroScreen(2); },  // 4: the road roll's
+      RunRoadRolling,                    // 5
+      [] { return RunIntroScreen(3); },  // 6: the long jump's
+      RunLongJump,                       // 7
+      [] { return RunIntroScreen(5); },  // 8: the results'
+      RunResultsScreen,                  // 9
+      RunHighScoreScreen,                // 10
   };
   int result = 0;
   for (std::size_t step = 0; step < Steps.size(); ++step) {
