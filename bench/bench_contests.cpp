@@ -55,9 +55,9 @@ void BuildBusyRoad() {
 
 // Somewhere along that road with a post row near the roller.
 void PlaceOnBusyRoad() {
-  TrackIndex = 200;
-  TrackOffset = 10;
-  RollerLateral = 20;
+  Roller.trackIndex = 200;
+  Roller.trackOffset = 10;
+  Roller.lateral = 20;
 }
 
 void BM_RoadDrivingFrame(benchmark::State& state) {
@@ -70,11 +70,11 @@ void BM_RoadDrivingFrame(benchmark::State& state) {
     PlaceOnBusyRoad();
     road.speed = 0;
     const auto start = Clock::now();
-    DriveRoadFrame(road, RoadKeys{});
+    StepRoadFrame(road, RoadKeys{});
     times.Add(start);
   }
   times.Report(state);
-  ClearClouds();
+  ClearClouds(Scene);
 }
 BENCHMARK(BM_RoadDrivingFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
@@ -88,7 +88,7 @@ void BM_DrawRoad(benchmark::State& state) {
     const auto start = Clock::now();
     Begin3D();
     Begin2D(0);
-    DrawRoad();
+    DrawRoad(Roller);
     End2D();
     End3D();
     times.Add(start);
@@ -108,7 +108,7 @@ void BM_LongJumpLandingPass(benchmark::State& state) {
   int pass = 0;
   for (auto _ : state) {
     if (pass == 0) {
-      ParticleList.clear();
+      Scene.particles.clear();
       jump.phase = JumpPhase::Landing;
       jump.athleteX = 244.0f;
       jump.flightX = 802.0f;
@@ -118,13 +118,13 @@ void BM_LongJumpLandingPass(benchmark::State& state) {
     }
     const auto start = Clock::now();
     FlipScreen();
-    StepJumpPass(jump, 0, false);
+    StepJumpFrame(jump, 0, false);
     times.Add(start);
     pass = (pass + 1) % 60;
   }
   times.Report(state);
-  ParticleList.clear();
-  ClearClouds();
+  Scene.particles.clear();
+  ClearClouds(Scene);
 }
 BENCHMARK(BM_LongJumpLandingPass)->Iterations(600)->Unit(benchmark::kMillisecond);
 
@@ -133,21 +133,21 @@ BENCHMARK(BM_LongJumpLandingPass)->Iterations(600)->Unit(benchmark::kMillisecond
 void BM_MountainClimbFrame(benchmark::State& state) {
   StartHeadless();
   MountainState mountain;
-  StartMountainRound(mountain);
+  SetUpMountainRound(mountain);
   FrameTimes times;
   int frame = 0;
   for (auto _ : state) {
     if (mountain.phase != MountainPhase::Climbing) {
       mountain = MountainState{};
-      StartMountainRound(mountain);
+      SetUpMountainRound(mountain);
     }
     const auto start = Clock::now();
-    PlayMountainFrame(mountain, frame % 2 == 0 ? 20 : -20, false);
+    StepMountainFrame(mountain, frame % 2 == 0 ? 20 : -20, false);
     times.Add(start);
     ++frame;
   }
   times.Report(state);
-  MountainRoundScores = {};
+  Results.mountainRounds = {};
 }
 BENCHMARK(BM_MountainClimbFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 

@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
   Measure("title (typing, hold, shrink)", RunTitleScreen, [&](long f) { Click(frames, f); });
   Measure(
       "introduction", [] { RunIntroScreen(1); }, [&](long f) { Click(frames, f); });
-  MountainRoundScores = {0, 120, 340, 560, 0};
-  RollingScore = 2500;
-  JumpResults = {0, 610, -20, 700, 0};
+  Results.mountainRounds = {0, 120, 340, 560, 0};
+  Results.rolling = 2500;
+  Results.jumps = {0, 610, -20, 700, 0};
   Measure("results", RunResultsScreen, [&](long f) {
     if (f == frames) InjectMouseButton(1, true);
   });
@@ -94,13 +94,13 @@ int main(int argc, char** argv) {
   std::vector<double> entry;
   std::vector<double> table;
   FrameTimes times;
-  int32_t wave = WaveCounter;
+  int32_t wave = Effects.waveCounter;
   const long start = FrameCount();
   SetFlipHook([&](long frame) {
     const long f = frame - start;
     times.Tick();
-    if (!times.ms.empty()) (WaveCounter != wave ? table : entry).push_back(times.ms.back());
-    wave = WaveCounter;
+    if (!times.ms.empty()) (Effects.waveCounter != wave ? table : entry).push_back(times.ms.back());
+    wave = Effects.waveCounter;
     if (f % 7 == 0 && f < frames) {
       InjectKey('a' + static_cast<int>(f % 26), true);
       InjectKey('a' + static_cast<int>(f % 26), false);
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     Key(KeyReturn, frames, f);
     Key(KeyEscape, 2 * frames, f);
   });
-  OverallScore = 100000;
+  Results.overall = 100000;
   RunHighScoreScreen();
   SetFlipHook(nullptr);
   Report("high score: name entry", entry);
@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
   // hold: only what fits in the column is drawn.
   InjectKey(KeyEscape, false);  // still down from leaving the table above
   FlipScreen();
-  for (ScoreEntry& row : ScoreTable) row.name.assign(std::size_t{1} << 20, 'M');
-  OverallScore = -2147483647;  // no entry: straight to the table
+  for (ScoreEntry& row : ScoreTable.rows) row.name.assign(std::size_t{1} << 20, 'M');
+  Results.overall = -2147483647;  // no entry: straight to the table
   Measure("high score: table, 1 MiB names", RunHighScoreScreen, [&](long f) { Key(KeyEscape, frames, f); });
   return 0;
 }

@@ -36,7 +36,7 @@ endif()
 set(asset_files ${ZUB_ASSETS})
 
 set(asm "/* Generated from assets/ by cmake/embed_assets.cmake. */\n\t.section .rodata.zub_assets,\"a\"\n")
-set(table "// Generated from assets/ by cmake/embed_assets.cmake.\n#include \"shell/assets.h\"\n#include <array>\n\n")
+set(table "// Generated from assets/ by cmake/embed_assets.cmake.\n#include \"shell/game_state.h\"\n#include <array>\n\n")
 set(entries "")
 set(depends "")
 set(index 0)
@@ -75,3 +75,44 @@ file(CONFIGURE OUTPUT ${gen}/assets.S CONTENT "${asm}" @ONLY)
 file(CONFIGURE OUTPUT ${gen}/asset_table.cpp CONTENT "${table}" @ONLY)
 set_source_files_properties(${gen}/assets.S PROPERTIES OBJECT_DEPENDS "${depends}")
 set(ZUB_ASSET_SOURCES ${gen}/assets.S ${gen}/asset_table.cpp)
+
+# The sprite-sheet cuts: tools/art/sheet_cuts.txt is their one home. The figure generators read
+# the table itself; start-up and the tests read the header made from it here.
+set(cut_table ${CMAKE_SOURCE_DIR}/tools/art/sheet_cuts.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${cut_table})
+file(STRINGS ${cut_table} cut_lines REGEX "^[A-Za-z]")
+set(cuts "// Generated from tools/art/sheet_cuts.txt by cmake/embed_assets.cmake: how start-up cuts the
+// animation sheets into frames, as the figure generators lay them out.
+#pragma once
+
+#include <string_view>
+
+// Frames of frameWidth x frameHeight stand in rows of `columns` from the sheet's top-left
+// corner, left to right, then top to bottom.
+struct SheetCut {
+  std::string_view sheet;  // the picture under assets/
+  int frameWidth = 0;
+  int frameHeight = 0;
+  int columns = 0;
+  int frames = 0;
+};
+
+// The top-left corner of frame `frame` (from 0) of the sheet.
+constexpr int FrameX(const SheetCut& cut, int frame) { return cut.frameWidth * (frame % cut.columns); }
+constexpr int FrameY(const SheetCut& cut, int frame) { return cut.frameHeight * (frame / cut.columns); }
+
+")
+foreach(line ${cut_lines})
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(LENGTH fields field_count)
+  if(NOT field_count EQUAL 6)
+    message(FATAL_ERROR "tools/art/sheet_cuts.txt: a cut is NAME SHEET WIDTH HEIGHT COLUMNS FRAMES, not '${line}'")
+  endif()
+  list(GET fields 0 cut_name)
+  list(GET fields 1 cut_sheet)
+  list(SUBLIST fields 2 4 cut_sizes)
+  list(JOIN cut_sizes ", " cut_text)
+  string(APPEND cuts "constexpr SheetCut ${cut_name}Cut{\"${cut_sheet}\", ${cut_text}};\n")
+endforeach()
+file(CONFIGURE OUTPUT ${gen}/sheet_cuts.h CONTENT "${cuts}" @ONLY)
+include_directories(${gen})

@@ -9,32 +9,33 @@ namespace {
 
 constexpr float Pi = 3.1415927f;
 
-float Darkening(int x, int y, float period, int amplitude, int mode) {
+float Darkening(int x, int y, float period, int amplitude, BarMode mode) {
   const float a = static_cast<float>(amplitude);
   const float across = Pi * (static_cast<float>(x) / period);
   const float down = Pi * (static_cast<float>(y) / period);
   switch (mode) {
-    case 1:  // vertical bars: the column alone
+    case BarMode::Vertical:  // the column alone
       return std::fabs(a * std::sin(across));
-    case 2:  // both: a sine down the rows plus a cosine across the columns
+    case BarMode::Crossed:  // a sine down the rows plus a cosine across the columns
       return std::fabs(a * std::sin(down) + a * std::cos(across));
-    case 3:  // horizontal bars: the row alone
+    case BarMode::Horizontal:  // the row alone
       return std::fabs(a * std::sin(down));
-    default:  // a flat square of the base colour
-      return 0.0f;
+    case BarMode::Flat:
+      break;
   }
+  return 0.0f;  // a flat square of the base colour, also for a mode outside the enumeration
 }
 
 }  // namespace
 
-int DrawColourBars(int size, int amplitude, int divisor, int colour, int mode) {
+int DrawColourBars(int size, int amplitude, int divisor, uint32_t colour, BarMode mode) {
   // A divisor of 0 would divide by zero and one above size gives a zero period; both paint nothing.
   if (divisor == 0) return 0;
   const int period = (size / divisor) * 2;
   if (period == 0) return 0;
-  const int red = colour & 0xFF;
-  const int green = (colour >> 8) & 0xFF;
-  const int blue = (colour >> 16) & 0xFF;
+  const int red = static_cast<int>(colour & 0xFF);
+  const int green = static_cast<int>((colour >> 8) & 0xFF);
+  const int blue = static_cast<int>((colour >> 16) & 0xFF);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x <= size / 2; ++x) {
       const int v = RoundHalfEven(Darkening(x, y, static_cast<float>(period), amplitude, mode));

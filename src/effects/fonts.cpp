@@ -3,7 +3,6 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
 
 std::array<std::array<int, 100>, 100> GlyphTable{};
 
@@ -12,13 +11,13 @@ namespace {
 constexpr int FirstCode = 32;
 
 // Cuts a sheet of `columns` x `rows` square cells of `cell` pixels into glyphs for codes from 32 on.
-// A sheet that does not decode leaves the font without glyphs rather than grabbing from whatever
-// picture the scratch sprite held before.
+// The sheet is loaded under a new id of its own and freed once cut; a sheet that does not decode
+// leaves the font without glyphs.
 int LoadFontSheet(int font, const void* bmp, std::size_t size, int cell, int columns, int rows) {
   if (font < 0 || font >= static_cast<int>(GlyphTable.size())) return 0;
-  if (bmp == nullptr || size == 0) return 0;
-  if (LoadSprite(ScratchSprite, bmp, size, false) == 0) return 0;
-  SetCurrentBuffer(ScratchSprite);
+  const int sheet = LoadSprite(0, bmp, size, false);
+  if (sheet == 0) return 0;
+  SetCurrentBuffer(sheet);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const int sprite = GrabSprite(0, cell * c, cell * r, cell, cell, true);
@@ -26,6 +25,7 @@ int LoadFontSheet(int font, const void* bmp, std::size_t size, int cell, int col
     }
   }
   SetCurrentBuffer(0);
+  FreeSprite(sheet);
   return 0;
 }
 
@@ -33,7 +33,7 @@ int LoadFontSheet(int font, const void* bmp, std::size_t size, int cell, int col
 
 int InitEffects() {
   GlyphTable = {};
-  ScrollSlots = {};
+  Effects = EffectState{};
   return 0;
 }
 

@@ -2,12 +2,10 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 
-int32_t WaveCounter = 0;
-
 int DrawLissajousSprites(int count, int sprite, int centreX, int centreY, int ampX, int ampY, int stepA, int stepB,
                          int baseSize) {
-  WaveCounter += 1;
-  const int n = WaveCounter;
+  Effects.waveCounter += 1;
+  const int n = Effects.waveCounter;
   const float base = static_cast<float>(baseSize);
   const int size = RoundHalfEven(CosDeg(static_cast<float>(n)) * (base / 2.0f) + base + 4.0f);
   Begin3D();

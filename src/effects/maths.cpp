@@ -27,6 +27,13 @@ float CosDeg(float angle) {
   return static_cast<float>(std::cos(static_cast<double>(angle) * static_cast<double>(RadiansPerDegree)));
 }
 
+bool CountPast(int32_t& counter, int limit) {
+  counter += 1;
+  if (counter <= limit) return false;
+  counter = 0;
+  return true;
+}
+
 int16_t RandomRange(int16_t min, int16_t max) {
   const int span = static_cast<int>(max) - static_cast<int>(min);
   if (span <= 0) return max;  // also the answer for reversed bounds, which callers never pass

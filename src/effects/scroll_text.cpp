@@ -5,7 +5,7 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 
-std::array<ScrollSlot, 100> ScrollSlots{};
+EffectState Effects;
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr int Cells = 27;  // 864 pixels: covers the screen even while the first
 constexpr char EndMarker = 'x';
 
 bool ValidSlot(int slot) {
-  return slot >= 0 && slot < static_cast<int>(ScrollSlots.size());
+  return slot >= 0 && slot < static_cast<int>(Effects.scrollSlots.size());
 }
 
 // The byte at 1-based position p; before the start reads the first byte, past the end reads nothing.
@@ -29,7 +29,7 @@ int CharacterAt(const ScrollSlot& slot, int64_t p) {
 
 int SetScrollText(int slot, int speed, std::string_view text) {
   if (!ValidSlot(slot)) return 0;
-  ScrollSlot& s = ScrollSlots[slot];
+  ScrollSlot& s = Effects.scrollSlots[slot];
   s.text.assign(text);
   s.speed = static_cast<int16_t>(static_cast<uint16_t>(speed));  // the low 16 bits, as a signed value
   s.offset = 0;
@@ -39,7 +39,7 @@ int SetScrollText(int slot, int speed, std::string_view text) {
 
 int DrawScrollText(int font, int slot, int y) {
   if (!ValidSlot(slot)) return 0;
-  ScrollSlot& s = ScrollSlots[slot];
+  ScrollSlot& s = Effects.scrollSlots[slot];
 
   // A negative speed drifts the offset down for ever; keep it inside the int range.
   const int64_t moved = static_cast<int64_t>(s.offset) + s.speed;

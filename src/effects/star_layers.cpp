@@ -2,8 +2,7 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 
-std::vector<std::array<Star, 100>> StarLayers;
-std::array<std::array<int, 100>, 4> StarFrames{};
+StarField Stars;
 
 namespace {
 
@@ -11,7 +10,7 @@ constexpr int StarsPerLayer = 100;
 constexpr int FrameSize = 16;
 
 bool ValidLayer(int layer) {
-  return layer >= 0 && layer < static_cast<int>(StarLayers.size());
+  return layer >= 0 && layer < static_cast<int>(Stars.layers.size());
 }
 
 // Star indexes beyond the table are not stars; a negative last star means none.
@@ -20,16 +19,16 @@ int LastStarInTable(int lastStar) {
 }
 
 int FrameOf(int layer, int kind) {
-  if (layer < 0 || layer >= static_cast<int>(StarFrames.size())) return 0;
+  if (layer < 0 || layer >= static_cast<int>(Stars.frames.size())) return 0;
   if (kind < 0 || kind >= StarsPerLayer) return 0;
-  return StarFrames[layer][kind];
+  return Stars.frames[layer][kind];
 }
 
 }  // namespace
 
 int InitStarLayers(int lastLayer) {
-  StarLayers.assign(lastLayer >= 0 ? static_cast<std::size_t>(lastLayer) + 1 : 0, std::array<Star, 100>{});
-  StarFrames = {};
+  Stars = StarField{};
+  Stars.layers.assign(lastLayer >= 0 ? static_cast<std::size_t>(lastLayer) + 1 : 0, std::array<Star, 100>{});
   return 0;
 }
 
@@ -38,14 +37,14 @@ int CreateStarLayer(int layer, int lastStar, int minX, int minY, int rangeX, int
   if (!ValidLayer(layer)) return 0;
   const int last = LastStarInTable(lastStar);
   for (int i = 0; i <= last; ++i) {
-    Star& star = StarLayers[layer][i];
+    Star& star = Stars.layers[layer][i];
     // The random numbers are drawn in this order, so a seeded run places the same stars.
     star.x = minX + RandomInt(rangeX);
     star.y = minY + RandomInt(rangeY);
     star.kind = 1 + RandomInt(2);
   }
 
-  if (layer >= static_cast<int>(StarFrames.size()) || sheetBmp == nullptr || sheetSize == 0) return 0;
+  if (layer >= static_cast<int>(Stars.frames.size()) || sheetBmp == nullptr || sheetSize == 0) return 0;
   const int sheet = LoadSprite(0, sheetBmp, sheetSize, false);
   if (sheet == 0) return 0;
   // The flakes sit on magenta whatever key the other pictures of this moment take; start-up's
@@ -54,7 +53,7 @@ int CreateStarLayer(int layer, int lastStar, int minX, int minY, int rangeX, int
   SetCurrentBuffer(sheet);
   for (int f = 1; f <= 3; ++f) {
     const int sprite = GrabSprite(0, FrameSize * f, 0, FrameSize, FrameSize, true);
-    StarFrames[layer][f] = sprite == 0 ? 0 : Create3DSprite(0, sprite);
+    Stars.frames[layer][f] = sprite == 0 ? 0 : Create3DSprite(0, sprite);
   }
   SetCurrentBuffer(0);
   SetDefaultTransparentColour(0, 0, 0);
@@ -67,7 +66,7 @@ int DrawStarLayer(int layer, int lastStar, int minX, int minY, int maxX, int max
   const int last = LastStarInTable(lastStar);
   Begin3D();
   for (int i = 0; i <= last; ++i) {
-    Star& star = StarLayers[layer][i];
+    Star& star = Stars.layers[layer][i];
     const float k = static_cast<float>(star.kind);
     // Positions are whole pixels and each step is rounded: a step under half a pixel is no step.
     star.x = RoundHalfEven(static_cast<float>(star.x) + k * dx);

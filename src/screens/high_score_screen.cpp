@@ -5,14 +5,12 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "screens/score_table.h"
-#include "screens/screen_tune.h"
 #include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
 
 namespace {
 
-constexpr int LargeFont = 1;
 constexpr std::size_t NameLimit = 14;
 constexpr int StarLayer = 1;
 constexpr int LastStar = 50;
@@ -28,13 +26,6 @@ struct HighScoreProgress {
   std::string name;
 };
 HighScoreProgress Progress;
-
-void DrawBars() {
-  ClearScreen(0);
-  Begin3D();
-  Draw3DSprite(BarsSprite3D, 0, 0, 255);
-  End3D();
-}
 
 // Every letter typed in the frame counts, in order, in upper case whether it came with Shift,
 // Caps Lock or neither; digits, space and punctuation add nothing.
@@ -53,7 +44,7 @@ std::string EnterName() {
   int32_t angle = 0;
   for (;;) {
     FlipScreen();
-    DrawBars();
+    DrawBarsBackdrop();
     angle += 1;
     if (angle > 360) angle = -360;
     const float sway = SinDeg(static_cast<float>(angle));
@@ -70,9 +61,9 @@ void ShowTable() {
   bool leaving = false;
   while (!leaving) {
     FlipScreen();
-    DrawBars();
-    DrawLissajousSprites(50, MirrorBallSprite3D, 320, 200, 280, 280, 2, 1, 40);
-    for (int row = 1; row <= 10; ++row) {
+    DrawBarsBackdrop();
+    DrawLissajousSprites(50, Sprites.mirrorBall3D, 320, 200, 280, 280, 2, 1, 40);
+    for (int row = 1; row <= HighScoreRows; ++row) {
       const int y = 50 + 30 * row;
       DrawFontText(LargeFont, std::to_string(row), 70, y, 16, 15, 255);
       // A name from the file may be of any length (a megabyte is possible): only what fits
@@ -98,10 +89,11 @@ int RunHighScoreScreen() {
   Song* song = PlayScreenTune(OpenNameEntryModule);
   Progress = HighScoreProgress{};
   Progress.running = true;
-  if (GetScoreValue(10) < OverallScore) {
+  // Only a score above the last row's gets into the table.
+  if (GetScoreValue(HighScoreRows) < Results.overall) {
     const std::string name = EnterName();
     Progress.typing = false;
-    InsertScore(name, OverallScore);
+    InsertScore(name, Results.overall);
   }
   ShowTable();
   // The music is stopped before the file is written.
@@ -112,6 +104,6 @@ int RunHighScoreScreen() {
 int SaveHighScoresOnQuit() {
   if (!Progress.running) return 0;
   // As Return then Escape would: the name typed so far goes into the table, which is saved.
-  if (Progress.typing) InsertScore(Progress.name, OverallScore);
+  if (Progress.typing) InsertScore(Progress.name, Results.overall);
   return SaveTable();
 }

@@ -1,48 +1,39 @@
 // The introduction screen: colour bars, the thrown-out athlete with his blinking face, and a scroll text.
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "screens/screen_tune.h"
 #include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
-
-int32_t IntroBlink = 0;
 
 namespace {
 
-constexpr int LargeFont = 1;
 constexpr int BlinkFrames = 100;
 
 }  // namespace
 
 int RunIntroScreen(int slot) {
   Song* song = PlayScreenTune(OpenIntroModule);
-  IntroBlink = 0;
+  Screens.introBlink = 0;
   int32_t frame = 0;
-  do {
-    ClearScreen(0);
-    Begin3D();
-    Draw3DSprite(BarsSprite3D, 0, 0, 255);
-    End3D();
-    DrawSprite(IntroAthleteSprite, 220, 140, true);
+  RunFramesUntilClicked([&] {
+    DrawBarsBackdrop();
+    DrawSprite(Sprites.introAthlete, 220, 140, true);
 
     // Hidden for the first 100 frames, then shown for 100 and hidden for 101 in turn.
     frame += 1;
     if (frame > BlinkFrames) {
-      if (IntroBlink == 1) {
+      if (Screens.introBlink == 1) {
         frame = 0;
-        IntroBlink = 0;
+        Screens.introBlink = 0;
       } else {
-        IntroBlink = 1;
+        Screens.introBlink = 1;
         frame = 1;
       }
     }
-    if (IntroBlink == 1) DrawSprite(IntroFaceSprite, 322, 157, false);
+    if (Screens.introBlink == 1) DrawSprite(Sprites.introFace, 322, 157, false);
 
     DrawScrollText(LargeFont, slot, 350);
-    UpdateClicks();
-    FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+  });
   FreeSong(song);
   return 0;
 }

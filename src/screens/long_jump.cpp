@@ -9,59 +9,62 @@
 #include "platform/platform.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
 
 namespace {
 
 // Random values are drawn into locals first so they come in a fixed order.
-void AddDustPuff(const JumpState& state) {
+void AddDustPuff(SceneryLists& scenery, const JumpState& state) {
   const int x = RoundHalfEven(state.athleteX + float(RandomRange(10, 50)));
   const int life = RandomRange(14, 20);
   const int vy = -RandomRange(1, 3);
-  AddParticle(x, 440, life, 4, 4, 155, -5, 2, 2, -1, vy, DustCloudSprite3D);
+  AddParticle(scenery, DustPuff({.x = x, .y = 440, .vx = -1, .vy = vy, .life = life}));
 }
 
-void AddTakeOffDust(const JumpState& state) {
+void AddTakeOffDust(SceneryLists& scenery, const JumpState& state) {
   const int x = RoundHalfEven(state.athleteX + 40.0f);
   const int life = RandomRange(24, 30);
   const int vx = RandomRange(-2, 2);
   const int vy = RandomRange(-3, 0);
-  AddParticle(x, 420, life, 4, 4, 155, -5, 2, 2, vx, vy, DustCloudSprite3D);
+  AddParticle(scenery, DustPuff({.x = x, .y = 420, .vx = vx, .vy = vy, .life = life}));
 }
 
-// The first of each pair shrinks through zero and grows again turned half a turn.
-void AddSandSplash(const JumpState& state) {
+// A grain of sand that stays where it lands and a puff of dust that rises beside it.
+void AddSandSplash(SceneryLists& scenery, const JumpState& state) {
   const int sandX = RoundHalfEven(state.athleteX + float(RandomRange(30, 80)));
   const int sandLife = RandomRange(60, 80);
   const int sandVx = RandomRange(-1, 1);
-  AddParticle(sandX, 410, sandLife, 4, 4, 255, -3, -2, -2, sandVx, 0, DustCloudSprite3D);
+  AddParticle(scenery, SandGrain({.x = sandX, .y = 410, .vx = sandVx, .vy = 0, .life = sandLife}));
   const int dustX = RoundHalfEven(state.athleteX + float(RandomRange(30, 80)));
   const int dustLife = RandomRange(24, 30);
-  AddParticle(dustX, 420, dustLife, 4, 4, 155, -5, 2, 2, 0, -1, DustCloudSprite3D);
+  AddParticle(scenery, DustPuff({.x = dustX, .y = 420, .vx = 0, .vy = -1, .life = dustLife}));
+}
+
+// Steps an animation on by one frame, from `last` round to `first` again, and raises two puffs
+// of dust at the athlete.
+void StepWithDust(SceneryLists& scenery, const JumpState& state, int32_t& frame, int first, int last) {
+  frame += 1;
+  if (frame > last) frame = first;
+  AddDustPuff(scenery, state);
+  AddDustPuff(scenery, state);
 }
 
 void DrawStreet(float scroll) {
-  DrawSprite(StreetSprite, RoundHalfEven(scroll), 70, true);
+  DrawSprite(Sprites.street, RoundHalfEven(scroll), 70, true);
 }
 
-void DrawResultLines() {
+void DrawResultLines(const ContestResults& results) {
   for (int jump = 1; jump <= 3; ++jump) {
-    const std::string line = "JUMP " + std::to_string(jump) + ": " + std::to_string(JumpResults[jump]);
-    DrawFontText(2, line, 400, 10 + 20 * (jump - 1), 10, 10, 255);
+    const std::string line = "JUMP " + std::to_string(jump) + ": " + std::to_string(results.jumps[jump]);
+    DrawFontText(SmallFont, line, 400, 10 + 20 * (jump - 1), 10, 10, 255);
   }
 }
 
-void RunUp(JumpState& state, int mouseDx) {
+void RunUp(JumpState& state, SceneryLists& scenery, int mouseDx) {
   state.runSpeed *= 0.95f;
-  if (mouseDx > 5) state.shakeArmed = 1;
-  if (state.shakeArmed == 1 && mouseDx < -5) {
-    state.soundCounter += 1;
-    if (state.soundCounter > 4) {
-      PlaySound(PushSound);
-      state.soundCounter = 0;
-    }
-    state.shakeArmed = 0;
+  if (StepShake(state.shake, mouseDx)) {
+    if (CountPast(state.soundCounter, 4)) PlaySound(PushSound);
     state.animationTimer += 1;
     state.runSpeed += 0.7f;
     state.jumpDistance += state.runSpeed * 5.5f;
@@ -69,31 +72,28 @@ void RunUp(JumpState& state, int mouseDx) {
   state.athleteX += state.runSpeed;
   if (state.animationTimer > 1) {
     state.animationTimer = 0;
-    state.runFrame += 1;
-    if (state.runFrame > 3) state.runFrame = 0;
-    AddDustPuff(state);
-    AddDustPuff(state);
+    StepWithDust(scenery, state, state.runFrame, 0, 3);
   }
   DrawStreet(state.runSpeed - state.athleteX);
-  DrawSprite(JumperFrames[state.runFrame], RoundHalfEven(state.athleteX), 330, true);
+  DrawSprite(Sprites.jumperFrames[state.runFrame], RoundHalfEven(state.athleteX), 330, true);
   if (state.athleteX > 360.0f) state.phase = JumpPhase::TakeOff;
 }
 
-void TakeOff(JumpState& state) {
+void TakeOff(JumpState& state, SceneryLists& scenery) {
   // Once per take-off, as it begins: restarted on every frame of the phase it would stutter.
   if (state.takeOffTimer == 0) PlaySound(TakeOffSound);
   state.takeOffTimer += 1;
   DrawStreet(-state.athleteX);
   const int timer = state.takeOffTimer;
   if (timer < 20) {
-    DrawSprite(JumperFrames[6], RoundHalfEven(state.athleteX), 320, true);
+    DrawSprite(Sprites.jumperFrames[6], RoundHalfEven(state.athleteX), 320, true);
   } else if (timer > 20 && timer < 40) {
-    DrawSprite(JumperFrames[7], RoundHalfEven(state.athleteX + 30.0f), 270, true);
+    DrawSprite(Sprites.jumperFrames[7], RoundHalfEven(state.athleteX + 30.0f), 270, true);
   }
   if (timer > 40) {
     for (int i = 0; i < 4; ++i) {
-      AddTakeOffDust(state);
-      AddTakeOffDust(state);
+      AddTakeOffDust(scenery, state);
+      AddTakeOffDust(scenery, state);
     }
     state.takeOffTimer = 0;
     state.frameIndex = 8;
@@ -108,15 +108,11 @@ void Fly(JumpState& state) {
   state.flightX += 3.0f;
   state.athleteX -= 1.0f;
   DrawStreet(-state.flightX);
-  state.animationTimer += 1;
-  if (state.animationTimer > 10) {
-    state.animationTimer = 0;
-    state.frameIndex += 1;
-  }
+  if (CountPast(state.animationTimer, 10)) state.frameIndex += 1;
   if (state.frameIndex > 9) state.frameIndex = 8;
   state.chairTimer += 1;
-  DrawSprite(EmptyChairSprite, 360 - 5 * state.chairTimer, 270 - state.chairTimer, true);
-  DrawSprite(JumperFrames[state.frameIndex], RoundHalfEven(state.athleteX), 270, true);
+  DrawSprite(Sprites.emptyChair, 360 - 5 * state.chairTimer, 270 - state.chairTimer, true);
+  DrawSprite(Sprites.jumperFrames[state.frameIndex], RoundHalfEven(state.athleteX), 270, true);
   if (state.flightX > 800.0f) {
     state.phase = JumpPhase::Landing;
     state.frameIndex = 0;
@@ -127,18 +123,12 @@ void Fly(JumpState& state) {
 
 void DrawTumble(const JumpState& state) {
   DrawStreet(-state.flightX);
-  DrawSprite(TumbleFrames[state.tumbleRow][state.frameIndex], RoundHalfEven(state.athleteX), 320, true);
+  DrawSprite(Sprites.tumbleFrames[state.tumbleRow][state.frameIndex], RoundHalfEven(state.athleteX), 320, true);
 }
 
-void Land(JumpState& state) {
-  state.soundCounter += 1;
-  if (state.soundCounter > 50) {
-    PlaySound(TumbleSound);
-    state.soundCounter = 0;
-  }
-  state.animationTimer += 1;
-  if (state.animationTimer > 20) {
-    state.animationTimer = 0;
+void Land(JumpState& state, SceneryLists& scenery) {
+  if (CountPast(state.soundCounter, 50)) PlaySound(TumbleSound);
+  if (CountPast(state.animationTimer, 20)) {
     state.frameIndex += 1;
     if (state.frameIndex > 7) {
       state.phase = JumpPhase::Scoring;
@@ -148,41 +138,30 @@ void Land(JumpState& state) {
   state.athleteX += 1.0f;
   if (state.frameIndex == 2 && state.animationTimer == 3) {
     PlaySound(ImpactSound);
-    for (int i = 0; i < 7; ++i) AddSandSplash(state);
+    for (int i = 0; i < 7; ++i) AddSandSplash(scenery, state);
   }
   DrawTumble(state);
 }
 
-void CountScore(JumpState& state) {
+void CountScore(JumpState& state, SceneryLists& scenery, ContestResults& results) {
   DrawTumble(state);
   if (state.athleteX < 700.0f) {
-    state.animationTimer += 1;
-    if (state.animationTimer > 20) {
-      state.animationTimer = 0;
-      state.frameIndex += 1;
-      // Frames 4 to 7 are the slide; he comes to rest on whichever shows at 700.
-      if (state.frameIndex > 7) state.frameIndex = 4;
-      AddDustPuff(state);
-      AddDustPuff(state);
-    }
-    state.soundCounter += 1;
-    if (state.soundCounter > 50) {
-      PlaySound(SlideSound);
-      state.soundCounter = 0;
-    }
+    // Frames 4 to 7 are the slide; he comes to rest on whichever shows at 700.
+    if (CountPast(state.animationTimer, 20)) StepWithDust(scenery, state, state.frameIndex, 4, 7);
+    if (CountPast(state.soundCounter, 50)) PlaySound(SlideSound);
     state.athleteX += 1.0f;
   }
-  int32_t& result = JumpResults[state.attempt];
+  int32_t& result = results.jumps[state.attempt];
   if (result < state.targetScore) {
     result += 10;
   } else {
     state.phase = JumpPhase::NextAttempt;
   }
-  DrawFontText(1, std::to_string(RoundHalfEven(state.jumpDistance)) + " CM", 200, 340, 30, 30, 255);
-  DrawFontText(1, "SCORE " + std::to_string(result), 150, 380, 30, 30, 255);
+  DrawFontText(LargeFont, std::to_string(RoundHalfEven(state.jumpDistance)) + " CM", 200, 340, 30, 30, 255);
+  DrawFontText(LargeFont, "SCORE " + std::to_string(result), 150, 380, 30, 30, 255);
 }
 
-// No prompt: the next run-up starts in the next pass.
+// No prompt: the next run-up starts in the next frame.
 void StartNextAttempt(JumpState& state) {
   DrawStreet(-state.flightX);
   state.athleteX = 0.0f;
@@ -192,22 +171,22 @@ void StartNextAttempt(JumpState& state) {
   state.attempt += 1;
 }
 
-void StepPhase(JumpState& state, int mouseDx) {
+void StepPhase(JumpState& state, SceneryLists& scenery, ContestResults& results, int mouseDx) {
   switch (state.phase) {
     case JumpPhase::RunUp:
-      RunUp(state, mouseDx);
+      RunUp(state, scenery, mouseDx);
       break;
     case JumpPhase::TakeOff:
-      TakeOff(state);
+      TakeOff(state, scenery);
       break;
     case JumpPhase::Flight:
       Fly(state);
       break;
     case JumpPhase::Landing:
-      Land(state);
+      Land(state, scenery);
       break;
     case JumpPhase::Scoring:
-      CountScore(state);
+      CountScore(state, scenery, results);
       break;
     case JumpPhase::NextAttempt:
       StartNextAttempt(state);
@@ -216,20 +195,18 @@ void StepPhase(JumpState& state, int mouseDx) {
 }
 
 void ShowFinalScreen(const JumpState& state) {
-  do {
+  RunFramesUntilClicked([&] {
     ClearScreen(0);
     Begin3D();
     Draw3DSprite(SkySprite3D, 0, 70, 255);
-    UpdateClouds();
+    UpdateClouds(Scene);
     DrawStreet(-state.flightX);
     End3D();
-    DrawFontText(1, "GAME OVER", 20, 40, 30, 30, 255);
-    DrawResultLines();
-    DrawFontText(1, "CONTEST FINISHED", 100, 340, 30, 30, 255);
-    DrawFontText(1, "PRESS MOUSE", 150, 380, 30, 30, 255);
-    UpdateClicks();
-    FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+    DrawFontText(LargeFont, "GAME OVER", 20, 40, 30, 30, 255);
+    DrawResultLines(Results);
+    DrawFontText(LargeFont, "CONTEST FINISHED", 100, 340, 30, 30, 255);
+    DrawFontText(LargeFont, "PRESS MOUSE", 150, 380, 30, 30, 255);
+  });
 }
 
 }  // namespace
@@ -237,47 +214,45 @@ void ShowFinalScreen(const JumpState& state) {
 void SetUpLongJump(JumpState& state) {
   state = JumpState{};
   // The program plays the contest once; leftovers of an earlier run are not carried in.
-  ParticleList.clear();
-  ClearClouds();
+  Scene = SceneryLists{};
   for (int i = 0; i < 7; ++i) {
     const int x = RandomRange(10, 600);
     const int y = RandomRange(1, 50) + 80;
     const int width = RandomRange(100, 200);
     const int height = RandomRange(40, 80);
     const float speed = float(RandomRange(2, 20) / 10.0);
-    AddCloud(JumpCloudSprite3D, x, y, width, height, speed);
+    AddCloud(Scene, Sprites.jumpCloud3D, x, y, width, height, speed);
   }
 }
 
-void StepJumpPass(JumpState& state, int mouseDx, bool f12Down) {
+void StepJumpFrame(JumpState& state, int mouseDx, bool f12Down) {
   ClearScreen(0);
   Begin3D();
   Draw3DSprite(SkySprite3D, 0, 70, 255);
-  UpdateClouds();
+  UpdateClouds(Scene);
   End3D();
-  StepPhase(state, mouseDx);
+  StepPhase(state, Scene, Results, mouseDx);
   Begin3D();
-  UpdateParticles();
+  UpdateParticles(Scene);
   End3D();
-  DrawFontText(1, "JUMP " + std::to_string(state.attempt), 20, 40, 30, 30, 255);
-  DrawResultLines();
+  DrawFontText(LargeFont, "JUMP " + std::to_string(state.attempt), 20, 40, 30, 30, 255);
+  DrawResultLines(Results);
   if (f12Down) state.attempt = 4;
   CheckQuitKey();
 }
 
-void RunLongJump() {
-  SetMusicFileCallbacks(OpenLongJumpModule, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
-  Song* song = LoadSong("", nullptr);
-  PlaySong(song);
+int RunLongJump() {
+  Song* song = PlayScreenTune(OpenLongJumpModule);
 
   JumpState state;
   SetUpLongJump(state);
-  // Each pass begins by showing the frame drawn in the one before.
+  // Each frame begins by showing what was drawn in the one before.
   while (state.attempt <= 3) {
     FlipScreen();
-    StepJumpPass(state, MouseMoveX(), KeyDown(KeyF12));
+    StepJumpFrame(state, MouseMoveX(), KeyDown(KeyF12));
   }
   ShowFinalScreen(state);
   FreeSong(song);
-  ClearClouds();
+  Scene = SceneryLists{};
+  return 0;
 }

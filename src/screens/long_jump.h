@@ -1,8 +1,10 @@
-// The long jump's state and one pass of its attempt loop, split out of the screen so a
-// pass can be played and inspected on its own.
+// The long jump's state and one frame of its attempt loop, split out of the screen so a
+// frame can be played and inspected on its own.
 #pragma once
 
 #include <cstdint>
+
+#include "screens/shake.h"
 
 enum class JumpPhase { RunUp, TakeOff, Flight, Landing, Scoring, NextAttempt };
 
@@ -14,12 +16,12 @@ struct JumpState {
   float jumpDistance = 0.0f;  // centimetres
   float flightX = 0.0f;       // how far the street has scrolled since the take-off
   int32_t targetScore = 0;    // set when the landing tumble ends
-  int32_t shakeArmed = 0;
+  Shake shake;
   int32_t soundCounter = 0;    // shakes since the push sound, later frames since a tumble or slide sound
   int32_t animationTimer = 0;  // shakes since the last dust, later frames of an animation frame
-  int32_t runFrame = 0;        // 0..3, index into JumperFrames
+  int32_t runFrame = 0;        // 0..3, index into Sprites.jumperFrames
   int32_t takeOffTimer = 0;
-  int32_t frameIndex = 0;  // JumperFrames index in flight (8, 9), TumbleFrames column after it
+  int32_t frameIndex = 0;  // Sprites.jumperFrames index in flight (8, 9), Sprites.tumbleFrames column after it
   int32_t chairTimer = 0;
   int32_t tumbleRow = 0;  // which of the two landings
 };
@@ -27,7 +29,7 @@ struct JumpState {
 // Adds the seven clouds and empties the particle list.
 void SetUpLongJump(JumpState& state);
 
-// One pass of the attempt loop after its flip: sky and clouds, the phase (street, athlete,
-// chair, particles it adds), the particles, the texts, F12 and the quit key. The mouse's
-// horizontal movement and F12 are this frame's input.
-void StepJumpPass(JumpState& state, int mouseDx, bool f12Down);
+// One frame of the attempt loop, its logic and its drawing, after the frame's flip: sky and
+// clouds, the phase (street, athlete, chair, particles it adds), the particles, the texts, F12
+// and the quit key. The mouse's horizontal movement and F12 are this frame's input.
+void StepJumpFrame(JumpState& state, int mouseDx, bool f12Down);

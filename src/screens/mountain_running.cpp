@@ -7,37 +7,36 @@
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
 
 namespace {
 
-int32_t& ShownScore(const MountainState& state) {
-  return MountainRoundScores[state.round];
+// The score shown for the round being played: it counts up towards the round's score.
+int32_t& ShownScore(const MountainState& state, ContestResults& results) {
+  return results.mountainRounds[state.round];
 }
 
 void DrawSceneBehind(const MountainState& state) {
   ClearScreen(0);
-  DrawSprite(MountainBackdropSprite, 0, 0, false);
-  DrawSprite(AirshipSprite, RoundHalfEven(state.airshipX), 20, true);
+  DrawSprite(Sprites.mountainBackdrop, 0, 0, false);
+  DrawSprite(Sprites.airship, RoundHalfEven(state.airshipX), 20, true);
 }
 
-void DrawStatus(const MountainState& state) {
-  DrawFontText(2, "ROUND:", 520, 270, 10, 16, 255);
-  DrawFontText(2, "SCORE:", 520, 335, 10, 16, 255);
-  DrawFontText(1, std::to_string(state.round), 500, 290, 32, 32, 255);
-  DrawFontText(1, std::to_string(ShownScore(state)), 450, 365, 32, 32, 255);
+void DrawStatus(const MountainState& state, const ContestResults& results) {
+  DrawFontText(SmallFont, "ROUND:", 520, 270, 10, 16, 255);
+  DrawFontText(SmallFont, "SCORE:", 520, 335, 10, 16, 255);
+  DrawFontText(LargeFont, std::to_string(state.round), 500, 290, 32, 32, 255);
+  DrawFontText(LargeFont, std::to_string(results.mountainRounds[state.round]), 450, 365, 32, 32, 255);
 }
 
 // A screen between rounds: the scene stands still with a message until a left click.
 void WaitForClick(const MountainState& state, const char* message, int x, int cellWidth, int cellHeight) {
-  do {
+  RunFramesUntilClicked([&] {
     DrawSceneBehind(state);
-    DrawStatus(state);
-    DrawFontText(1, message, x, 420, cellWidth, cellHeight, 255);
-    UpdateClicks();
-    FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+    DrawStatus(state, Results);
+    DrawFontText(LargeFont, message, x, 420, cellWidth, cellHeight, 255);
+  });
 }
 
 void MoveAirship(MountainState& state) {
@@ -69,11 +68,7 @@ void AnimatePush(MountainState& state) {
 
 void Climb(MountainState& state, int mouseDx) {
   state.framesSincePush += 1;
-  if (mouseDx > 5) state.shakeArmed = 1;
-  if (state.shakeArmed == 1 && mouseDx < -5) {
-    state.shakeArmed = 0;
-    state.power += 8.0f;
-  }
+  if (StepShake(state.shake, mouseDx)) state.power += 8.0f;
   if (state.power > 100.0f) {
     state.power = 50.0f;
     state.runnerX += 10;
@@ -86,42 +81,44 @@ void Climb(MountainState& state, int mouseDx) {
     PlaySound(PushSound);
   }
   AnimatePush(state);
-  DrawSprite(RunnerFrames[state.runnerFrame], state.runnerX, state.runnerY, true);
+  DrawSprite(Sprites.runnerFrames[state.runnerFrame], state.runnerX, state.runnerY, true);
   if (state.power < 0.0f) state.phase = MountainPhase::RollingBack;
   if (state.runnerX > 500) state.phase = MountainPhase::SummitReached;
   // No drain before the first push: a player who never shakes waits forever.
   state.power -= state.pushes / 70.0f;
-  DrawScrollText(1, 9, 420);
+  DrawScrollText(LargeFont, 9, 420);
 }
 
 void RollBack(MountainState& state) {
   state.runnerX -= 10;
   state.runnerY += 2;
-  DrawSprite(RunnerFrames[state.runnerFrame], state.runnerX, state.runnerY, true);
+  DrawSprite(Sprites.runnerFrames[state.runnerFrame], state.runnerX, state.runnerY, true);
   if (state.runnerX <= -50) state.phase = MountainPhase::RoundFailed;
 }
 
 // Counts the score up once more (twice a frame with the play frame's count-up) and ends
 // the round once the message has shown long enough and the score is complete.
-void EndRound(MountainState& state) {
+void EndRound(MountainState& state, ContestResults& results) {
   const bool summit = state.phase == MountainPhase::SummitReached;
   state.endTimer += 1;
-  DrawFontText(1, summit ? "YESS YESSS" : "TRY AGAIN", 50, 420, 32, 32, 255);
-  if (state.endTimer > 150 && ShownScore(state) == state.roundScore) {
+  DrawFontText(LargeFont, summit ? "YESS YESSS" : "TRY AGAIN", 50, 420, 32, 32, 255);
+  int32_t& shown = ShownScore(state, results);
+  if (state.endTimer > 150 && shown == state.roundScore) {
     state.endTimer = 0;
     state.phase = MountainPhase::RoundOver;
-  } else if (ShownScore(state) < state.roundScore) {
-    ShownScore(state) += 1;
+  } else if (shown < state.roundScore) {
+    shown += 1;
   }
   if (summit) {
     // A climb to the top counts for the rounds it makes unnecessary.
-    if (state.round == 1) MountainRoundScores[2] = MountainRoundScores[3] = MountainRoundScores[1];
-    if (state.round == 2) MountainRoundScores[3] = MountainRoundScores[2];
+    std::array<int32_t, 5>& rounds = results.mountainRounds;
+    if (state.round == 1) rounds[2] = rounds[3] = rounds[1];
+    if (state.round == 2) rounds[3] = rounds[2];
     state.contestWon = 1;
   }
 }
 
-void StepPhase(MountainState& state, int mouseDx) {
+void StepPhase(MountainState& state, ContestResults& results, int mouseDx) {
   switch (state.phase) {
     case MountainPhase::Climbing:
       Climb(state, mouseDx);
@@ -131,7 +128,7 @@ void StepPhase(MountainState& state, int mouseDx) {
       break;
     case MountainPhase::RoundFailed:
     case MountainPhase::SummitReached:
-      EndRound(state);
+      EndRound(state, results);
       break;
     case MountainPhase::RoundOver:
       break;
@@ -140,7 +137,7 @@ void StepPhase(MountainState& state, int mouseDx) {
 
 }  // namespace
 
-void StartMountainRound(MountainState& state) {
+void SetUpMountainRound(MountainState& state) {
   state.round += 1;
   state.phase = MountainPhase::Climbing;
   state.power = 2.0f;
@@ -153,15 +150,16 @@ void StartMountainRound(MountainState& state) {
   state.airshipSpeed = 0.1f;
 }
 
-void PlayMountainFrame(MountainState& state, int mouseDx, bool f12Down) {
+void StepMountainFrame(MountainState& state, int mouseDx, bool f12Down) {
   DrawSceneBehind(state);
   MoveAirship(state);
-  DrawSprite(PowerBarSprite, 6, 4, true);
-  StepPhase(state, mouseDx);
+  DrawSprite(Sprites.powerBar, 6, 4, true);
+  StepPhase(state, Results, mouseDx);
   const int barWidth = RoundHalfEven(state.power);
   if (barWidth > 0) FillBox(6, 25, barWidth, 10, 0x0000FF);
-  if (ShownScore(state) < state.roundScore) ShownScore(state) += 1;
-  DrawStatus(state);
+  int32_t& shown = ShownScore(state, Results);
+  if (shown < state.roundScore) shown += 1;
+  DrawStatus(state, Results);
   CheckQuitKey();
   if (f12Down) {
     state.round = 3;
@@ -170,20 +168,19 @@ void PlayMountainFrame(MountainState& state, int mouseDx, bool f12Down) {
   FlipScreen();
 }
 
-void RunMountainRunning() {
-  SetMusicFileCallbacks(OpenRunningModule, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
-  Song* song = LoadSong("", nullptr);
-  PlaySong(song);
+int RunMountainRunning() {
+  Song* song = PlayScreenTune(OpenRunningModule);
 
   MountainState state;
   for (;;) {
-    StartMountainRound(state);
+    SetUpMountainRound(state);
     WaitForClick(state, "PRESS MOUSE TO START", 20, 20, 30);
     state.phase = MountainPhase::Climbing;
     state.runnerFrame = 2;
-    while (state.phase != MountainPhase::RoundOver) PlayMountainFrame(state, MouseMoveX(), KeyDown(KeyF12));
+    while (state.phase != MountainPhase::RoundOver) StepMountainFrame(state, MouseMoveX(), KeyDown(KeyF12));
     if (state.round > 2 || state.contestWon == 1) break;
   }
   WaitForClick(state, "GAME OVER", 50, 32, 32);
   FreeSong(song);
+  return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "screens/shake.h"
+
 enum class MountainPhase { Climbing, RollingBack, RoundFailed, SummitReached, RoundOver };
 
 struct MountainState {
@@ -17,17 +19,17 @@ struct MountainState {
   int32_t roundScore = 0;  // points earned this round: the target of the count-up
   float airshipX = 100.0f;
   float airshipSpeed = 0.1f;
-  int32_t shakeArmed = 0;        // a rightward swing has been seen; kept across rounds
+  Shake shake;                   // kept across rounds
   int32_t animationRunning = 0;  // the push animation; kept across rounds
   int32_t animationCounter = 0;
-  int32_t runnerFrame = 2;  // index into RunnerFrames
+  int32_t runnerFrame = 2;  // index into Sprites.runnerFrames
   int32_t endTimer = 0;     // frames in RoundFailed or SummitReached
   int32_t contestWon = 0;   // the top was reached; never cleared
 };
 
 // Next round: the round number goes up and the per-round values take their start values.
-void StartMountainRound(MountainState& state);
+void SetUpMountainRound(MountainState& state);
 
-// One play frame: draws the scene, moves the airship, runs the phase with this frame's
-// horizontal mouse movement, counts the score up, checks Escape and F12, flips.
-void PlayMountainFrame(MountainState& state, int mouseDx, bool f12Down);
+// One play frame, its logic and its drawing: draws the scene, moves the airship, runs the phase
+// with this frame's horizontal mouse movement, counts the score up, checks Escape and F12, flips.
+void StepMountainFrame(MountainState& state, int mouseDx, bool f12Down);

@@ -4,47 +4,45 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "screens/screen_tune.h"
 #include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
 
 namespace {
 
-constexpr int LargeFont = 1;
-constexpr int SmallFont = 2;
+constexpr int TuneLeadInMs = 150;
 
-struct ResultLine {
-  int font = 0;
-  const char* label = "";
-  const int32_t* value = nullptr;  // drawn right after the label; none for a heading
-  int x = 0;
-  int y = 0;
-  int cell = 0;  // square cells
-};
+// One line of the table in square cells of `cell` pixels.
+void DrawLine(int font, const std::string& text, int x, int y, int cell) {
+  DrawFontText(font, text, x, y, cell, cell, 255);
+}
 
-const std::array<ResultLine, 12> ResultLines = {{
-    {LargeFont, "MOUNTAINRUNNING ", nullptr, 130, 40, 20},
-    {SmallFont, "SCORE 1:  ", &MountainRoundScores[1], 150, 70, 12},
-    {SmallFont, "SCORE 2:  ", &MountainRoundScores[2], 150, 90, 12},
-    {SmallFont, "SCORE 3:  ", &MountainRoundScores[3], 150, 110, 12},
-    {LargeFont, "ROADRUNNER", nullptr, 130, 140, 20},
-    {SmallFont, "SCORE:  ", &RollingScore, 150, 170, 12},
-    {LargeFont, "LONGJUMP", nullptr, 130, 190, 20},
-    {SmallFont, "JUMP 1:  ", &JumpResults[1], 150, 220, 12},
-    {SmallFont, "JUMP 2:  ", &JumpResults[2], 150, 240, 12},
-    {SmallFont, "JUMP 3:  ", &JumpResults[3], 150, 260, 12},
-    {LargeFont, "OVERALL SCORE", nullptr, 130, 350, 25},
-    {LargeFont, "", &OverallScore, 130, 400, 25},
-}};
+// Each contest's heading in the large font with its results under it in the small one, then
+// the overall score.
+void DrawResults(const ContestResults& results) {
+  DrawLine(LargeFont, "MOUNTAINRUNNING ", 130, 40, 20);
+  for (int round = 1; round <= 3; ++round) {
+    const std::string label = "SCORE " + std::to_string(round) + ":  ";
+    DrawLine(SmallFont, label + std::to_string(results.mountainRounds[round]), 150, 50 + 20 * round, 12);
+  }
+  DrawLine(LargeFont, "ROADRUNNER", 130, 140, 20);
+  DrawLine(SmallFont, "SCORE:  " + std::to_string(results.rolling), 150, 170, 12);
+  DrawLine(LargeFont, "LONGJUMP", 130, 190, 20);
+  for (int jump = 1; jump <= 3; ++jump) {
+    const std::string label = "JUMP " + std::to_string(jump) + ":  ";
+    DrawLine(SmallFont, label + std::to_string(results.jumps[jump]), 150, 200 + 20 * jump, 12);
+  }
+  DrawLine(LargeFont, "OVERALL SCORE", 130, 350, 25);
+  DrawLine(LargeFont, std::to_string(results.overall), 130, 400, 25);
+}
 
 // The seven results added as plain 32-bit integers; an overflow wraps instead of being undefined.
-int32_t SumOfResults() {
-  const std::array<int32_t, 7> results = {RollingScore,           MountainRoundScores[1], MountainRoundScores[2],
-                                          MountainRoundScores[3], JumpResults[1],         JumpResults[2],
-                                          JumpResults[3]};
+int32_t SumOfResults(const ContestResults& results) {
+  const std::array<int32_t, 7> values = {
+      results.rolling,  results.mountainRounds[1], results.mountainRounds[2], results.mountainRounds[3],
+      results.jumps[1], results.jumps[2],          results.jumps[3]};
   uint32_t sum = 0;
-  for (int32_t value : results) sum += static_cast<uint32_t>(value);
+  for (int32_t value : values) sum += static_cast<uint32_t>(value);
   return static_cast<int32_t>(sum);
 }
 
@@ -52,21 +50,17 @@ int32_t SumOfResults() {
 
 int RunResultsScreen() {
   Song* song = PlayScreenTune(OpenResultsModule);
-  OverallScore = SumOfResults();
-  PauseMs(150);
+  Results.overall = SumOfResults(Results);
+  // The game's one timed wait: the introduction's last frame stays up while the results tune
+  // starts under it, before the table replaces it. A button pressed meanwhile is seen in the
+  // first frame, which then ends the screen without ever being shown.
+  PauseMs(TuneLeadInMs);
   for (;;) {
-    // The flip comes first, so it shows the frame drawn in the previous pass.
+    // The flip comes first, so it shows the frame drawn in the one before.
     FlipScreen();
     const bool buttonDown = MouseButtonDown(1);
-    ClearScreen(0);
-    Begin3D();
-    Draw3DSprite(BarsSprite3D, 0, 0, 255);
-    End3D();
-    for (const ResultLine& line : ResultLines) {
-      std::string text = line.label;
-      if (line.value != nullptr) text += std::to_string(*line.value);
-      DrawFontText(line.font, text, line.x, line.y, line.cell, line.cell, 255);
-    }
+    DrawBarsBackdrop();
+    DrawResults(Results);
     if (buttonDown) break;
   }
   FreeSong(song);

@@ -10,8 +10,8 @@
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
 
 namespace {
 
@@ -25,39 +25,46 @@ void BeginScene() {
 void DrawRoadOnBackBuffer() {
   Begin2D(0);
   SetTransparentBackground(true);
-  DrawRoad();
+  DrawRoad(Roller);
   End2D();
 }
 
+// The scene while the roller stands or rolls away: the sky, the backdrop where it stands, the
+// clouds and the road, with the 3-D block left open for the roller.
+void BeginStillScene() {
+  BeginScene();
+  DrawLayers(Scene);
+  UpdateClouds(Scene);
+  DrawRoadOnBackBuffer();
+}
+
 void DrawStatus(const RoadState& state, int speedCell) {
-  DrawFontText(2, "SPEED", 30, 400, 11, 16, 255);
-  DrawFontText(1, std::to_string(state.speed), 0, 420, speedCell, speedCell, 200);
-  DrawFontText(2, "SCORE", 30, 70, 11, 16, 255);
-  DrawFontText(1, std::to_string(RollingScore), 0, 110, 32, 32, 200);
-  DrawFontText(2, "TIME", 550, 400, 11, 16, 255);
-  DrawFontText(1, std::to_string(state.timeLeft), 530, 420, 32, 32, 200);
+  DrawFontText(SmallFont, "SPEED", 30, 400, 11, 16, 255);
+  DrawFontText(LargeFont, std::to_string(state.speed), 0, 420, speedCell, speedCell, 200);
+  DrawFontText(SmallFont, "SCORE", 30, 70, 11, 16, 255);
+  DrawFontText(LargeFont, std::to_string(Results.rolling), 0, 110, 32, 32, 200);
+  DrawFontText(SmallFont, "TIME", 550, 400, 11, 16, 255);
+  DrawFontText(LargeFont, std::to_string(state.timeLeft), 530, 420, 32, 32, 200);
 }
 
 void AnimateRoller(RoadState& state) {
-  state.animationCounter += 1;
-  if (state.animationCounter > 5) {
-    state.animationCounter = 0;
+  if (CountPast(state.animationCounter, 5)) {
     state.rollerFrame += 1;
     if (state.rollerFrame > 2) state.rollerFrame = 0;
   }
 }
 
-void Steer(RoadState& state, const RoadKeys& keys) {
-  RollerTilt = 0.0f;
+void Steer(RoadState& state, RollerPlace& roller, const RoadKeys& keys) {
+  roller.tilt = 0.0f;
   state.rollerX = 280;
   if (keys.left) {
-    RollerLateral -= state.speed / 43;
-    RollerTilt = -30.0f;
+    roller.lateral -= state.speed / 43;
+    roller.tilt = -30.0f;
     state.rollerX = 260;
   }
   if (keys.right) {
-    RollerLateral += state.speed / 43;
-    RollerTilt = 30.0f;
+    roller.lateral += state.speed / 43;
+    roller.tilt = 30.0f;
     state.rollerX = 300;
   }
   if (keys.up) state.speed += 3;
@@ -67,50 +74,44 @@ void Steer(RoadState& state, const RoadKeys& keys) {
   if (state.speed < 0) state.speed = 0;
 }
 
-void MoveAlongTrack(const RoadState& state) {
+void MoveAlongTrack(RollerPlace& roller, int speed) {
   // The speed is never negative, so the roller only ever moves forwards: landing exactly on a
   // segment boundary is offset 0 of the next segment, and neither moves it back nor stops it.
-  TrackOffset += state.speed;
-  while (TrackOffset >= SegmentLength) {
-    TrackOffset -= SegmentLength;
-    TrackIndex += 1;
-  }
-  if (TrackIndex < 1) {
-    TrackIndex = 1;
-    TrackOffset = 0;
+  roller.trackOffset += speed;
+  while (roller.trackOffset >= SegmentLength) {
+    roller.trackOffset -= SegmentLength;
+    roller.trackIndex += 1;
   }
 }
 
-// The push depends only on which way the road bends, not how sharply.
-void PushOutwards(const RoadState& state) {
-  CloudDrift = 0;
-  const int curve = Track[TrackIndex].curve;
+// The bend under the roller pushes it outwards and drifts the clouds the other way. The push
+// depends only on which way the road bends, not how sharply.
+void PushOutwards(RollerPlace& roller, SceneryLists& scenery, int speed) {
+  scenery.cloudDrift = 0;
+  const int curve = Track[roller.trackIndex].curve;
   if (curve < 0) {
-    CloudDrift = 1;
-    RollerLateral += state.speed / 33;
+    scenery.cloudDrift = 1;
+    roller.lateral += speed / 33;
   } else if (curve > 0) {
-    CloudDrift = -1;
-    RollerLateral -= state.speed / 33;
+    scenery.cloudDrift = -1;
+    roller.lateral -= speed / 33;
   }
 }
 
-void Score(RoadState& state) {
-  state.scoreTick += 1;
-  if (state.scoreTick > 30) {
-    state.scoreTick = 0;
-    if (state.speed > 1) state.earnedScore += state.speed / 2;
-  }
-  if (RollingScore < state.earnedScore) RollingScore += 1;
+// Earns half the speed every 31st frame; the shown score counts up towards it by one a frame.
+void Score(RoadState& state, int32_t& shownScore) {
+  if (CountPast(state.scoreTick, 30) && state.speed > 1) state.earnedScore += state.speed / 2;
+  if (shownScore < state.earnedScore) shownScore += 1;
 }
 
-void StopOffTheRoad(RoadState& state) {
-  if (RollerLateral > 120) {
+void StopOffTheRoad(RoadState& state, RollerPlace& roller) {
+  if (roller.lateral > 120) {
     state.speed = 0;
-    RollerLateral -= 15;
+    roller.lateral -= 15;
   }
-  if (RollerLateral < -120) {
+  if (roller.lateral < -120) {
     state.speed = 0;
-    RollerLateral += 15;
+    roller.lateral += 15;
   }
 }
 
@@ -120,13 +121,10 @@ RoadKeys ReadRoadKeys() {
 
 void WaitForSpace(const RoadState& state) {
   for (;;) {
-    BeginScene();
-    DrawLayers();
-    UpdateClouds();
-    DrawRoadOnBackBuffer();
+    BeginStillScene();
     End3D();
     DrawStatus(state, 32);
-    DrawFontText(1, "PRESS SPACE", 150, 300, 30, 30, 255);
+    DrawFontText(LargeFont, "PRESS SPACE", 150, 300, 30, 30, 255);
     const bool space = KeyDown(KeySpace);
     FlipScreen();
     if (space) return;
@@ -135,11 +133,8 @@ void WaitForSpace(const RoadState& state) {
 
 // The roller rolls away upright, shrinking by one pixel every two frames, until a click.
 void ShowFinalScreen(RoadState& state) {
-  do {
-    BeginScene();
-    DrawLayers();
-    UpdateClouds();
-    DrawRoadOnBackBuffer();
+  RunFramesUntilClicked([&] {
+    BeginStillScene();
     AnimateRoller(state);
     if (state.finalSize > 4) {
       state.finalCounter += 2;
@@ -148,35 +143,28 @@ void ShowFinalScreen(RoadState& state) {
         state.finalSize -= 1;
         state.finalRise += 0.5f;
       }
-      const int frame = RollerFrames3D[state.rollerFrame];
+      const int frame = Sprites.rollerFrames3D[state.rollerFrame];
       Size3DSprite(frame, state.finalSize, state.finalSize);
       Draw3DSprite(frame, state.rollerX, 320 - RoundHalfEven(state.finalRise), 255);
     }
     End3D();
     DrawStatus(state, 30);
-    DrawFontText(1, "GAME OVER", 140, 250, 32, 32, 255);
-    UpdateClicks();
-    FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+    DrawFontText(LargeFont, "GAME OVER", 140, 250, 32, 32, 255);
+  });
 }
 
 }  // namespace
 
 void SetUpRoad(RoadState& state) {
   BuildTrack();
-  TrackIndex = 1;
-  TrackOffset = 0;
-  RollerLateral = 0;
-  RollerTilt = 0.0f;
-  CloudDrift = 0;
+  Roller = RollerPlace{.trackIndex = 1};
   state = RoadState{};
   // The program plays the contest once; starting from empty lists lets it run again.
-  LayerList.clear();
-  ClearClouds();
-  for (int k = 0; k < 3; ++k) Size3DSprite(RollerFrames3D[k], 96, 96);
-  for (int i = 0; i < 3; ++i) AddLayerTile(RollingSkySprite3D, 320 * i, 100, 0.5f);
-  for (int i = 0; i < 3; ++i) AddLayerTile(RollingHillsSprite3D, 320 * i, 120, 1.0f);
-  for (int i = 0; i < 3; ++i) AddLayerTile(RollingCitySprite3D, 320 * i, 140, 1.5f);
+  Scene = SceneryLists{};
+  for (int k = 0; k < 3; ++k) Size3DSprite(Sprites.rollerFrames3D[k], 96, 96);
+  for (int i = 0; i < 3; ++i) AddLayerTile(Scene, Sprites.rollingSky3D, 320 * i, 100, 0.5f);
+  for (int i = 0; i < 3; ++i) AddLayerTile(Scene, Sprites.rollingHills3D, 320 * i, 120, 1.0f);
+  for (int i = 0; i < 3; ++i) AddLayerTile(Scene, Sprites.rollingCity3D, 320 * i, 140, 1.5f);
   for (int i = 0; i < 13; ++i) {
     // One draw per value, in this order.
     const int x = RandomRange(10, 600);
@@ -184,33 +172,29 @@ void SetUpRoad(RoadState& state) {
     const int width = RandomRange(100, 200);
     const int height = RandomRange(40, 80);
     const float speed = float(RandomRange(5, 20) / 10.0 + 1.0);
-    AddCloud(RollingCloudSprite3D, x, y, width, height, speed);
+    AddCloud(Scene, Sprites.rollingCloud3D, x, y, width, height, speed);
   }
 }
 
-void DriveRoadFrame(RoadState& state, const RoadKeys& keys) {
-  state.secondCounter += 1;
-  if (state.secondCounter > 59) {
-    state.secondCounter = 0;
-    state.timeLeft -= 1;
-  }
+void StepRoadFrame(RoadState& state, const RoadKeys& keys) {
+  if (CountPast(state.secondCounter, 59)) state.timeLeft -= 1;
   BeginScene();
-  Steer(state, keys);
-  MoveAlongTrack(state);
-  PushOutwards(state);
+  Steer(state, Roller, keys);
+  MoveAlongTrack(Roller, state.speed);
+  PushOutwards(Roller, Scene, state.speed);
   if (state.speed > 1) {
-    const float hill = float(Track[TrackIndex].hill);
-    MoveLayers(float(CloudDrift), (hill / 10.0f) * (float(state.speed) / 10.0f));
+    const float hill = float(Track[Roller.trackIndex].hill);
+    MoveLayers(Scene, float(Scene.cloudDrift), (hill / 10.0f) * (float(state.speed) / 10.0f));
   } else {
-    DrawLayers();
+    DrawLayers(Scene);
   }
-  UpdateClouds();
-  Score(state);
-  StopOffTheRoad(state);
+  UpdateClouds(Scene);
+  Score(state, Results.rolling);
+  StopOffTheRoad(state, Roller);
   DrawRoadOnBackBuffer();
   if (state.speed > 0) AnimateRoller(state);
-  const int frame = RollerFrames3D[state.rollerFrame];
-  Rotate3DSprite(frame, RoundHalfEven(RollerTilt));
+  const int frame = Sprites.rollerFrames3D[state.rollerFrame];
+  Rotate3DSprite(frame, RoundHalfEven(Roller.tilt));
   Draw3DSprite(frame, state.rollerX, 320, 255);
   End3D();
   DrawStatus(state, 32);
@@ -218,18 +202,16 @@ void DriveRoadFrame(RoadState& state, const RoadKeys& keys) {
   CheckQuitKey();
 }
 
-void RunRoadRolling() {
-  SetMusicFileCallbacks(OpenRollingModule, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
-  Song* song = LoadSong("", nullptr);
-  PlaySong(song);
+int RunRoadRolling() {
+  Song* song = PlayScreenTune(OpenRollingModule);
 
   RoadState state;
   SetUpRoad(state);
   WaitForSpace(state);
-  while (state.timeLeft > 0) DriveRoadFrame(state, ReadRoadKeys());
+  while (state.timeLeft > 0) StepRoadFrame(state, ReadRoadKeys());
   ShowFinalScreen(state);
 
-  ClearClouds();
-  CloudDrift = 0;
+  Scene = SceneryLists{};
   FreeSong(song);
+  return 0;
 }

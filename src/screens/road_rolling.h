@@ -8,11 +8,11 @@ struct RoadState {
   int32_t speed = 0;             // 0..100 world units per frame
   int32_t timeLeft = 60;         // seconds
   int32_t secondCounter = 0;     // frames 0..59
-  int32_t earnedScore = 0;       // RollingScore counts up towards it
+  int32_t earnedScore = 0;       // Results.rolling counts up towards it
   int32_t scoreTick = 0;         // frames 0..30
   int32_t rollerX = 280;         // left edge of the roller
   int32_t animationCounter = 0;  // frames 0..5
-  int32_t rollerFrame = 0;       // index into RollerFrames3D
+  int32_t rollerFrame = 0;       // index into Sprites.rollerFrames3D
   int32_t finalSize = 96;        // drawn size on the final screen
   int32_t finalCounter = 0;
   float finalRise = 0.0f;  // pixels risen on the final screen
@@ -30,6 +30,7 @@ struct RoadKeys {
 // and the thirteen clouds.
 void SetUpRoad(RoadState& state);
 
-// One driving frame: timer, steering, movement along the track, curves, backdrop, score,
-// leaving the road, the road and the roller, the texts, the flip and the quit key.
-void DriveRoadFrame(RoadState& state, const RoadKeys& keys);
+// One driving frame, its logic and its drawing: timer, steering, movement along the track,
+// curves, backdrop, score, leaving the road, the road and the roller, the texts, the flip and
+// the quit key.
+void StepRoadFrame(RoadState& state, const RoadKeys& keys);

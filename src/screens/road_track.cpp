@@ -8,10 +8,7 @@
 #include "shell/game_state.h"
 
 std::array<TrackSegment, TrackSegments> Track{};
-int32_t TrackIndex = 0;
-int32_t TrackOffset = 0;
-int32_t RollerLateral = 0;
-float RollerTilt = 0.0f;
+RollerPlace Roller;
 
 namespace {
 
@@ -65,9 +62,9 @@ void BuildTrack(RandomSource random) {
   for (int i = 0; i < TrackSegments; i += 10) Track[i].post = 1;
 }
 
-void ProjectRoad(RoadRows& out) {
+void ProjectRoad(const RollerPlace& roller, RoadRows& out) {
   out.count = 0;
-  const int camera = 4 * RollerLateral;
+  const int camera = 4 * roller.lateral;
   const float cameraX = float(camera);
   float step = 1.0f;
   float scale = 1.0f;
@@ -75,8 +72,8 @@ void ProjectRoad(RoadRows& out) {
   float xOffset = -cameraX / 800.0f;
   float hillLift = 0.0f;
   float curveDrift = 0.0f;
-  int seg = TrackIndex;
-  float pos = float(TrackOffset);
+  int seg = roller.trackIndex;
+  float pos = float(roller.trackOffset);
 
   // Hot spot: 1800 steps a frame. Out to the horizon...
   for (int i = 0; i < RowsAhead; ++i) {
@@ -133,8 +130,8 @@ void ProjectRoad(RoadRows& out) {
   }
 }
 
-void DrawRoad() {
-  ProjectRoad(DrawnRows);
+void DrawRoad(const RollerPlace& roller) {
+  ProjectRoad(roller, DrawnRows);
   for (int i = 0; i < DrawnRows.count; ++i) {
     const RoadRow& row = DrawnRows.rows[i];
     DrawRoadRow(row.x, row.half, row.y, row.scale, row.striped, row.post, row.depth);
@@ -144,18 +141,18 @@ void DrawRoad() {
 void DrawRoadRow(float x, int half, float y, float scale, bool striped, bool post, int depth) {
   const int shade = depth / 20;
   const int line = RoundHalfEven(y);
-  FillBox(0, line, 640, 2, Darkened(striped ? RoadColour1 : RoadColour2, shade));
+  FillBox(0, line, 640, 2, Darkened(striped ? StripedGrass : PlainGrass, shade));
   const float kerbInset = float(half - 10) * scale;
   if (post) {
     const int size = RoundHalfEven(96.0f * scale);
     const int top = RoundHalfEven(y - 96.0f * scale);
-    Size3DSprite(RoadPostSprite3D, size, size);
-    Draw3DSprite(RoadPostSprite3D, RoundHalfEven(x - kerbInset), top, 255);
-    Draw3DSprite(RoadPostSprite3D, RoundHalfEven(x + kerbInset), top, 255);
+    Size3DSprite(Sprites.roadPost3D, size, size);
+    Draw3DSprite(Sprites.roadPost3D, RoundHalfEven(x - kerbInset), top, 255);
+    Draw3DSprite(Sprites.roadPost3D, RoundHalfEven(x + kerbInset), top, 255);
   }
-  SetDrawColour(Darkened(RoadColour3, shade));
+  SetDrawColour(Darkened(RoadSurface, shade));
   DrawLine(RoundHalfEven(x - float(half) * scale), line, RoundHalfEven(2.0f * float(half) * scale), 0);
-  SetDrawColour(Darkened(RoadColour4, shade));
+  SetDrawColour(Darkened(KerbColour, shade));
   DrawLine(RoundHalfEven(x - kerbInset), line, RoundHalfEven(20.0f * scale), 0);
   DrawLine(RoundHalfEven(x + kerbInset), line, RoundHalfEven(-20.0f * scale), 0);
   if (striped) DrawLine(RoundHalfEven(x - 20.0f * scale), line, RoundHalfEven(40.0f * scale), 0);

@@ -16,11 +16,27 @@ struct TrackSegment {
 constexpr int TrackSegments = 30001;
 constexpr int SegmentLength = 300;  // world units
 
-extern std::array<TrackSegment, TrackSegments> Track;
-extern int32_t TrackIndex;     // segment the roller is on (1 or more while the contest runs)
-extern int32_t TrackOffset;    // distance covered inside that segment, 0..299
-extern int32_t RollerLateral;  // sideways offset from the road centre; the camera sits at 4 times it
-extern float RollerTilt;       // the roller's rotation in degrees
+extern std::array<TrackSegment, TrackSegments> Track;  // the road, built at random as the contest starts
+
+// Where the roller is on the road.
+struct RollerPlace {
+  int32_t trackIndex = 0;   // segment the roller is on (1 or more while the contest runs)
+  int32_t trackOffset = 0;  // distance covered inside that segment, 0..299
+  int32_t lateral = 0;      // sideways offset from the road centre; the camera sits at 4 times it
+  float tilt = 0.0f;        // the roller's rotation in degrees
+};
+extern RollerPlace Roller;  // the roller's place on the road; zero until the road roll sets it up
+
+// The road's colours, each darkened by the depth of its row.
+struct Rgb {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+};
+constexpr Rgb StripedGrass = {110, 131, 51};  // grass of striped segments
+constexpr Rgb PlainGrass = {102, 121, 93};    // grass of the other segments
+constexpr Rgb RoadSurface = {90, 90, 90};
+constexpr Rgb KerbColour = {150, 150, 150};  // kerbs and centre dash
 
 // A uniform integer 0..n inclusive.
 using RandomSource = int (*)(int n);
@@ -44,13 +60,13 @@ struct RoadRows {
   int count = 0;
 };
 
-// The rows DrawRoad would draw for the current TrackIndex, TrackOffset and RollerLateral,
+// The rows DrawRoad would draw from the roller's place (its segment, offset and lateral),
 // far to near, in drawing order. Allocates nothing.
-void ProjectRoad(RoadRows& out);
+void ProjectRoad(const RollerPlace& roller, RoadRows& out);
 
-// Draws the road onto the back buffer. The caller has opened a 3-D block (the posts are
-// 3-D sprites) and 2-D drawing on the back buffer; both stay open.
-void DrawRoad();
+// Draws the road seen from the roller's place onto the back buffer. The caller has opened a
+// 3-D block (the posts are 3-D sprites) and 2-D drawing on the back buffer; both stay open.
+void DrawRoad(const RollerPlace& roller);
 
 // Grass band, posts, road, kerbs and centre dash of one row, darkened by depth / 20.
 void DrawRoadRow(float x, int half, float y, float scale, bool striped, bool post, int depth);

@@ -3,19 +3,55 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
+#include "shell/game_state.h"
 
-std::list<Cloud> CloudList;
-std::list<LayerTile> LayerList;
-std::list<Particle> ParticleList;
-int32_t CloudDrift = 0;
+SceneryLists Scene;
 
-void AddCloud(int sprite, int x, int y, int width, int height, float speed) {
-  CloudList.push_back(Cloud{float(x), float(y), float(width), float(height), sprite, speed});
+namespace {
+
+// How a kind of particle fades and grows (or, with a negative step, shrinks) each frame.
+struct ParticleLooks {
+  int16_t alpha = 0;
+  int16_t alphaStep = 0;
+  int16_t sizeStep = 0;
+};
+constexpr ParticleLooks DustPuffLooks{.alpha = 155, .alphaStep = -5, .sizeStep = 2};
+constexpr ParticleLooks SandGrainLooks{.alpha = 255, .alphaStep = -3, .sizeStep = -2};
+
+// A particle of the dust cloud picture, 4 x 4 at first, with the start's place, movement and
+// life, each kept in its low 16 bits.
+Particle Started(const ParticleLooks& looks, const ParticleStart& start) {
+  return Particle{.x = int16_t(start.x),
+                  .y = int16_t(start.y),
+                  .sprite = DustCloudSprite3D,
+                  .vx = int16_t(start.vx),
+                  .vy = int16_t(start.vy),
+                  .life = int16_t(start.life),
+                  .width = 4,
+                  .height = 4,
+                  .alpha = looks.alpha,
+                  .alphaStep = looks.alphaStep,
+                  .widthStep = looks.sizeStep,
+                  .heightStep = looks.sizeStep};
 }
 
-void UpdateClouds() {
-  for (Cloud& cloud : CloudList) {
-    cloud.x += cloud.speed + float(CloudDrift);
+}  // namespace
+
+Particle DustPuff(const ParticleStart& start) {
+  return Started(DustPuffLooks, start);
+}
+
+Particle SandGrain(const ParticleStart& start) {
+  return Started(SandGrainLooks, start);
+}
+
+void AddCloud(SceneryLists& scenery, int sprite, int x, int y, int width, int height, float speed) {
+  scenery.clouds.push_back(Cloud{float(x), float(y), float(width), float(height), sprite, speed});
+}
+
+void UpdateClouds(SceneryLists& scenery) {
+  for (Cloud& cloud : scenery.clouds) {
+    cloud.x += cloud.speed + float(scenery.cloudDrift);
     if (cloud.x < -cloud.width) cloud.x = 640.0f;
     if (cloud.x > 640.0f) cloud.x = -cloud.width;
     Size3DSprite(cloud.sprite, RoundHalfEven(cloud.width), RoundHalfEven(cloud.height));
@@ -23,16 +59,16 @@ void UpdateClouds() {
   }
 }
 
-void ClearClouds() {
-  CloudList.clear();
+void ClearClouds(SceneryLists& scenery) {
+  scenery.clouds.clear();
 }
 
-void AddLayerTile(int sprite, int x, int y, float factor) {
-  LayerList.push_back(LayerTile{float(x), float(y), sprite, factor});
+void AddLayerTile(SceneryLists& scenery, int sprite, int x, int y, float factor) {
+  scenery.layers.push_back(LayerTile{float(x), float(y), sprite, factor});
 }
 
-void MoveLayers(float dx, float dy) {
-  for (LayerTile& tile : LayerList) {
+void MoveLayers(SceneryLists& scenery, float dx, float dy) {
+  for (LayerTile& tile : scenery.layers) {
     tile.x += dx * tile.factor;
     // A tile leaving one end jumps three tile widths to the other; the factor term keeps
     // the three tiles of a layer seamless at that layer's speed.
@@ -43,32 +79,18 @@ void MoveLayers(float dx, float dy) {
   }
 }
 
-void DrawLayers() {
-  for (const LayerTile& tile : LayerList) {
+void DrawLayers(const SceneryLists& scenery) {
+  for (const LayerTile& tile : scenery.layers) {
     Draw3DSprite(tile.sprite, RoundHalfEven(tile.x), RoundHalfEven(tile.y), 255);
   }
 }
 
-void AddParticle(int x, int y, int life, int width, int height, int alpha, int alphaStep, int widthStep, int heightStep,
-                 int vx, int vy, int sprite) {
-  Particle particle;
-  particle.x = int16_t(x);
-  particle.y = int16_t(y);
-  particle.life = int16_t(life);
-  particle.width = int16_t(width);
-  particle.height = int16_t(height);
-  particle.alpha = int16_t(alpha);
-  particle.alphaStep = int16_t(alphaStep);
-  particle.widthStep = int16_t(widthStep);
-  particle.heightStep = int16_t(heightStep);
-  particle.vx = int16_t(vx);
-  particle.vy = int16_t(vy);
-  particle.sprite = int16_t(sprite);
-  ParticleList.push_back(particle);
+void AddParticle(SceneryLists& scenery, const Particle& particle) {
+  scenery.particles.push_back(particle);
 }
 
-void UpdateParticles() {
-  for (auto it = ParticleList.begin(); it != ParticleList.end();) {
+void UpdateParticles(SceneryLists& scenery) {
+  for (auto it = scenery.particles.begin(); it != scenery.particles.end();) {
     Particle& p = *it;
     // The limits look at the position before this frame's move.
     bool expired = p.y < -50 || p.y > 600 || p.x < -50 || p.x > 800;
@@ -81,6 +103,6 @@ void UpdateParticles() {
     p.alpha = int16_t(p.alpha + p.alphaStep);
     Size3DSprite(p.sprite, p.width, p.height);
     Draw3DSprite(p.sprite, p.x - p.width / 2, p.y - p.height / 2, p.alpha);
-    it = expired ? ParticleList.erase(it) : std::next(it);
+    it = expired ? scenery.particles.erase(it) : std::next(it);
   }
 }

@@ -38,22 +38,39 @@ struct Particle {
   int16_t heightStep = 0;
 };
 
-extern std::list<Cloud> CloudList;
-extern std::list<LayerTile> LayerList;
-extern std::list<Particle> ParticleList;
-extern int32_t CloudDrift;  // -1, 0 or 1 added to every cloud's movement (the road's bends set it)
+// Where a new particle starts and how it moves; its kind gives its looks.
+struct ParticleStart {
+  int x = 0;  // centre on the screen
+  int y = 0;
+  int vx = 0;  // movement per frame
+  int vy = 0;
+  int life = 0;  // frames left
+};
+// The two kinds of particle, both drawn with DustCloudSprite3D from a 4 x 4 start; each value
+// is kept in its low 16 bits. A dust puff grows by 2 a frame and fades from 155 by 5. A sand
+// grain shrinks by 2 a frame, through zero, so it grows again turned half a turn, and fades
+// from 255 by 3.
+Particle DustPuff(const ParticleStart& start);
+Particle SandGrain(const ParticleStart& start);
 
-void AddCloud(int sprite, int x, int y, int width, int height, float speed);
-void UpdateClouds();  // moves, wraps and draws every cloud with alpha 200; needs an open 3-D block
-void ClearClouds();
+struct SceneryLists {
+  std::list<Cloud> clouds;
+  std::list<LayerTile> layers;
+  std::list<Particle> particles;
+  int32_t cloudDrift = 0;  // -1, 0 or 1 added to every cloud's movement (the road's bends set it)
+};
+extern SceneryLists Scene;  // the contests' clouds, backdrop tiles and particles; empty at start-up
 
-void AddLayerTile(int sprite, int x, int y, float factor);
-void MoveLayers(float dx, float dy);  // moves (scaled by each tile's factor), wraps and draws; open 3-D block
-void DrawLayers();                    // draws every tile where it is; open 3-D block
+void AddCloud(SceneryLists& scenery, int sprite, int x, int y, int width, int height, float speed);
+void UpdateClouds(SceneryLists& scenery);  // moves, wraps and draws every cloud with alpha 200; open 3-D block
+void ClearClouds(SceneryLists& scenery);
 
-// The twelve values are stored in 16 bits each.
-void AddParticle(int x, int y, int life, int width, int height, int alpha, int alphaStep, int widthStep, int heightStep,
-                 int vx, int vy, int sprite);
+void AddLayerTile(SceneryLists& scenery, int sprite, int x, int y, float factor);
+// Moves every tile (scaled by its factor), wraps and draws it; needs an open 3-D block.
+void MoveLayers(SceneryLists& scenery, float dx, float dy);
+void DrawLayers(const SceneryLists& scenery);  // draws every tile where it is; open 3-D block
+
+void AddParticle(SceneryLists& scenery, const Particle& particle);
 // Ages, moves and draws every particle, then deletes the expired ones (after drawing them);
 // a particle added with life n is drawn n + 1 times. Needs an open 3-D block.
-void UpdateParticles();
+void UpdateParticles(SceneryLists& scenery);

@@ -6,13 +6,10 @@
 
 #include "platform/platform.h"
 
-std::vector<ScoreEntry> ScoreTable;
-int ScoreTableRows = 0;
-std::string ScoreFileName;
+HighScoreTable ScoreTable;
 
 namespace {
 
-constexpr int DefaultRows = 10;
 // A damaged or foreign scores.dat is read only this far: never more than MaxBytesRead bytes
 // and MaxRowsRead rows, however big the file. A real table is ten short rows; the room above
 // that keeps odd but honest files (a name of a megabyte, a few thousand rows) whole.
@@ -29,7 +26,7 @@ bool LoadedCut = false;                // the file went past the caps; its rows 
 std::vector<ScoreEntry> AddedEntries;  // rows InsertScore placed since then
 
 void PadWithEmptyRows(std::vector<ScoreEntry>& table) {
-  while (static_cast<int>(table.size()) < ScoreTableRows) table.push_back({});
+  while (static_cast<int>(table.size()) < ScoreTable.rowCount) table.push_back({});
 }
 
 // A name runs up to a CR, an LF, a NUL or the end; a CR takes one LF after it along.
@@ -99,7 +96,7 @@ int PlaceRow(std::vector<ScoreEntry>& table, const ScoreEntry& entry) {
   for (const ScoreEntry& row : table) {
     if (row.score > entry.score) ++better;
   }
-  if (better < ScoreTableRows) {
+  if (better < ScoreTable.rowCount) {
     table.insert(table.begin() + better, entry);
     table.pop_back();
   }
@@ -107,10 +104,10 @@ int PlaceRow(std::vector<ScoreEntry>& table, const ScoreEntry& entry) {
 }
 
 const ScoreEntry* RowAt(int row) {
-  if (ScoreTable.empty()) return nullptr;
+  if (ScoreTable.rows.empty()) return nullptr;
   if (row < 1) row = 1;
-  if (row > static_cast<int>(ScoreTable.size())) row = static_cast<int>(ScoreTable.size());
-  return &ScoreTable[static_cast<std::size_t>(row - 1)];
+  if (row > static_cast<int>(ScoreTable.rows.size())) row = static_cast<int>(ScoreTable.rows.size());
+  return &ScoreTable.rows[static_cast<std::size_t>(row - 1)];
 }
 
 int FailSave(const std::string& reason) {
@@ -121,36 +118,36 @@ int FailSave(const std::string& reason) {
 }  // namespace
 
 void InitScoreTable(int rows, const std::string& fileName) {
-  ScoreTableRows = rows;
-  ScoreFileName = fileName;
+  ScoreTable.rowCount = rows;
+  ScoreTable.fileName = fileName;
 }
 
 int LoadScoreTable() {
   std::string bytes;
-  const FileRead read = ReadRegularFile(ScoreFileName, MaxBytesRead, bytes);
+  const FileRead read = ReadRegularFile(ScoreTable.fileName, MaxBytesRead, bytes);
   AddedEntries.clear();
   LoadedRead = read;
   LoadedCut = false;
   if (read != FileRead::Read && read != FileRead::TooLarge) {
     // Missing, unreadable, or not a file at all (a FIFO, a device, a directory): no rows.
     LoadedBytes.clear();
-    ScoreTable.clear();
-    PadWithEmptyRows(ScoreTable);
+    ScoreTable.rows.clear();
+    PadWithEmptyRows(ScoreTable.rows);
     return 0;
   }
-  ScoreTable = ParseRows(bytes, read == FileRead::TooLarge, LoadedCut);
+  ScoreTable.rows = ParseRows(bytes, read == FileRead::TooLarge, LoadedCut);
   LoadedBytes = std::move(bytes);
   return 1;
 }
 
 int SaveScoreTable() {
   std::string error;
-  const int lock = LockForUpdate(ScoreFileName, &error);
+  const int lock = LockForUpdate(ScoreTable.fileName, &error);
   if (lock < 0) return FailSave(error);
   // Under the lock, the file is read again: if another game has saved since this one loaded,
   // this game's new rows go into that table, so both games keep their scores.
   std::string bytes;
-  const std::string target = SaveTarget(ScoreFileName);
+  const std::string target = SaveTarget(ScoreTable.fileName);
   const FileRead read = ReadRegularFile(target, MaxBytesRead, bytes);
   if (read == FileRead::Failed) {
     Unlock(lock);
@@ -162,7 +159,7 @@ int SaveScoreTable() {
     return FailSave(target + " holds more than a score table can (" + std::to_string(MaxBytesRead) + " bytes or " +
                     std::to_string(MaxRowsRead) + " rows)");
   }
-  std::vector<ScoreEntry> table = ScoreTable;
+  std::vector<ScoreEntry> table = ScoreTable.rows;
   if (read == FileRead::Read && !(LoadedRead == FileRead::Read && bytes == LoadedBytes)) {
     bool cut = false;
     table = ParseRows(bytes, false, cut);
@@ -173,10 +170,10 @@ int SaveScoreTable() {
     for (const ScoreEntry& entry : AddedEntries) PlaceRow(table, entry);
   }
   std::string written = FileBytes(table);
-  const bool saved = ReplaceFileAtomically(ScoreFileName, written, &error);
+  const bool saved = ReplaceFileAtomically(ScoreTable.fileName, written, &error);
   Unlock(lock);
   if (!saved) return FailSave(error);
-  ScoreTable = std::move(table);
+  ScoreTable.rows = std::move(table);
   AddedEntries.clear();
   LoadedRead = FileRead::Read;
   LoadedBytes = std::move(written);
@@ -185,10 +182,10 @@ int SaveScoreTable() {
 }
 
 int InsertScore(const std::string& name, int32_t score) {
-  if (ScoreTableRows == 0) ScoreTableRows = DefaultRows;
+  if (ScoreTable.rowCount == 0) ScoreTable.rowCount = HighScoreRows;
   const ScoreEntry entry{name, score};
-  const int position = PlaceRow(ScoreTable, entry);
-  if (position < ScoreTableRows) AddedEntries.push_back(entry);
+  const int position = PlaceRow(ScoreTable.rows, entry);
+  if (position < ScoreTable.rowCount) AddedEntries.push_back(entry);
   return position;
 }
 

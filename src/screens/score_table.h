@@ -6,13 +6,18 @@
 #include <vector>
 
 struct ScoreEntry {
-  std::string name;   // single-byte characters, may be empty
+  std::string name;  // single-byte characters, may be empty
   int32_t score = 0;
 };
 
-extern std::vector<ScoreEntry> ScoreTable;  // row 1 first
-extern int ScoreTableRows;                  // rows the table is meant to hold (10)
-extern std::string ScoreFileName;           // "scores.dat" in the current directory
+constexpr int HighScoreRows = 10;  // the rows of the game's table
+
+struct HighScoreTable {
+  std::vector<ScoreEntry> rows;  // row 1 first
+  int rowCount = 0;              // rows the table is meant to hold (HighScoreRows)
+  std::string fileName;          // "scores.dat" in the current directory
+};
+extern HighScoreTable ScoreTable;  // the table as loaded, played into and saved; start-up loads it
 
 void InitScoreTable(int rows, const std::string& fileName);
 // 1 when the file was read, 0 when it is missing, unreadable or not a regular file (table:
@@ -23,6 +28,8 @@ int LoadScoreTable();
 // 0 when not, said in one line on stderr, with the old file as it was (also when the file holds
 // more than the load could read, which a save would throw away).
 int SaveScoreTable();
-int InsertScore(const std::string& name, int32_t score);  // position counted from 0; ScoreTableRows or more = not placed
+// Places the row below every strictly better one; its position counted from 0, rowCount or
+// more when it is not placed.
+int InsertScore(const std::string& name, int32_t score);
 std::string GetScoreName(int row);  // row from 1; past the end reads the last row
 int32_t GetScoreValue(int row);

@@ -5,17 +5,13 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "screens/screen_tune.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
-#include "shell/texts.h"
-#include "shell/tunes.h"
-
-Typewriter InfoTypewriter;
 
 namespace {
 
-constexpr int SmallFont = 2;
 constexpr int LinesPerPage = 15;
 constexpr int LineLength = 30;
 constexpr int LineSpacing = 14;
@@ -86,22 +82,21 @@ void TurnPage(Typewriter& t) {
   t.row = 1;
   t.page += 1;
   if (t.page == 4) t.page = 0;
-  LoadInfoPage(t.page);
+  LoadInfoPage(t, t.page);
   t.state = InfoState::Typing;
 }
 
 }  // namespace
 
-int LoadInfoPage(int page) {
+int LoadInfoPage(Typewriter& t, int page) {
   if (page < 0 || page >= static_cast<int>(PageStart.size())) return 0;
   for (int i = 1; i <= LinesPerPage; ++i) {
-    InfoTypewriter.pageLines[i] = std::string(InfoPageLines[PageStart[page] + i - 1]);
+    t.pageLines[i] = std::string(InfoPageLines[PageStart[page] + i - 1]);
   }
   return 0;
 }
 
-int DrawInfoPages(int x, int y) {
-  Typewriter& t = InfoTypewriter;
+int DrawInfoPages(Typewriter& t, int x, int y) {
   switch (t.state) {
     case InfoState::Typing:
       Type(t, x, y);
@@ -121,14 +116,12 @@ int DrawInfoPages(int x, int y) {
 
 int RunTitleScreen() {
   Song* song = PlayScreenTune(OpenTitleModule);
-  LoadInfoPage(0);
-  do {
+  LoadInfoPage(Screens.typewriter, 0);
+  RunFramesUntilClicked([&] {
     ClearScreen(0);
     DrawSprite(TitlePanelSprite, 120, 0, false);
-    DrawInfoPages(130, 180);
-    UpdateClicks();
-    FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+    DrawInfoPages(Screens.typewriter, 130, 180);
+  });
   FreeSong(song);
   return 0;
 }

@@ -1,10 +1,10 @@
-// Per-frame click tracking for the mouse buttons, and the quit key of the contests.
+// Per-frame click tracking for the mouse buttons, the screens' wait for a click, and the quit key of the contests.
 #include "platform/platform.h"
 #include "shell/game_state.h"
 
 int UpdateClicks() {
   for (int i = 0; i < 2; ++i) {
-    ClickState& tracker = ClickTrackers[i];
+    ClickState& tracker = Shell.clickTrackers[i];
     const bool down = MouseButtonDown(i + 1);
     if (tracker == ClickState::Clicked) tracker = ClickState::Idle;
     // One update moves a tracker on by at most one state; a click that was just
@@ -21,7 +21,15 @@ int UpdateClicks() {
 ClickState GetClick(int button) {
   if (button < 1) button = 1;
   if (button > 2) button = 2;
-  return ClickTrackers[button - 1];
+  return Shell.clickTrackers[button - 1];
+}
+
+void RunFramesUntilClicked(const std::function<void()>& drawFrame) {
+  do {
+    drawFrame();
+    UpdateClicks();
+    FlipScreen();
+  } while (GetClick(1) != ClickState::Clicked);
 }
 
 int CheckQuitKey() {

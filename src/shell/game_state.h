@@ -1,77 +1,96 @@
-// The shared game state: contest results, road colours, the ids of every built-in
-// asset, click tracking and the quit key, start-up and shut-down. The one header
-// where the screens meet.
+// The shared game state: the contest results, the built-in assets and the ids start-up gave
+// them, the shell's own state (the sequence step, click tracking and the quit key), start-up,
+// the reset and shut-down. The one header where the screens meet.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
-// ---------------------------------------------------------------- contest results (zero at start-up)
-extern std::array<int32_t, 5> MountainRoundScores;  // rounds 1..3 of the mountain run
-extern int32_t RollingScore;                        // the road roll
-extern std::array<int32_t, 5> JumpResults;          // long jumps 1..3
-extern int32_t OverallScore;                        // sum of the seven results, set by the results screen
-
-// ---------------------------------------------------------------- road colours
-struct Rgb {
-  int red = 0;
-  int green = 0;
-  int blue = 0;
+// ---------------------------------------------------------------- contest results
+struct ContestResults {
+  std::array<int32_t, 5> mountainRounds{};  // rounds 1..3 of the mountain run
+  int32_t rolling = 0;                      // the road roll
+  std::array<int32_t, 5> jumps{};           // long jumps 1..3
+  int32_t overall = 0;                      // sum of the seven results, set by the results screen
 };
-extern Rgb RoadColour1;  // grass of striped segments
-extern Rgb RoadColour2;  // grass of the other segments
-extern Rgb RoadColour3;  // road surface
-extern Rgb RoadColour4;  // kerbs and centre dash
+extern ContestResults Results;  // what the contests scored; zero at start-up
 
-// ---------------------------------------------------------------- asset ids (Part of start-up)
-constexpr int SkySprite3D = 193;           // long jump sky, zoomed 640 x 320
-constexpr int DuskSprite3D = 192;          // road roll backdrop, zoomed 640 x 480
-constexpr int BarsSprite3D = 195;          // colour bars, zoomed 640 x 480
-constexpr int ScratchSprite = 999;         // each sheet is loaded here and cut from it
-constexpr int DustCloudSprite3D = 1503;    // long jump dust and sand
-constexpr int TitlePanelSprite = 2222;     // logo panel of the title screen
+// ---------------------------------------------------------------- built-in assets
+// The asset files compiled into the executable (cmake/embed_assets.cmake lists them).
+struct AssetBytes {
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
+};
+// The asset by its path under assets/, e.g. "images/title_panel.bmp"; {nullptr, 0} when absent.
+AssetBytes FindAsset(std::string_view name);
 
-extern int IntroAthleteSprite;     // athlete thrown out of his chair
-extern int IntroFaceSprite;        // grimacing face blinked over him
-extern int RollingSkySprite3D;     // road roll parallax layers
-extern int RollingHillsSprite3D;
-extern int RollingCitySprite3D;
-extern std::array<int, 4> RollerFrames3D;  // 0..2: the athlete from behind
-extern int RoadPostSprite3D;       // striped roadside post
-extern int StreetSprite;           // long jump street, magenta sky
-extern int MountainBackdropSprite; // slope with the goal banner
-extern int AirshipSprite;
-extern int EmptyChairSprite;
-extern int PowerBarSprite;         // gauge scale
-extern std::array<int, 4> RunnerFrames;   // 0..2: mountain run athlete
-extern std::array<int, 12> JumperFrames;  // 0..5 run-up, 6 take-off, 7 thrown out, 8..9 flight
-extern std::array<std::array<int, 10>, 2> TumbleFrames;  // [row][0..8] landing tumbles
-extern int RollingCloudSprite3D;
-extern int JumpCloudSprite3D;
-extern int MirrorBallSprite3D;
+// Pictures start-up makes under fixed ids.
+constexpr int SkySprite3D = 193;         // long jump sky, zoomed 640 x 320
+constexpr int DuskSprite3D = 192;        // road roll backdrop, zoomed 640 x 480
+constexpr int BarsSprite3D = 195;        // colour bars, zoomed 640 x 480
+constexpr int DustCloudSprite3D = 1503;  // long jump dust and sand
+constexpr int TitlePanelSprite = 2222;   // logo panel of the title screen
 
-// Sound effect ids.
+// Pictures start-up loads under ids of their own.
+struct LoadedSprites {
+  int introAthlete = 0;  // athlete thrown out of his chair
+  int introFace = 0;     // grimacing face blinked over him
+  int rollingSky3D = 0;  // road roll parallax layers, far to near
+  int rollingHills3D = 0;
+  int rollingCity3D = 0;
+  std::array<int, 4> rollerFrames3D{};  // 0..2: the athlete from behind
+  int roadPost3D = 0;                   // striped roadside post
+  int street = 0;                       // long jump street, magenta sky
+  int mountainBackdrop = 0;             // slope with the goal banner
+  int airship = 0;
+  int emptyChair = 0;
+  int powerBar = 0;                                   // gauge scale
+  std::array<int, 4> runnerFrames{};                  // 0..2: mountain run athlete
+  std::array<int, 12> jumperFrames{};                 // 0..5 run-up, 6 take-off, 7 thrown out, 8..9 flight
+  std::array<std::array<int, 10>, 2> tumbleFrames{};  // [row][0..8] landing tumbles
+  int rollingCloud3D = 0;
+  int jumpCloud3D = 0;
+  int mirrorBall3D = 0;
+};
+extern LoadedSprites Sprites;  // the ids start-up gave the pictures it loaded; 0 before start-up
+
+// Sound effect ids; start-up loads each under its id.
 constexpr int PushSound = 1;
 constexpr int TakeOffSound = 2;
 constexpr int TumbleSound = 3;
 constexpr int SlideSound = 4;
 constexpr int ImpactSound = 5;
 
-// ---------------------------------------------------------------- click tracking and the quit key
+// ---------------------------------------------------------------- the shell's own state
 enum class ClickState : int32_t { Idle = 0, Held = 1, Clicked = 2 };
-extern std::array<ClickState, 3> ClickTrackers;  // 0 left button, 1 right button, 2 unused
+struct ShellState {
+  int sequenceStep = 0;                       // the step of the sequence running now, 1..10 (0 before the first)
+  std::array<ClickState, 3> clickTrackers{};  // 0 left button, 1 right button, 2 unused
+};
+extern ShellState Shell;  // where the screen sequence is, and the mouse buttons' click trackers
 
-int UpdateClicks();              // steps both trackers from this frame's mouse state; returns 0
-ClickState GetClick(int button); // 1 left, 2 right (clamped); does not consume a click
-int CheckQuitKey();              // Escape down: shuts the program down and does not return; else 0
+// ---------------------------------------------------------------- click tracking and the quit key
+int UpdateClicks();               // steps both trackers from this frame's mouse state; returns 0
+ClickState GetClick(int button);  // 1 left, 2 right (clamped); does not consume a click
+int CheckQuitKey();               // Escape down: shuts the program down and does not return; else 0
+// The frame loop of a screen that waits for a click: draws a frame with `drawFrame`, steps the
+// click trackers and flips, until the left button's tracker reads Clicked.
+void RunFramesUntilClicked(const std::function<void()>& drawFrame);
 
-// ---------------------------------------------------------------- start-up, sequence, shut-down
-void ResetGameState();   // every global above back to its start-up value
-void StartUp();          // the start-up steps: facilities, effects, score table, screen, assets
+// ---------------------------------------------------------------- start-up, sequence, reset, shut-down
+// The start-up steps: facilities, effects, score table, the reset, screen and sound, assets.
+void StartUp();
+// Puts every record that playing changes back as start-up leaves it: the results, the shell's
+// state, the roller's place, the scene lists, the effects' scroll texts and chain, the screens'
+// own state. What start-up loads or makes stays: the sprite ids, the glyphs, the star field,
+// the built track, the score table.
+void ResetGameState();
 // Title, the contests with their introductions, results, high scores; returns the exit code:
 // 0, or 1 when the high-score table could not be saved.
 int RunScreenSequence();
-extern int SequenceStep;   // the step of the sequence running now, 1..10 (0 before the first)
 // Closes every facility, the music output included, and ends the process with the code: 0 for
 // every ordinary end (Escape included), 1 after a failed save of the table.
 [[noreturn]] void ShutDown(int exitCode = 0);

@@ -1,6 +1,8 @@
 // Start-up, the fixed screen sequence and shut-down.
-#include <cstdio>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
 #include "effects/effects.h"
@@ -9,26 +11,21 @@
 #include "platform/platform.h"
 #include "screens/score_table.h"
 #include "screens/screens.h"
-#include "shell/assets.h"
+#include "sheet_cuts.h"
 #include "shell/game_state.h"
-#include "shell/texts.h"
 
 namespace {
 
-[[noreturn]] void ExitProcess(int code) { std::exit(code); }
+constexpr int ScratchSprite = 999;  // each sheet is loaded here and cut from it
+
+[[noreturn]] void ExitProcess(int code) {
+  std::exit(code);
+}
 
 ExitHandler CurrentExitHandler = ExitProcess;
 
-// A missing asset is a broken build, not a reason to stop: say so once and carry on without it.
-AssetBytes Asset(std::string_view name) {
-  AssetBytes bytes = FindAsset(name);
-  if (bytes.data == nullptr) std::fprintf(stderr, "zub: built-in asset %.*s is missing\n", int(name.size()), name.data());
-  return bytes;
-}
-
 int Load(int id, std::string_view name, bool textureCapable) {
-  AssetBytes bytes = Asset(name);
-  if (bytes.data == nullptr) return 0;
+  const AssetBytes bytes = FindAsset(name);
   return LoadSprite(id, bytes.data, bytes.size, textureCapable);
 }
 
@@ -37,14 +34,15 @@ int Load3D(int id, std::string_view name) {
   return sprite == 0 ? 0 : Create3DSprite(id, sprite);
 }
 
-// Loads a sheet into the scratch sprite so that frames can be grabbed from it.
-void LoadSheet(std::string_view name) {
-  Load(ScratchSprite, name, false);
+// Loads a sheet into the scratch sprite and grabs its frames, in order, into frames[0..];
+// the back buffer is the grab source again afterwards.
+void CutSheet(const SheetCut& cut, std::span<int> frames, bool textureCapable) {
+  Load(ScratchSprite, cut.sheet, false);
   SetCurrentBuffer(ScratchSprite);
-}
-
-int Cut(int x, int y, int width, int height, bool textureCapable) {
-  return GrabSprite(0, x, y, width, height, textureCapable);
+  for (int k = 0; k < cut.frames; ++k) {
+    frames[k] = GrabSprite(0, FrameX(cut, k), FrameY(cut, k), cut.frameWidth, cut.frameHeight, textureCapable);
+  }
+  SetCurrentBuffer(0);
 }
 
 // A 4 x 256 gradient repeated across a 256 x 256 texture-capable sprite, made 3-D and zoomed.
@@ -62,12 +60,17 @@ void TileGradient(int id, std::string_view name, int width, int height) {
   Size3DSprite(id, width, height);
 }
 
+// The colour bars behind the introductions, the results and the high scores: dark red at the
+// left and right edges, shaded to black towards the middle, the same in every row.
+constexpr uint32_t BarsDarkRed = 0x050555;  // 0xBBGGRR: red 85, green 5, blue 5
+
 void BuildBackdrops() {
   TileGradient(SkySprite3D, "images/sky_gradient.bmp", 640, 320);
   TileGradient(DuskSprite3D, "images/dusk_gradient.bmp", 640, 480);
   CreateSprite(BarsSprite3D, 256, 256, true);
   Begin2D(BarsSprite3D);
-  DrawColourBars(255, 125, 2, 329045, 1);
+  // A darkening of up to 125 turns the red black from a quarter of the way in from each edge.
+  DrawColourBars(255, 125, 2, BarsDarkRed, BarMode::Vertical);
   End2D();
   Create3DSprite(BarsSprite3D, BarsSprite3D);
   Size3DSprite(BarsSprite3D, 640, 480);
@@ -75,69 +78,57 @@ void BuildBackdrops() {
 
 void LoadMagentaGroup() {
   Load(TitlePanelSprite, "images/title_panel.bmp", false);
-  IntroAthleteSprite = Load(0, "images/intro_athlete.bmp", false);
-  IntroFaceSprite = Load(0, "images/intro_face.bmp", false);
-  RollingSkySprite3D = Load3D(0, "images/rolling_sky.bmp");
-  RollingHillsSprite3D = Load3D(0, "images/rolling_hills.bmp");
-  RollingCitySprite3D = Load3D(0, "images/rolling_city.bmp");
+  Sprites.introAthlete = Load(0, "images/intro_athlete.bmp", false);
+  Sprites.introFace = Load(0, "images/intro_face.bmp", false);
+  Sprites.rollingSky3D = Load3D(0, "images/rolling_sky.bmp");
+  Sprites.rollingHills3D = Load3D(0, "images/rolling_hills.bmp");
+  Sprites.rollingCity3D = Load3D(0, "images/rolling_city.bmp");
 
-  LoadSheet("images/roller_sheet.bmp");
-  for (int k = 0; k < 3; ++k) RollerFrames3D[k] = Create3DSprite(0, Cut(96 * k, 0, 96, 96, true));
-  SetCurrentBuffer(0);
+  CutSheet(RollerCut, Sprites.rollerFrames3D, true);
+  for (int k = 0; k < RollerCut.frames; ++k) Sprites.rollerFrames3D[k] = Create3DSprite(0, Sprites.rollerFrames3D[k]);
 
-  RoadPostSprite3D = Load3D(0, "images/road_post.bmp");
-  StreetSprite = Load(0, "images/street.bmp", false);
-  MountainBackdropSprite = Load(0, "images/mountain_backdrop.bmp", false);
-  AirshipSprite = Load(0, "images/airship.bmp", false);
-  EmptyChairSprite = Load(0, "images/empty_chair.bmp", false);
-  PowerBarSprite = Load(0, "images/power_bar.bmp", false);
+  Sprites.roadPost3D = Load3D(0, "images/road_post.bmp");
+  Sprites.street = Load(0, "images/street.bmp", false);
+  Sprites.mountainBackdrop = Load(0, "images/mountain_backdrop.bmp", false);
+  Sprites.airship = Load(0, "images/airship.bmp", false);
+  Sprites.emptyChair = Load(0, "images/empty_chair.bmp", false);
+  Sprites.powerBar = Load(0, "images/power_bar.bmp", false);
 
-  LoadSheet("images/runner_sheet.bmp");
-  for (int k = 0; k < 3; ++k) RunnerFrames[k] = Cut(64 * k, 0, 64, 70, false);
-  LoadSheet("images/jumper_sheet.bmp");
-  for (int k = 0; k < 6; ++k) JumperFrames[k] = Cut(75 * k, 0, 75, 95, false);
-  SetCurrentBuffer(0);
-  JumperFrames[6] = Load(0, "images/jumper_takeoff.bmp", false);
-  JumperFrames[7] = Load(0, "images/jumper_thrown.bmp", false);
-  LoadSheet("images/jumper_flight.bmp");
-  for (int k = 0; k < 2; ++k) JumperFrames[8 + k] = Cut(140 * k, 0, 140, 64, false);
-
-  constexpr std::string_view TumbleSheets[2] = {"images/tumble_flat.bmp", "images/tumble_rolled.bmp"};
-  for (int row = 0; row < 2; ++row) {
-    LoadSheet(TumbleSheets[row]);
-    for (int k = 0; k < 9; ++k) {
-      const int x = 148 * (k < 5 ? k : k - 5);
-      const int y = k < 5 ? 0 : 117;
-      TumbleFrames[row][k] = Cut(x, y, 148, 117, false);
-    }
-  }
-  SetCurrentBuffer(0);
+  CutSheet(RunnerCut, Sprites.runnerFrames, false);
+  CutSheet(JumperCut, Sprites.jumperFrames, false);
+  Sprites.jumperFrames[6] = Load(0, "images/jumper_takeoff.bmp", false);
+  Sprites.jumperFrames[7] = Load(0, "images/jumper_thrown.bmp", false);
+  CutSheet(FlightCut, std::span(Sprites.jumperFrames).subspan(8), false);
+  CutSheet(TumbleFlatCut, Sprites.tumbleFrames[0], false);
+  CutSheet(TumbleRolledCut, Sprites.tumbleFrames[1], false);
 }
 
 void LoadFonts() {
-  const AssetBytes small = Asset("images/font_small.bmp");
-  if (small.data != nullptr) LoadFontSheet16(2, small.data, small.size);
-  const AssetBytes large = Asset("images/font_large.bmp");
-  if (large.data != nullptr) LoadFontSheet32(1, large.data, large.size);
+  const AssetBytes small = FindAsset("images/font_small.bmp");
+  LoadFontSheet16(SmallFont, small.data, small.size);
+  const AssetBytes large = FindAsset("images/font_large.bmp");
+  LoadFontSheet32(LargeFont, large.data, large.size);
 }
 
-void RegisterScrollTexts() {
-  SetScrollText(1, 2, ScrollText1);
-  SetScrollText(2, 2, ScrollText2);
-  SetScrollText(3, 2, ScrollText3);
-  SetScrollText(5, 2, ScrollText5);
-  SetScrollText(9, 2, ScrollText9);
-}
+struct SoundFile {
+  int id = 0;
+  std::string_view name;
+};
+constexpr std::array<SoundFile, 5> SoundFiles = {{
+    {PushSound, "sounds/push.wav"},
+    {TakeOffSound, "sounds/takeoff.wav"},
+    {TumbleSound, "sounds/tumble.wav"},
+    {SlideSound, "sounds/slide.wav"},
+    {ImpactSound, "sounds/impact.wav"},
+}};
 
 void LoadBlackGroup() {
   Load3D(DustCloudSprite3D, "images/dust_cloud.bmp");
-  RollingCloudSprite3D = Load3D(0, "images/rolling_cloud.bmp");
-  JumpCloudSprite3D = Load3D(0, "images/jump_cloud.bmp");
-  constexpr std::string_view Sounds[5] = {"sounds/push.wav", "sounds/takeoff.wav", "sounds/tumble.wav",
-                                          "sounds/slide.wav", "sounds/impact.wav"};
-  for (int id = 1; id <= 5; ++id) {
-    const AssetBytes wav = Asset(Sounds[id - 1]);
-    if (wav.data != nullptr) LoadSound(id, wav.data, wav.size);
+  Sprites.rollingCloud3D = Load3D(0, "images/rolling_cloud.bmp");
+  Sprites.jumpCloud3D = Load3D(0, "images/jump_cloud.bmp");
+  for (const SoundFile& sound : SoundFiles) {
+    const AssetBytes wav = FindAsset(sound.name);
+    LoadSound(sound.id, wav.data, wav.size);
   }
 }
 
@@ -157,7 +148,9 @@ void QuitFromWindow() {
 
 }  // namespace
 
-void SetExitHandler(ExitHandler handler) { CurrentExitHandler = handler != nullptr ? handler : ExitProcess; }
+void SetExitHandler(ExitHandler handler) {
+  CurrentExitHandler = handler != nullptr ? handler : ExitProcess;
+}
 
 void StartUp() {
   // Without a window there is nothing to play on: the platform has said why in one line.
@@ -165,13 +158,9 @@ void StartUp() {
   SetAudioDevice(PlatformAudioDevice());  // the music streams through the sound-effect mixer's device
   SetQuitHandler(QuitFromWindow);
   InitEffects();
-  InitScoreTable(10, "scores.dat");
+  InitScoreTable(HighScoreRows, "scores.dat");
   LoadScoreTable();
-  RoadColour1 = {110, 131, 51};
-  RoadColour2 = {102, 121, 93};
-  RoadColour3 = {90, 90, 90};
-  RoadColour4 = {150, 150, 150};
-  ClickTrackers = {};
+  ResetGameState();  // the scroll texts go into their slots
 
   if (!OpenScreen(640, 480, "Zub")) FailStartUp();
   OpenSound();
@@ -179,7 +168,7 @@ void StartUp() {
   SetTextureFiltering(true);
 
   InitStarLayers(50);
-  const AssetBytes stars = Asset("images/star_sheet.bmp");
+  const AssetBytes stars = FindAsset("images/star_sheet.bmp");
   CreateStarLayer(1, 50, 0, 0, 640, 480, stars.data, stars.size);
 
   SetDefaultTransparentColour(0, 0, 0);
@@ -187,35 +176,32 @@ void StartUp() {
   SetDefaultTransparentColour(255, 0, 255);
   LoadMagentaGroup();
   LoadFonts();
-  RegisterScrollTexts();
   SetDefaultTransparentColour(0, 0, 0);
   LoadBlackGroup();
-  MirrorBallSprite3D = Load3D(0, "images/mirror_ball.bmp");
+  Sprites.mirrorBall3D = Load3D(0, "images/mirror_ball.bmp");
 }
 
-int SequenceStep = 0;
-
 int RunScreenSequence() {
-  SequenceStep = 1;
-  RunTitleScreen();
-  SequenceStep = 2;
-  RunIntroScreen(1);
-  SequenceStep = 3;
-  RunMountainRunning();
-  SequenceStep = 4;
-  RunIntroScreen(2);
-  SequenceStep = 5;
-  RunRoadRolling();
-  SequenceStep = 6;
-  RunIntroScreen(3);
-  SequenceStep = 7;
-  RunLongJump();
-  SequenceStep = 8;
-  RunIntroScreen(5);
-  SequenceStep = 9;
-  RunResultsScreen();
-  SequenceStep = 10;
-  return RunHighScoreScreen();
+  // Steps 1..10; the last one's result is the exit code.
+  using Step = int (*)();
+  constexpr std::array<Step, 10> Steps = {
+      RunTitleScreen,                    // 1
+      [] { return RunIntroScreen(1); },  // 2: the mountain run's introduction
+      RunMountainRunning,                // 3
+      [] { return RunIntroScreen(2); },  // 4: the road roll's
+      RunRoadRolling,                    // 5
+      [] { return RunIntroScreen(3); },  // 6: the long jump's
+      RunLongJump,                       // 7
+      [] { return RunIntroScreen(5); },  // 8: the results'
+      RunResultsScreen,                  // 9
+      RunHighScoreScreen,                // 10
+  };
+  int result = 0;
+  for (std::size_t step = 0; step < Steps.size(); ++step) {
+    Shell.sequenceStep = static_cast<int>(step) + 1;
+    result = Steps[step]();
+  }
+  return result;
 }
 
 void ShutDown(int exitCode) {

@@ -5,16 +5,14 @@
 #include "platform/platform.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 
-constexpr uint32_t Rgb(int r, int g, int b) {
-  return static_cast<uint32_t>(r | (g << 8) | (b << 16));
-}
-constexpr int BaseColour = 329045;  // red 85, green 5, blue 5
+constexpr uint32_t BaseColour = 0x050555;  // 0xBBGGRR: red 85, green 5, blue 5
 
 // A fresh black 256 x 256 sprite painted with the given mode.
-int PaintBars(int mode, int size = 255, int amplitude = 125, int divisor = 2) {
+int PaintBars(BarMode mode, int size = 255, int amplitude = 125, int divisor = 2) {
   StartHeadlessGame();
   static int sprite = 0;
   if (sprite != 0) FreeSprite(sprite);
@@ -26,14 +24,14 @@ int PaintBars(int mode, int size = 255, int amplitude = 125, int divisor = 2) {
 }
 
 TEST(ColourBars, ColumnsOfTheGameBackgroundHaveTheirColours) {
-  const int sprite = PaintBars(1);
+  const int sprite = PaintBars(BarMode::Vertical);
   struct Column {
     int x;
     uint32_t colour;
   };
-  const Column columns[] = {{0, Rgb(85, 5, 5)},  {1, Rgb(83, 3, 3)},  {2, Rgb(82, 2, 2)},
-                            {10, Rgb(70, 0, 0)}, {30, Rgb(40, 0, 0)}, {60, Rgb(1, 0, 0)},
-                            {61, Rgb(0, 0, 0)},  {100, Rgb(0, 0, 0)}, {127, Rgb(0, 0, 0)}};
+  const Column columns[] = {{0, ColourOf(85, 5, 5)},  {1, ColourOf(83, 3, 3)},  {2, ColourOf(82, 2, 2)},
+                            {10, ColourOf(70, 0, 0)}, {30, ColourOf(40, 0, 0)}, {60, ColourOf(1, 0, 0)},
+                            {61, ColourOf(0, 0, 0)},  {100, ColourOf(0, 0, 0)}, {127, ColourOf(0, 0, 0)}};
   for (const Column& c : columns) {
     EXPECT_EQ(SpritePixel(sprite, c.x, 0), c.colour) << "column " << c.x;
     EXPECT_EQ(SpritePixel(sprite, 255 - c.x, 0), c.colour) << "column " << 255 - c.x;
@@ -41,7 +39,7 @@ TEST(ColourBars, ColumnsOfTheGameBackgroundHaveTheirColours) {
 }
 
 TEST(ColourBars, TheGameBackgroundIsMirroredWithIdenticalRowsAndABlackLastRow) {
-  const int sprite = PaintBars(1);
+  const int sprite = PaintBars(BarMode::Vertical);
   for (int y = 0; y < 255; ++y) {
     for (int x = 0; x < 256; ++x) {
       ASSERT_EQ(SpritePixel(sprite, x, y), SpritePixel(sprite, 255 - x, y)) << x << ", " << y;
@@ -52,53 +50,53 @@ TEST(ColourBars, TheGameBackgroundIsMirroredWithIdenticalRowsAndABlackLastRow) {
 }
 
 TEST(ColourBars, StartUpPaintedTheSameBackground) {
-  const int mine = PaintBars(1);
+  const int mine = PaintBars(BarMode::Vertical);
   for (int y = 0; y < 256; y += 17) {
     for (int x = 0; x < 256; ++x) ASSERT_EQ(SpritePixel(BarsSprite3D, x, y), SpritePixel(mine, x, y)) << x << ", " << y;
   }
 }
 
 TEST(ColourBars, ModeThreeShadesRowsAndKeepsColumnsEqual) {
-  const int sprite = PaintBars(3);
+  const int sprite = PaintBars(BarMode::Horizontal);
   for (int y = 0; y < 255; ++y) {
     for (int x = 1; x < 256; ++x) ASSERT_EQ(SpritePixel(sprite, x, y), SpritePixel(sprite, 0, y)) << x << ", " << y;
   }
-  EXPECT_EQ(SpritePixel(sprite, 0, 0), Rgb(85, 5, 5));
-  EXPECT_EQ(SpritePixel(sprite, 0, 10), Rgb(70, 0, 0));
+  EXPECT_EQ(SpritePixel(sprite, 0, 0), ColourOf(85, 5, 5));
+  EXPECT_EQ(SpritePixel(sprite, 0, 10), ColourOf(70, 0, 0));
   EXPECT_EQ(SpritePixel(sprite, 0, 127), 0u);
-  EXPECT_EQ(SpritePixel(sprite, 0, 244), Rgb(70, 0, 0));
-  EXPECT_EQ(SpritePixel(sprite, 0, 254), Rgb(85, 5, 5));
+  EXPECT_EQ(SpritePixel(sprite, 0, 244), ColourOf(70, 0, 0));
+  EXPECT_EQ(SpritePixel(sprite, 0, 254), ColourOf(85, 5, 5));
 }
 
 TEST(ColourBars, ModeTwoAddsTheCosineOfTheColumn) {
-  const int sprite = PaintBars(2);
-  EXPECT_EQ(SpritePixel(sprite, 0, 0), 0u);                // v = amplitude
-  EXPECT_EQ(SpritePixel(sprite, 255, 0), 0u);              // its mirror
-  EXPECT_EQ(SpritePixel(sprite, 127, 0), Rgb(85, 5, 5));   // cosine near 0 in the middle
-  EXPECT_EQ(SpritePixel(sprite, 127, 127), 0u);            // sine near 1 half-way down
-  EXPECT_EQ(SpritePixel(sprite, 127, 10), Rgb(70, 0, 0));  // sine alone: 15
+  const int sprite = PaintBars(BarMode::Crossed);
+  EXPECT_EQ(SpritePixel(sprite, 0, 0), 0u);                     // v = amplitude
+  EXPECT_EQ(SpritePixel(sprite, 255, 0), 0u);                   // its mirror
+  EXPECT_EQ(SpritePixel(sprite, 127, 0), ColourOf(85, 5, 5));   // cosine near 0 in the middle
+  EXPECT_EQ(SpritePixel(sprite, 127, 127), 0u);                 // sine near 1 half-way down
+  EXPECT_EQ(SpritePixel(sprite, 127, 10), ColourOf(70, 0, 0));  // sine alone: 15
 }
 
 TEST(ColourBars, OtherModesFillTheSquareWithTheBaseColour) {
   for (int mode : {0, 4, -1}) {
-    const int sprite = PaintBars(mode);
+    const int sprite = PaintBars(static_cast<BarMode>(mode));
     for (int y = 0; y < 255; y += 7) {
-      for (int x = 0; x < 256; x += 5) ASSERT_EQ(SpritePixel(sprite, x, y), Rgb(85, 5, 5)) << mode << ": " << x;
+      for (int x = 0; x < 256; x += 5) ASSERT_EQ(SpritePixel(sprite, x, y), ColourOf(85, 5, 5)) << mode << ": " << x;
     }
     EXPECT_EQ(SpritePixel(sprite, 30, 255), 0u) << mode;
   }
 }
 
 TEST(ColourBars, AnEvenSizePaintsColumnsZeroToSize) {
-  const int sprite = PaintBars(0, 100);
-  EXPECT_EQ(SpritePixel(sprite, 100, 50), Rgb(85, 5, 5));
+  const int sprite = PaintBars(BarMode::Flat, 100);
+  EXPECT_EQ(SpritePixel(sprite, 100, 50), ColourOf(85, 5, 5));
   EXPECT_EQ(SpritePixel(sprite, 101, 50), 0u);
   EXPECT_EQ(SpritePixel(sprite, 50, 100), 0u);
 }
 
 TEST(ColourBars, ADivisorThatLeavesNoPeriodPaintsNothing) {
   for (int divisor : {0, 300}) {
-    const int sprite = PaintBars(1, 255, 125, divisor);
+    const int sprite = PaintBars(BarMode::Vertical, 255, 125, divisor);
     EXPECT_EQ(SpritePixel(sprite, 0, 0), 0u) << divisor;
     EXPECT_EQ(SpritePixel(sprite, 128, 100), 0u) << divisor;
   }

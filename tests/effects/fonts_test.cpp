@@ -112,7 +112,7 @@ TEST_F(FontText, EmptyTextsAndUnknownFontsDrawNothing) {
 
 TEST(GameFonts, BothFontsHaveGlyphsForCodes32To91Only) {
   StartHeadlessGame();
-  for (int font : {1, 2}) {
+  for (int font : {LargeFont, SmallFont}) {
     for (int code = 0; code < 100; ++code) {
       const bool expected = code >= 32 && code <= 91;
       EXPECT_EQ(GlyphTable[font][code] != 0, expected) << "font " << font << " code " << code;

@@ -30,9 +30,9 @@ TEST(Lissajous, SizePulsesBetween64And24) {
     int size;
   };
   for (const Case c : {Case{1, 64}, Case{180, 24}, Case{90, 44}, Case{360, 64}, Case{120, 34}, Case{-60, 54}}) {
-    WaveCounter = c.n - 1;
+    Effects.waveCounter = c.n - 1;
     DrawLissajousSprites(3, ball, 320, 200, 280, 280, 2, 1, 40);
-    EXPECT_EQ(WaveCounter, c.n);
+    EXPECT_EQ(Effects.waveCounter, c.n);
     EXPECT_EQ(Sprite3DWidth(ball), c.size) << "N = " << c.n;
     EXPECT_EQ(Sprite3DHeight(ball), c.size) << "N = " << c.n;
   }
@@ -41,7 +41,7 @@ TEST(Lissajous, SizePulsesBetween64And24) {
 TEST(Lissajous, ASingleCopyStandsAtTheCurvesPoint) {
   const int ball = SolidBall();
   // N = 1: x = 320 + 280 cos 1 sin 4 = 339.5..., y = 200 + 280 sin 1 cos 2 = 204.88...
-  WaveCounter = 0;
+  Effects.waveCounter = 0;
   ClearScreen(Background);
   DrawLissajousSprites(1, ball, 320, 200, 280, 280, 2, 1, 40);
   EXPECT_EQ(PixelAt(340, 205), BallColour);
@@ -56,7 +56,7 @@ TEST(Lissajous, CopiesFollowTheirPhases) {
   const int ball = SolidBall();
   // N = 90, second copy (i = 2): phaseA = 92, phaseB = 91;
   // x = 320 + 280 cos 92 sin 8 = 318.64 -> 319, y = 200 + 280 sin 91 cos 92 = 190.23 -> 190. Size 44.
-  WaveCounter = 89;
+  Effects.waveCounter = 89;
   ClearScreen(Background);
   DrawLissajousSprites(2, ball, 320, 200, 280, 280, 2, 1, 40);
   EXPECT_EQ(PixelAt(319, 190), BallColour);
@@ -67,11 +67,11 @@ TEST(Lissajous, CopiesFollowTheirPhases) {
 
 TEST(Lissajous, TheCounterAdvancesEvenWithNoCopies) {
   const int ball = SolidBall();
-  WaveCounter = 41;
+  Effects.waveCounter = 41;
   ClearScreen(Background);
   DrawLissajousSprites(0, ball, 320, 200, 280, 280, 2, 1, 40);
   DrawLissajousSprites(-3, ball, 320, 200, 280, 280, 2, 1, 40);
-  EXPECT_EQ(WaveCounter, 43);
+  EXPECT_EQ(Effects.waveCounter, 43);
   for (int x = 0; x < 640; x += 20) EXPECT_EQ(PixelAt(x, 200), Background) << x;
 }
 

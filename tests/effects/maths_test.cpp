@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "effects/effects.h"
 #include "platform/platform.h"
@@ -86,6 +87,19 @@ TEST(Maths, AnEmptyRangeGivesItsBound) {
   StartHeadlessGame();
   for (int i = 0; i < 50; ++i) EXPECT_EQ(RandomRange(5, 5), 5);
   EXPECT_EQ(RandomRange(-7, -7), -7);
+}
+
+TEST(Maths, CountPastIsTrueEveryLimitPlusOneCountsAndStartsOver) {
+  int32_t counter = 0;
+  std::vector<int> passed;
+  for (int count = 1; count <= 12; ++count) {
+    if (CountPast(counter, 3)) passed.push_back(count);
+    EXPECT_EQ(counter, count % 4) << "count " << count;
+  }
+  EXPECT_EQ(passed, (std::vector<int>{4, 8, 12}));
+  counter = 7;  // already past: the next count passes
+  EXPECT_TRUE(CountPast(counter, 5));
+  EXPECT_EQ(counter, 0);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class ScrollText : public ::testing::Test {
       DrawScrollText(TestFont32, Slot, RowY);
     }
   }
-  const ScrollSlot& S() const { return ScrollSlots[Slot]; }
+  const ScrollSlot& S() const { return Effects.scrollSlots[Slot]; }
 };
 
 TEST_F(ScrollText, SpeedTwoShiftsFifteenTimesThenSteps) {
@@ -138,11 +138,11 @@ TEST_F(ScrollText, CellsPastTheEndAreEmptyAfterAShorterText) {
 }
 
 TEST_F(ScrollText, AnUnregisteredSlotDrawsNothingAndStaysPut) {
-  ScrollSlots[Slot + 1] = {};
+  Effects.scrollSlots[Slot + 1] = {};
   ClearScreen(Background);
   DrawScrollText(TestFont32, Slot + 1, RowY);
-  EXPECT_EQ(ScrollSlots[Slot + 1].offset, 0);
-  EXPECT_EQ(ScrollSlots[Slot + 1].position, 0);
+  EXPECT_EQ(Effects.scrollSlots[Slot + 1].offset, 0);
+  EXPECT_EQ(Effects.scrollSlots[Slot + 1].position, 0);
   for (int x = 0; x < 640; x += 16) EXPECT_EQ(PixelAt(x, RowY + 10), Background) << x;
 }
 

@@ -16,16 +16,11 @@ class StarLayer : public ::testing::Test {
  protected:
   void SetUp() override {
     StartHeadlessGame();
-    savedLayers = StarLayers;
-    savedFrames = StarFrames;
+    saved = Stars;
     InitStarLayers(2);
   }
-  void TearDown() override {
-    StarLayers = savedLayers;
-    StarFrames = savedFrames;
-  }
-  std::vector<std::array<Star, 100>> savedLayers;
-  std::array<std::array<int, 100>, 4> savedFrames{};
+  void TearDown() override { Stars = saved; }
+  StarField saved;
 };
 
 struct Move {
@@ -54,20 +49,20 @@ TEST_F(StarLayer, StepsAreRoundedAndWrapAtTheEdges) {
       {{100, 100, 0}, 5.0f, 5.0f, 100, 100},  // a star never placed does not move
   };
   for (const Move& m : moves) {
-    StarLayers[1][0] = m.start;
+    Stars.layers[1][0] = m.start;
     DrawStarLayer(1, 0, 0, 0, 640, 480, m.dx, m.dy);
-    EXPECT_EQ(StarLayers[1][0].x, m.x) << "from " << m.start.x << ", " << m.start.y << " kind " << m.start.kind;
-    EXPECT_EQ(StarLayers[1][0].y, m.y) << "from " << m.start.x << ", " << m.start.y << " kind " << m.start.kind;
+    EXPECT_EQ(Stars.layers[1][0].x, m.x) << "from " << m.start.x << ", " << m.start.y << " kind " << m.start.kind;
+    EXPECT_EQ(Stars.layers[1][0].y, m.y) << "from " << m.start.x << ", " << m.start.y << " kind " << m.start.kind;
   }
 }
 
 TEST_F(StarLayer, OnlyStarsUpToTheLastOneMove) {
-  for (int i = 0; i < 100; ++i) StarLayers[1][i] = {100, 100, 1};
+  for (int i = 0; i < 100; ++i) Stars.layers[1][i] = {100, 100, 1};
   DrawStarLayer(1, 50, 0, 0, 640, 480, 2.0f, 0.0f);
-  EXPECT_EQ(StarLayers[1][50].x, 102);
-  EXPECT_EQ(StarLayers[1][51].x, 100);
+  EXPECT_EQ(Stars.layers[1][50].x, 102);
+  EXPECT_EQ(Stars.layers[1][51].x, 100);
   DrawStarLayer(1, 500, 0, 0, 640, 480, 2.0f, 0.0f);  // clamped to the table
-  EXPECT_EQ(StarLayers[1][99].x, 102);
+  EXPECT_EQ(Stars.layers[1][99].x, 102);
   DrawStarLayer(7, 5, 0, 0, 640, 480, 2.0f, 0.0f);  // no such layer: nothing happens
 }
 
@@ -75,7 +70,7 @@ TEST_F(StarLayer, PlacementStaysInsideTheInclusiveRanges) {
   SeedRandom(7);
   CreateStarLayer(1, 99, 10, 20, 640, 480, nullptr, 0);
   bool sawEdgeKinds[4] = {};
-  for (const Star& s : StarLayers[1]) {
+  for (const Star& s : Stars.layers[1]) {
     EXPECT_GE(s.x, 10);
     EXPECT_LE(s.x, 650);
     EXPECT_GE(s.y, 20);
@@ -96,11 +91,11 @@ TEST_F(StarLayer, PlacementDrawsXThenYThenKindPerStar) {
   for (int i = 0; i <= 9; ++i) {
     RandomInt(0);
     RandomInt(0);
-    EXPECT_EQ(StarLayers[1][i].kind, 1 + RandomInt(2)) << i;
-    EXPECT_EQ(StarLayers[1][i].x, 5);
-    EXPECT_EQ(StarLayers[1][i].y, 6);
+    EXPECT_EQ(Stars.layers[1][i].kind, 1 + RandomInt(2)) << i;
+    EXPECT_EQ(Stars.layers[1][i].x, 5);
+    EXPECT_EQ(Stars.layers[1][i].y, 6);
   }
-  EXPECT_EQ(StarLayers[1][10].kind, 0);
+  EXPECT_EQ(Stars.layers[1][10].kind, 0);
 }
 
 TEST_F(StarLayer, FlakesAreDrawnWithMagentaKeyedOut) {
@@ -114,9 +109,9 @@ TEST_F(StarLayer, FlakesAreDrawnWithMagentaKeyedOut) {
     return flake[f];
   });
   CreateStarLayer(1, 2, 0, 0, 0, 0, sheet.data(), sheet.size());
-  ASSERT_NE(StarFrames[1][1], 0);
+  ASSERT_NE(Stars.frames[1][1], 0);
   ClearScreen(Background);
-  for (int k = 1; k <= 3; ++k) StarLayers[1][k - 1] = {100 * k, 50, k};
+  for (int k = 1; k <= 3; ++k) Stars.layers[1][k - 1] = {100 * k, 50, k};
   DrawStarLayer(1, 2, 0, 0, 640, 480, 0.0f, 0.0f);
   for (int k = 1; k <= 3; ++k) {
     EXPECT_EQ(PixelAt(100 * k + 7, 57), flake[k]) << "middle of kind " << k;
@@ -130,8 +125,8 @@ TEST_F(StarLayer, ALayerWithoutFramesStillMoves) {
   CreateStarLayer(2, 0, 0, 0, 0, 0, nullptr, 0);
   ClearScreen(Background);
   DrawStarLayer(2, 0, 0, 0, 640, 480, 4.0f, 0.0f);
-  EXPECT_EQ(StarLayers[2][0].x, 4 * StarLayers[2][0].kind);
-  EXPECT_EQ(PixelAt(StarLayers[2][0].x + 8, 8), Background);
+  EXPECT_EQ(Stars.layers[2][0].x, 4 * Stars.layers[2][0].kind);
+  EXPECT_EQ(PixelAt(Stars.layers[2][0].x + 8, 8), Background);
 }
 
 }  // namespace

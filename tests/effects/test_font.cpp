@@ -9,9 +9,7 @@
 #include "support/test_bitmaps.h"
 
 uint32_t CellColour(int code) {
-  const uint32_t red = static_cast<uint32_t>(40 + code);
-  const uint32_t green = static_cast<uint32_t>(200 - code);
-  return (100u << 16) | (green << 8) | red;
+  return ColourOf(40 + code, 200 - code, 100);
 }
 
 namespace {

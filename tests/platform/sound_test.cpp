@@ -10,9 +10,9 @@
 
 #include "music/audio_device.h"
 #include "music/player.h"
-#include "shell/tunes.h"
 #include "platform/headless_screen.h"
 #include "platform/platform.h"
+#include "screens/tunes.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "screens/score_table.h"
-#include "screens/screen_test_support.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/score_files.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ void Finish(std::vector<KeyEvent>& events, long last) {
 }
 
 void SetTable(const std::vector<int32_t>& scores) {
-  ScoreTable.clear();
-  for (std::size_t i = 0; i < scores.size(); ++i) ScoreTable.push_back({"ROW" + std::to_string(i + 1), scores[i]});
+  ScoreTable.rows.clear();
+  for (std::size_t i = 0; i < scores.size(); ++i) ScoreTable.rows.push_back({"ROW" + std::to_string(i + 1), scores[i]});
 }
 
 class HighScoreScreen : public ::testing::Test {
@@ -60,7 +60,7 @@ class HighScoreScreen : public ::testing::Test {
   void SetUp() override {
     StartHeadlessGame();
     ReleaseEverything();
-    InitScoreTable(10, "scores.dat");
+    InitScoreTable(HighScoreRows, "scores.dat");
     SetTable({900, 800, 700, 600, 500, 400, 300, 200, 150, 100});
   }
 };
@@ -81,26 +81,26 @@ TEST_F(HighScoreScreen, OnlyAScoreAboveTheTenthRowQualifies) {
   };
   for (const Case& c : cases) {
     SetTable(c.table);
-    OverallScore = c.overall;
+    Results.overall = c.overall;
     std::vector<KeyEvent> events;
     Tap(events, 2, 'q');
     Finish(events, 3);
-    const int32_t wave = WaveCounter;
+    const int32_t wave = Effects.waveCounter;
     const long frames = Play(events);
     // A qualifying player typed "Q" and sent it with Return, so the table shows only after that.
     const bool entered = GetScoreName(10) == "Q" || GetScoreName(1) == "Q";
     EXPECT_EQ(entered, c.qualifies) << c.overall;
-    const int32_t tableFrames = WaveCounter - wave;
+    const int32_t tableFrames = Effects.waveCounter - wave;
     // The name entry ends in the frame that sees Return (frame 5); the table has the rest.
     EXPECT_EQ(tableFrames, c.qualifies ? frames - 5 : frames) << c.overall;
     if (!c.qualifies) {
-      for (int row = 1; row <= 10; ++row) EXPECT_EQ(GetScoreName(row), "ROW" + std::to_string(row)) << row;
+      for (int row = 1; row <= HighScoreRows; ++row) EXPECT_EQ(GetScoreName(row), "ROW" + std::to_string(row)) << row;
     }
   }
 }
 
 TEST_F(HighScoreScreen, TheNewRowGoesAboveLowerScores) {
-  OverallScore = 550;
+  Results.overall = 550;
   std::vector<KeyEvent> events;
   Tap(events, 2, 'z');
   Finish(events, 3);
@@ -109,7 +109,7 @@ TEST_F(HighScoreScreen, TheNewRowGoesAboveLowerScores) {
   EXPECT_EQ(GetScoreValue(5), 550);
   EXPECT_EQ(GetScoreName(6), "ROW5");
   EXPECT_EQ(GetScoreName(10), "ROW9");
-  EXPECT_EQ(ScoreTable.size(), 10u);
+  EXPECT_EQ(ScoreTable.rows.size(), 10u);
 }
 
 TEST_F(HighScoreScreen, TypingAName) {
@@ -152,7 +152,7 @@ TEST_F(HighScoreScreen, TypingAName) {
   };
   for (const Case& c : cases) {
     SetTable(std::vector<int32_t>(10, 0));
-    OverallScore = 1234;
+    Results.overall = 1234;
     std::vector<KeyEvent> events = c.keys;
     Finish(events, 100);
     Play(events);
@@ -163,7 +163,7 @@ TEST_F(HighScoreScreen, TypingAName) {
 }
 
 TEST_F(HighScoreScreen, TheTableRunsUntilEscapeAndIsThenSaved) {
-  OverallScore = 0;  // no entry
+  Results.overall = 0;  // no entry
   std::filesystem::remove("scores.dat");
   bool savedEarly = false;
   SetInputScript([&](long frame) {
@@ -174,13 +174,9 @@ TEST_F(HighScoreScreen, TheTableRunsUntilEscapeAndIsThenSaved) {
   RunHighScoreScreen();
   EXPECT_EQ(ScriptFrames(), 200) << "Escape ends the table in the frame it is first down";
   EXPECT_FALSE(savedEarly);
-  std::ifstream in("scores.dat", std::ios::binary);
-  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = ReadFile("scores.dat");
   std::string expected;
-  for (const ScoreEntry& e : ScoreTable) {
-    expected += e.name + "\r\n";
-    for (int i = 0; i < 4; ++i) expected += static_cast<char>((static_cast<uint32_t>(e.score) >> (8 * i)) & 0xFF);
-  }
+  for (const ScoreEntry& e : ScoreTable.rows) expected += Row(e.name, e.score);
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(bytes.substr(0, 6), "ROW1\r\n");
 }
@@ -214,7 +210,7 @@ TEST_F(HighScoreScreen, EveryLetterTypedWithinOneFrameCountsInOrder) {
   };
   for (const Case& c : cases) {
     SetTable(std::vector<int32_t>(10, 0));
-    OverallScore = 1234;
+    Results.overall = 1234;
     SetInputScript([&](long frame) {
       if (frame == 3) {
         for (auto [key, shift] : c.keys) {
@@ -252,9 +248,9 @@ TEST_F(HighScoreScreen, EveryLetterTypedWithinOneFrameCountsInOrder) {
 
 // The first frame of the table: the pixels of row 1's band.
 std::vector<uint32_t> RowOneWith(const std::string& name, int32_t score) {
-  ScoreTable[0] = {name, score};
-  OverallScore = -2147483647;  // no entry
-  WaveCounter = 500;           // the same chain position in every run
+  ScoreTable.rows[0] = {name, score};
+  Results.overall = -2147483647;  // no entry
+  Effects.waveCounter = 500;      // the same chain position in every run
   std::vector<uint32_t> pixels;
   SetInputScript([&](long frame) {
     if (frame == 2) {
@@ -314,9 +310,9 @@ TEST_F(HighScoreScreen, ALongNameIsDrawnCutToWhatFitsAndKeptWhole) {
 
 // The pixels of row 1's name column in the first frame of the table.
 std::vector<uint32_t> NameColumnWith(const std::string& name) {
-  ScoreTable[0].name = name;
-  OverallScore = 0;
-  WaveCounter = 500;  // the same chain position in every run
+  ScoreTable.rows[0].name = name;
+  Results.overall = 0;
+  Effects.waveCounter = 500;  // the same chain position in every run
   std::vector<uint32_t> pixels;
   SetInputScript([&](long frame) {
     if (frame == 2) {
@@ -339,13 +335,13 @@ TEST_F(HighScoreScreen, NameBytesWithoutGlyphsDrawAsEmptyCells) {
 }
 
 TEST_F(HighScoreScreen, FlakesFallWhileTheNameIsTyped) {
-  OverallScore = 5000;
-  const std::vector<Star> before(StarLayers[1].begin(), StarLayers[1].begin() + 51);
+  Results.overall = 5000;
+  const std::vector<Star> before(Stars.layers[1].begin(), Stars.layers[1].begin() + 51);
   std::vector<KeyEvent> events;
   Finish(events, 60);
   Play(events);
   int fallen = 0;
-  for (int i = 0; i <= 50; ++i) fallen += StarLayers[1][i].y != before[static_cast<std::size_t>(i)].y ? 1 : 0;
+  for (int i = 0; i <= 50; ++i) fallen += Stars.layers[1][i].y != before[static_cast<std::size_t>(i)].y ? 1 : 0;
   EXPECT_EQ(fallen, 51);
 }
 

@@ -6,11 +6,10 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "screens/screen_test_support.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"
-#include "shell/texts.h"
 #include "support/game_harness.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 
@@ -19,14 +18,13 @@ class IntroScreen : public ::testing::Test {
   void SetUp() override {
     StartHeadlessGame();
     ReleaseEverything();
-    SetScrollText(2, 2, ScrollText2);
   }
 };
 
 TEST_F(IntroScreen, TheFaceBlinksHundredShownHundredAndOneHidden) {
   std::vector<int> blink(1, 0);
   SetInputScript([&](long frame) {
-    blink.push_back(IntroBlink);
+    blink.push_back(Screens.introBlink);
     ClickAt(510, frame);
   });
   RunIntroScreen(2);
@@ -45,9 +43,9 @@ TEST_F(IntroScreen, TheFaceBlinksHundredShownHundredAndOneHidden) {
 }
 
 TEST_F(IntroScreen, TheFaceIsDrawnOverTheAthleteOnlyWhileShown) {
-  ASSERT_NE(IntroFaceSprite, 0);
-  const int width = SpriteWidth(IntroFaceSprite);
-  const int height = SpriteHeight(IntroFaceSprite);
+  ASSERT_NE(Sprites.introFace, 0);
+  const int width = SpriteWidth(Sprites.introFace);
+  const int height = SpriteHeight(Sprites.introFace);
   ASSERT_GT(width, 0);
   std::map<long, int> matching;  // face pixels seen on screen per frame
   std::map<long, int> telling;   // of the face pixels that differ from the face-less frame 100
@@ -62,7 +60,7 @@ TEST_F(IntroScreen, TheFaceIsDrawnOverTheAthleteOnlyWhileShown) {
       int differing = 0;
       for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-          const uint32_t face = SpritePixel(IntroFaceSprite, x, y);
+          const uint32_t face = SpritePixel(Sprites.introFace, x, y);
           if (face == before[static_cast<std::size_t>(y * width + x)]) continue;
           ++differing;
           if (PixelAt(322 + x, 157 + y) == face) ++same;
@@ -88,7 +86,7 @@ TEST_F(IntroScreen, TheScreenEndsOnReleaseNotOnPress) {
   SetInputScript([&](long frame) {
     if (frame == 5) InjectMouseButton(1, true);
     if (frame == 150) InjectMouseButton(1, false);
-    if (frame == 150) blinkBeforeRelease = IntroBlink == 1;
+    if (frame == 150) blinkBeforeRelease = Screens.introBlink == 1;
   });
   RunIntroScreen(2);
   // Pressed in frame 6's input, held to frame 150, released in frame 151's input.
@@ -100,7 +98,7 @@ TEST_F(IntroScreen, AClickOnTheFirstFramesStillShowsAFrame) {
   SetInputScript([](long frame) { ClickAt(1, frame); });
   RunIntroScreen(2);
   EXPECT_EQ(ScriptFrames(), 1 + ClickEndsIn);
-  EXPECT_EQ(IntroBlink, 0);
+  EXPECT_EQ(Screens.introBlink, 0);
 }
 
 TEST_F(IntroScreen, EscapeDoesNothing) {
@@ -117,13 +115,13 @@ TEST_F(IntroScreen, TheScrollTextGoesOnWhereItStopped) {
   SetInputScript([](long frame) { ClickAt(40 - ClickEndsIn, frame); });
   RunIntroScreen(2);
   // 40 calls at speed 2: two steps (at calls 16 and 32) and 16 pixels.
-  EXPECT_EQ(ScrollSlots[2].position, 2);
-  EXPECT_EQ(ScrollSlots[2].offset, 16);
+  EXPECT_EQ(Effects.scrollSlots[2].position, 2);
+  EXPECT_EQ(Effects.scrollSlots[2].offset, 16);
   SetInputScript([](long frame) { ClickAt(10 - ClickEndsIn, frame); });
   RunIntroScreen(2);
-  EXPECT_EQ(ScrollSlots[2].position, 3);
-  EXPECT_EQ(ScrollSlots[2].offset, 4);
-  EXPECT_EQ(ScrollSlots[3].position, 0) << "other slots do not move";
+  EXPECT_EQ(Effects.scrollSlots[2].position, 3);
+  EXPECT_EQ(Effects.scrollSlots[2].offset, 4);
+  EXPECT_EQ(Effects.scrollSlots[3].position, 0) << "other slots do not move";
 }
 
 TEST_F(IntroScreen, TheBarsFillTheBackgroundAndTheAthleteIsKeyed) {
@@ -137,9 +135,9 @@ TEST_F(IntroScreen, TheBarsFillTheBackgroundAndTheAthleteIsKeyed) {
       leftEdge = PixelAt(1, 100);
       rightEdge = PixelAt(638, 100);
       middle = PixelAt(320, 100);
-      for (int y = 0; y < SpriteHeight(IntroAthleteSprite); y += 3) {
-        for (int x = 0; x < SpriteWidth(IntroAthleteSprite); x += 3) {
-          const uint32_t picture = SpritePixel(IntroAthleteSprite, x, y);
+      for (int y = 0; y < SpriteHeight(Sprites.introAthlete); y += 3) {
+        for (int x = 0; x < SpriteWidth(Sprites.introAthlete); x += 3) {
+          const uint32_t picture = SpritePixel(Sprites.introAthlete, x, y);
           const uint32_t screen = PixelAt(220 + x, 140 + y);
           if (picture == 0xFF00FF) {
             magentaShown += screen == 0xFF00FF ? 1 : 0;

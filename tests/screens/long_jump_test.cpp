@@ -21,11 +21,7 @@ class LongJump : public ::testing::Test {
     StartHeadlessGame();
     SetUpLongJump(state);
   }
-  void TearDown() override {
-    ClearClouds();
-    ParticleList.clear();
-  }
-  void Pass(int dx = 0, bool f12 = false) { StepJumpPass(state, dx, f12); }
+  void Pass(int dx = 0, bool f12 = false) { StepJumpFrame(state, dx, f12); }
   JumpState state;
 };
 
@@ -50,13 +46,13 @@ TEST_F(LongJump, ShakingOnAlternateFramesBringsTheSpeedTowards7Point2) {
 TEST_F(LongJump, EverySecondShakeChangesStrokeAndRaisesDustEveryFifthSounds) {
   for (int shake = 1; shake <= 12; ++shake) {
     Pass(10);
-    ParticleList.clear();  // what is left after the shake's pass was added in it
+    Scene.particles.clear();  // what is left after the shake's pass was added in it
     Pass(-10);
-    EXPECT_EQ(ParticleList.size(), shake % 2 == 0 ? 2u : 0u) << "shake " << shake;
+    EXPECT_EQ(Scene.particles.size(), shake % 2 == 0 ? 2u : 0u) << "shake " << shake;
     EXPECT_EQ(state.runFrame, (shake / 2) % 4) << "shake " << shake;
     EXPECT_EQ(state.soundCounter, shake % 5) << "shake " << shake;
   }
-  for (const Particle& p : ParticleList) {
+  for (const Particle& p : Scene.particles) {
     EXPECT_LE(p.y, 440);
     EXPECT_GE(p.y, 440 - 3 * 20);
     EXPECT_EQ(p.sprite, DustCloudSprite3D);
@@ -75,18 +71,18 @@ TEST_F(LongJump, TheTakeOffComesPast360AndLasts41Frames) {
   Pass();
   ASSERT_EQ(state.phase, JumpPhase::TakeOff);
   const float x = state.athleteX;
-  ParticleList.clear();
+  Scene.particles.clear();
   for (int i = 0; i < 40; ++i) Pass();
   EXPECT_EQ(state.phase, JumpPhase::TakeOff);
-  EXPECT_TRUE(ParticleList.empty());
+  EXPECT_TRUE(Scene.particles.empty());
   Pass();
   EXPECT_EQ(state.phase, JumpPhase::Flight);
   EXPECT_EQ(state.takeOffTimer, 0);
   EXPECT_EQ(state.frameIndex, 8);
   EXPECT_FLOAT_EQ(state.flightX, x);
   EXPECT_FLOAT_EQ(state.athleteX, x + 30.0f);
-  ASSERT_EQ(ParticleList.size(), 8u);
-  for (const Particle& p : ParticleList) {
+  ASSERT_EQ(Scene.particles.size(), 8u);
+  for (const Particle& p : Scene.particles) {
     // Added at (round(x + 40), 420), then moved once.
     EXPECT_LE(std::abs(p.x - 400), 2);
     EXPECT_GE(p.y, 417);
@@ -139,16 +135,16 @@ TEST_F(LongJump, TheLandingSplashesSandOnceAndEndsAfter168Frames) {
   state.athleteX = 244.0f;
   state.flightX = 802.0f;
   state.jumpDistance = 740.25f;
-  ParticleList.clear();
+  Scene.particles.clear();
   for (int pass = 1; pass <= 168; ++pass) {
     Pass();
     if (pass < 45) {
-      ASSERT_TRUE(ParticleList.empty()) << "pass " << pass;
+      ASSERT_TRUE(Scene.particles.empty()) << "pass " << pass;
     }
     if (pass == 45) {
-      ASSERT_EQ(ParticleList.size(), 14u);
+      ASSERT_EQ(Scene.particles.size(), 14u);
       int index = 0;
-      for (const Particle& p : ParticleList) {
+      for (const Particle& p : Scene.particles) {
         // Sand pairs: a shrinking grain at 410 that stays put, a rising puff from 420.
         EXPECT_EQ(p.y, index % 2 == 0 ? 410 : 419) << "particle " << index;
         EXPECT_EQ(p.width, index % 2 == 0 ? 2 : 6) << "particle " << index;
@@ -173,18 +169,18 @@ TEST_F(LongJump, TheResultCountsUpByTenToTheNextMultipleOfTen) {
   };
   for (const Case c : {Case{14801, 1481, 14810}, Case{14800, 1480, 14800}, Case{5, 1, 10}}) {
     SetUp();
-    JumpResults = {};
+    Results.jumps = {};
     state.phase = JumpPhase::Scoring;
     state.athleteX = 700.0f;  // lies still
     state.frameIndex = 4;
     state.targetScore = c.target;
     state.soundCounter = 17;
     for (int i = 0; i < c.passes; ++i) Pass();
-    EXPECT_EQ(JumpResults[1], c.stored) << "target " << c.target;
+    EXPECT_EQ(Results.jumps[1], c.stored) << "target " << c.target;
     EXPECT_EQ(state.phase, JumpPhase::Scoring) << "target " << c.target;
     Pass();
     EXPECT_EQ(state.phase, JumpPhase::NextAttempt) << "target " << c.target;
-    EXPECT_EQ(JumpResults[1], c.stored);
+    EXPECT_EQ(Results.jumps[1], c.stored);
     state.runSpeed = 3.0f;
     state.jumpDistance = 99.0f;
     Pass();
@@ -194,7 +190,7 @@ TEST_F(LongJump, TheResultCountsUpByTenToTheNextMultipleOfTen) {
     EXPECT_EQ(state.runSpeed, 0.0f);
     EXPECT_EQ(state.jumpDistance, 0.0f);
     EXPECT_EQ(state.soundCounter, 17);  // the counters run on
-    EXPECT_EQ(JumpResults[2], 0);
+    EXPECT_EQ(Results.jumps[2], 0);
   }
 }
 
@@ -222,13 +218,13 @@ TEST(LongJumpContest, F12InTheFirstRunUpLeavesThreeZerosAndTheStreetAtItsStart) 
   // A street pixel that is not the key colour, to find the street where it should be.
   int streetX = 0;
   const int streetY = 300;
-  while (streetX < 1500 && SpritePixel(StreetSprite, streetX, streetY) == 0xFF00FF) ++streetX;
+  while (streetX < 1500 && SpritePixel(Sprites.street, streetX, streetY) == 0xFF00FF) ++streetX;
   bool checked = false;
   SetInputScript([&](long now) {
     if (now == 3) InjectKey(KeyF12, true);
     if (now == 4) InjectKey(KeyF12, false);
     if (now == 6) {
-      EXPECT_EQ(PixelAt(streetX, 70 + streetY), SpritePixel(StreetSprite, streetX, streetY));
+      EXPECT_EQ(PixelAt(streetX, 70 + streetY), SpritePixel(Sprites.street, streetX, streetY));
       checked = true;
     }
     ClickAt(7, now);
@@ -236,10 +232,10 @@ TEST(LongJumpContest, F12InTheFirstRunUpLeavesThreeZerosAndTheStreetAtItsStart) 
   RunLongJump();
   ClearInputScript();
   EXPECT_TRUE(checked);
-  EXPECT_EQ(JumpResults[1], 0);
-  EXPECT_EQ(JumpResults[2], 0);
-  EXPECT_EQ(JumpResults[3], 0);
-  EXPECT_TRUE(CloudList.empty());
+  EXPECT_EQ(Results.jumps[1], 0);
+  EXPECT_EQ(Results.jumps[2], 0);
+  EXPECT_EQ(Results.jumps[3], 0);
+  EXPECT_TRUE(Scene.clouds.empty());
 }
 
 TEST(LongJumpContest, ThreeAttemptsFollowOneAnotherAndEachLeavesItsScore) {
@@ -256,10 +252,10 @@ TEST(LongJumpContest, ThreeAttemptsFollowOneAnotherAndEachLeavesItsScore) {
   ClearInputScript();
   SetFrameLimit(200000);
   for (int jump = 1; jump <= 3; ++jump) {
-    EXPECT_GT(JumpResults[jump], 1000) << "jump " << jump;
-    EXPECT_EQ(JumpResults[jump] % 10, 0) << "jump " << jump;
+    EXPECT_GT(Results.jumps[jump], 1000) << "jump " << jump;
+    EXPECT_EQ(Results.jumps[jump] % 10, 0) << "jump " << jump;
   }
-  EXPECT_TRUE(CloudList.empty());
+  EXPECT_TRUE(Scene.clouds.empty());
 }
 
 }  // namespace

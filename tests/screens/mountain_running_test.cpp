@@ -11,24 +11,25 @@
 #include "screens/screens.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 
-constexpr uint32_t Red = 0x0000FF;
+constexpr uint32_t Red = ColourOf(255, 0, 0);
 
 class Mountain : public ::testing::Test {
  protected:
   void SetUp() override {
     StartHeadlessGame();
     state = MountainState{};
-    StartMountainRound(state);
+    SetUpMountainRound(state);
   }
-  void Frame(int dx = 0, bool f12 = false) { PlayMountainFrame(state, dx, f12); }
+  void Frame(int dx = 0, bool f12 = false) { StepMountainFrame(state, dx, f12); }
   void Shake() {
     Frame(10);
     Frame(-10);
   }
-  int Shown() const { return MountainRoundScores[state.round]; }
+  int Shown() const { return Results.mountainRounds[state.round]; }
   MountainState state;
 };
 
@@ -165,8 +166,8 @@ TEST_F(Mountain, TheFiftiethPushReachesTheTopAndTheScoreIsCopiedForward) {
   ASSERT_LT(before + 10, state.roundScore);
   Frame();
   EXPECT_EQ(Shown(), before + 2);
-  EXPECT_EQ(MountainRoundScores[2], before + 1);
-  EXPECT_EQ(MountainRoundScores[3], before + 1);
+  EXPECT_EQ(Results.mountainRounds[2], before + 1);
+  EXPECT_EQ(Results.mountainRounds[3], before + 1);
   EXPECT_EQ(state.contestWon, 1);
   while (state.phase != MountainPhase::RoundOver && frames < 20000) {
     Frame();
@@ -174,7 +175,7 @@ TEST_F(Mountain, TheFiftiethPushReachesTheTopAndTheScoreIsCopiedForward) {
   }
   EXPECT_EQ(state.phase, MountainPhase::RoundOver);
   EXPECT_EQ(Shown(), state.roundScore);
-  EXPECT_EQ(MountainRoundScores[3], state.roundScore);
+  EXPECT_EQ(Results.mountainRounds[3], state.roundScore);
   EXPECT_EQ(state.endTimer, 0);
 }
 
@@ -201,7 +202,7 @@ TEST_F(Mountain, AnEmptyGaugeRollsTheAthleteBackAndTheRoundFails) {
   }
   EXPECT_EQ(ended, 151);
   EXPECT_EQ(Shown(), 97);
-  EXPECT_EQ(MountainRoundScores[2], 0);
+  EXPECT_EQ(Results.mountainRounds[2], 0);
   EXPECT_EQ(state.contestWon, 0);
 }
 
@@ -227,7 +228,7 @@ TEST_F(Mountain, F12EndsTheContestWithThePartlyCountedScore) {
   Frame(0, true);
   EXPECT_EQ(state.round, 3);
   EXPECT_EQ(state.phase, MountainPhase::RoundOver);
-  EXPECT_EQ(MountainRoundScores[1], 4);
+  EXPECT_EQ(Results.mountainRounds[1], 4);
 }
 
 // ---------------------------------------------------------------- whole contests
@@ -244,7 +245,7 @@ TEST(MountainContest, ASummitInRoundOneFillsAllThreeRoundsAndEndsTheContest) {
   int scaleY = 0;
   for (int y = 0; y < 20 && scaleX == 0; ++y) {
     for (int x = 0; x < 103; ++x) {
-      const uint32_t c = SpritePixel(PowerBarSprite, x, y);
+      const uint32_t c = SpritePixel(Sprites.powerBar, x, y);
       if (c != 0xFF00FF && c != 0) {
         scaleX = x + 6;
         scaleY = y + 4;
@@ -252,7 +253,7 @@ TEST(MountainContest, ASummitInRoundOneFillsAllThreeRoundsAndEndsTheContest) {
       }
     }
   }
-  const uint32_t scaleColour = SpritePixel(PowerBarSprite, scaleX - 6, scaleY - 4);
+  const uint32_t scaleColour = SpritePixel(Sprites.powerBar, scaleX - 6, scaleY - 4);
   int playStretches = 0;
   bool playing = false;
   SetInputScript([&](long now) {
@@ -266,9 +267,9 @@ TEST(MountainContest, ASummitInRoundOneFillsAllThreeRoundsAndEndsTheContest) {
   });
   RunMountainRunning();
   ClearInputScript();
-  EXPECT_GT(MountainRoundScores[1], 4000);
-  EXPECT_EQ(MountainRoundScores[2], MountainRoundScores[1]);
-  EXPECT_EQ(MountainRoundScores[3], MountainRoundScores[1]);
+  EXPECT_GT(Results.mountainRounds[1], 4000);
+  EXPECT_EQ(Results.mountainRounds[2], Results.mountainRounds[1]);
+  EXPECT_EQ(Results.mountainRounds[3], Results.mountainRounds[1]);
   EXPECT_EQ(playStretches, 1);
 }
 
@@ -286,11 +287,11 @@ TEST(MountainContest, ThreeLostRoundsKeepEachRoundsOwnScore) {
   RunMountainRunning();
   ClearInputScript();
   SetFrameLimit(200000);
-  EXPECT_GE(MountainRoundScores[1], 97);
-  EXPECT_GT(MountainRoundScores[2], MountainRoundScores[1]);
-  EXPECT_GT(MountainRoundScores[3], MountainRoundScores[2]);
-  EXPECT_EQ(MountainRoundScores[0], 0);
-  EXPECT_EQ(MountainRoundScores[4], 0);
+  EXPECT_GE(Results.mountainRounds[1], 97);
+  EXPECT_GT(Results.mountainRounds[2], Results.mountainRounds[1]);
+  EXPECT_GT(Results.mountainRounds[3], Results.mountainRounds[2]);
+  EXPECT_EQ(Results.mountainRounds[0], 0);
+  EXPECT_EQ(Results.mountainRounds[4], 0);
 }
 
 TEST(MountainContest, F12DuringTheCountUpLeavesThePartialScore) {
@@ -307,9 +308,9 @@ TEST(MountainContest, F12DuringTheCountUpLeavesThePartialScore) {
   });
   RunMountainRunning();
   ClearInputScript();
-  EXPECT_EQ(MountainRoundScores[1], 5);
-  EXPECT_EQ(MountainRoundScores[2], 0);
-  EXPECT_EQ(MountainRoundScores[3], 0);
+  EXPECT_EQ(Results.mountainRounds[1], 5);
+  EXPECT_EQ(Results.mountainRounds[2], 0);
+  EXPECT_EQ(Results.mountainRounds[3], 0);
 }
 
 TEST(MountainContestDeathTest, EscapeCountsOnlyInPlayFrames) {

@@ -6,25 +6,24 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "screens/screen_test_support.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
 
 namespace {
 
-struct Results {
+struct ResultSet {
   std::array<int32_t, 3> mountain;
   int32_t rolling;
   std::array<int32_t, 3> jumps;
 };
 
-void SetResults(const Results& r) {
+void SetResults(const ResultSet& r) {
   for (int i = 0; i < 3; ++i) {
-    MountainRoundScores[i + 1] = r.mountain[i];
-    JumpResults[i + 1] = r.jumps[i];
+    Results.mountainRounds[i + 1] = r.mountain[i];
+    Results.jumps[i + 1] = r.jumps[i];
   }
-  RollingScore = r.rolling;
+  Results.rolling = r.rolling;
 }
 
 class ResultsScreen : public ::testing::Test {
@@ -37,7 +36,7 @@ class ResultsScreen : public ::testing::Test {
 
 TEST_F(ResultsScreen, AddsEveryResultIntoTheOverallScore) {
   struct Case {
-    Results results;
+    ResultSet results;
     int32_t overall;
   };
   const std::vector<Case> cases = {
@@ -48,13 +47,13 @@ TEST_F(ResultsScreen, AddsEveryResultIntoTheOverallScore) {
   };
   for (const Case& c : cases) {
     SetResults(c.results);
-    MountainRoundScores[0] = 999;  // index 0 is never part of the sum
-    JumpResults[4] = 999;
+    Results.mountainRounds[0] = 999;  // index 0 is never part of the sum
+    Results.jumps[4] = 999;
     InjectMouseButton(1, true);
     RunResultsScreen();
     InjectMouseButton(1, false);
     FlipScreen();
-    EXPECT_EQ(OverallScore, c.overall);
+    EXPECT_EQ(Results.overall, c.overall);
   }
 }
 
@@ -69,7 +68,7 @@ TEST_F(ResultsScreen, AButtonAlreadyDownEndsAfterOneUnshownFrame) {
   RunResultsScreen();
   EXPECT_EQ(ScriptFrames(), 1);
   EXPECT_EQ(shownAtFirstFlip, 0x123456u) << "the first flip shows what was drawn before the screen";
-  EXPECT_EQ(OverallScore, 28);
+  EXPECT_EQ(Results.overall, 28);
   InjectMouseButton(1, false);
 }
 
@@ -94,10 +93,12 @@ std::vector<uint32_t> Capture(const Line& line) {
 TEST_F(ResultsScreen, EveryTextStandsAtItsPlace) {
   SetResults({{120, -45, 0}, 3100, {-7, 880, 12}});
   const std::vector<Line> lines = {
-      {1, "MOUNTAINRUNNING ", 130, 40, 20}, {2, "SCORE 1:  120", 150, 70, 12},  {2, "SCORE 2:  -45", 150, 90, 12},
-      {2, "SCORE 3:  0", 150, 110, 12},     {1, "ROADRUNNER", 130, 140, 20},    {2, "SCORE:  3100", 150, 170, 12},
-      {1, "LONGJUMP", 130, 190, 20},        {2, "JUMP 1:  -7", 150, 220, 12},   {2, "JUMP 2:  880", 150, 240, 12},
-      {2, "JUMP 3:  12", 150, 260, 12},     {1, "OVERALL SCORE", 130, 350, 25}, {1, "4060", 130, 400, 25},
+      {LargeFont, "MOUNTAINRUNNING ", 130, 40, 20}, {SmallFont, "SCORE 1:  120", 150, 70, 12},
+      {SmallFont, "SCORE 2:  -45", 150, 90, 12},    {SmallFont, "SCORE 3:  0", 150, 110, 12},
+      {LargeFont, "ROADRUNNER", 130, 140, 20},      {SmallFont, "SCORE:  3100", 150, 170, 12},
+      {LargeFont, "LONGJUMP", 130, 190, 20},        {SmallFont, "JUMP 1:  -7", 150, 220, 12},
+      {SmallFont, "JUMP 2:  880", 150, 240, 12},    {SmallFont, "JUMP 3:  12", 150, 260, 12},
+      {LargeFont, "OVERALL SCORE", 130, 350, 25},   {LargeFont, "4060", 130, 400, 25},
   };
   std::vector<std::vector<uint32_t>> shown;
   SetInputScript([&](long frame) {
@@ -109,7 +110,7 @@ TEST_F(ResultsScreen, EveryTextStandsAtItsPlace) {
   RunResultsScreen();
   InjectMouseButton(1, false);
   ASSERT_EQ(shown.size(), lines.size());
-  EXPECT_EQ(OverallScore, 4060);
+  EXPECT_EQ(Results.overall, 4060);
   // The same frame drawn line by line from the table above; each line's area must match.
   ClearScreen(0);
   Begin3D();
@@ -122,7 +123,7 @@ TEST_F(ResultsScreen, EveryTextStandsAtItsPlace) {
   Begin3D();
   Draw3DSprite(BarsSprite3D, 0, 0, 255);
   End3D();
-  DrawFontText(2, "SCORE 2:  45", 150, 90, 12, 12, 255);
+  DrawFontText(SmallFont, "SCORE 2:  45", 150, 90, 12, 12, 255);
   EXPECT_NE(shown[2], Capture(lines[2]));
 }
 

@@ -22,10 +22,6 @@ class Road : public ::testing::Test {
     SetUpRoad(state);
     BendRoad(0);
   }
-  void TearDown() override {
-    ClearClouds();
-    CloudDrift = 0;
-  }
   // Every segment gets this curve and a level surface.
   static void BendRoad(int curve) {
     for (TrackSegment& segment : Track) {
@@ -33,7 +29,7 @@ class Road : public ::testing::Test {
       segment.hill = 0;
     }
   }
-  void Drive(RoadKeys keys = {}) { DriveRoadFrame(state, keys); }
+  void Drive(RoadKeys keys = {}) { StepRoadFrame(state, keys); }
   RoadState state;
 };
 
@@ -70,11 +66,11 @@ TEST_F(Road, SteeringMovesTheRollerOnlyFromSpeed43) {
       {100, RoadKeys{}, 0, 0.0f, 280},
   };
   for (const Case& c : cases) {
-    RollerLateral = 0;
+    Roller.lateral = 0;
     state.speed = c.speed;
     Drive(c.keys);
-    EXPECT_EQ(RollerLateral, c.lateral) << "speed " << c.speed;
-    EXPECT_EQ(RollerTilt, c.tilt) << "speed " << c.speed;
+    EXPECT_EQ(Roller.lateral, c.lateral) << "speed " << c.speed;
+    EXPECT_EQ(Roller.tilt, c.tilt) << "speed " << c.speed;
     EXPECT_EQ(state.rollerX, c.rollerX) << "speed " << c.speed;
   }
 }
@@ -92,11 +88,11 @@ TEST_F(Road, CurvesPushOutwardsFromSpeed33ByTheirSignOnly) {
   };
   for (const Case& c : cases) {
     BendRoad(c.curve);
-    RollerLateral = 0;
+    Roller.lateral = 0;
     state.speed = c.speedBefore;
     Drive();
-    EXPECT_EQ(RollerLateral, c.push) << "curve " << c.curve << " speed " << c.speedBefore;
-    EXPECT_EQ(CloudDrift, c.drift) << "curve " << c.curve;
+    EXPECT_EQ(Roller.lateral, c.push) << "curve " << c.curve << " speed " << c.speedBefore;
+    EXPECT_EQ(Scene.cloudDrift, c.drift) << "curve " << c.curve;
   }
 }
 
@@ -114,11 +110,11 @@ TEST_F(Road, LeavingTheRoadStopsTheChairAndPutsItBack) {
   };
   for (const Case& c : cases) {
     BendRoad(c.curve);
-    RollerLateral = c.lateralBefore;
+    Roller.lateral = c.lateralBefore;
     state.speed = 100;
     Drive();
     EXPECT_EQ(state.speed, c.speedAfter) << "from " << c.lateralBefore;
-    EXPECT_EQ(RollerLateral, c.lateralAfter) << "from " << c.lateralBefore;
+    EXPECT_EQ(Roller.lateral, c.lateralAfter) << "from " << c.lateralBefore;
   }
 }
 
@@ -136,12 +132,12 @@ TEST_F(Road, TheRollerMovesAlongTheSegmentsAndABoundaryIsOffsetZeroOfTheNextOne)
       {5, 295, 6, 6, 0, 5},     {1, 0, 0, 1, 0, 0},     {1, 299, 2, 2, 0, 1},   {7, 0, 1, 7, 0, 0},
   };
   for (const Case& c : cases) {
-    TrackIndex = c.index;
-    TrackOffset = c.offset;
+    Roller.trackIndex = c.index;
+    Roller.trackOffset = c.offset;
     state.speed = c.speedBefore;
     Drive();
-    EXPECT_EQ(TrackIndex, c.indexAfter) << c.index << "/" << c.offset << " at " << c.speedBefore;
-    EXPECT_EQ(TrackOffset, c.offsetAfter) << c.index << "/" << c.offset << " at " << c.speedBefore;
+    EXPECT_EQ(Roller.trackIndex, c.indexAfter) << c.index << "/" << c.offset << " at " << c.speedBefore;
+    EXPECT_EQ(Roller.trackOffset, c.offsetAfter) << c.index << "/" << c.offset << " at " << c.speedBefore;
     EXPECT_EQ(state.speed, c.speedAfter) << c.index << "/" << c.offset << " at " << c.speedBefore;
   }
 }
@@ -154,34 +150,34 @@ TEST_F(Road, NoSpeedStopsOrTurnsBackTheRollerOverTheBoundaryIntoSegmentTwo) {
     // Landing exactly on the boundary, just past it, and from the segment's last unit.
     for (int offset : {SegmentLength - moved, SegmentLength - moved + 1, SegmentLength - 1}) {
       if (offset >= SegmentLength) continue;
-      TrackIndex = 1;
-      TrackOffset = offset;
-      RollerLateral = 0;
+      Roller.trackIndex = 1;
+      Roller.trackOffset = offset;
+      Roller.lateral = 0;
       state.speed = speed;
       Drive();
       ASSERT_EQ(state.speed, moved) << "speed " << speed << " from offset " << offset;
-      ASSERT_EQ(TrackIndex, 2) << "speed " << speed << " from offset " << offset;
-      ASSERT_EQ(TrackOffset, offset + moved - SegmentLength) << "speed " << speed << " from offset " << offset;
+      ASSERT_EQ(Roller.trackIndex, 2) << "speed " << speed << " from offset " << offset;
+      ASSERT_EQ(Roller.trackOffset, offset + moved - SegmentLength) << "speed " << speed << " from offset " << offset;
     }
   }
   // Only leaving the road still stops the chair there.
-  TrackIndex = 1;
-  TrackOffset = 250;
-  RollerLateral = 125;
+  Roller.trackIndex = 1;
+  Roller.trackOffset = 250;
+  Roller.lateral = 125;
   state.speed = 51;
   Drive();
   EXPECT_EQ(state.speed, 0);
-  EXPECT_EQ(TrackIndex, 2);
-  EXPECT_EQ(TrackOffset, 0);
+  EXPECT_EQ(Roller.trackIndex, 2);
+  EXPECT_EQ(Roller.trackOffset, 0);
 }
 
 TEST_F(Road, EveryThirtyFirstFrameEarnsHalfTheSpeedAndTheScoreFollowsByOne) {
-  TrackIndex = 10;
+  Roller.trackIndex = 10;
   state.speed = 100;
   for (int frame = 1; frame <= 100; ++frame) {
     Drive(Up);
     ASSERT_EQ(state.earnedScore, 50 * (frame / 31)) << "frame " << frame;
-    ASSERT_EQ(RollingScore, frame < 31 ? 0 : frame - 30) << "frame " << frame;
+    ASSERT_EQ(Results.rolling, frame < 31 ? 0 : frame - 30) << "frame " << frame;
   }
   // Standing still earns nothing at the tick.
   SetUp();
@@ -195,11 +191,11 @@ TEST_F(Road, TheTimerDropsEverySixtyFramesAndF12EndsTheDrivingAtOnce) {
   Drive();
   EXPECT_EQ(state.timeLeft, 59);
   state.speed = 50;
-  const int index = TrackIndex;
-  const int offset = TrackOffset;
+  const int index = Roller.trackIndex;
+  const int offset = Roller.trackOffset;
   Drive(RoadKeys{false, false, false, true});
   EXPECT_EQ(state.timeLeft, 0);
-  EXPECT_EQ(TrackIndex * 300 + TrackOffset, index * 300 + offset + 49);  // that frame still moved
+  EXPECT_EQ(Roller.trackIndex * 300 + Roller.trackOffset, index * 300 + offset + 49);  // that frame still moved
 }
 
 TEST_F(Road, TheBackdropFollowsBendsAndHills) {
@@ -207,17 +203,17 @@ TEST_F(Road, TheBackdropFollowsBendsAndHills) {
     segment.curve = -4;  // bends left: the scenery moves right
     segment.hill = 2;
   }
-  const float skyX = LayerList.front().x;
-  const float skyY = LayerList.front().y;
-  const float cityY = LayerList.back().y;
+  const float skyX = Scene.layers.front().x;
+  const float skyY = Scene.layers.front().y;
+  const float cityY = Scene.layers.back().y;
   state.speed = 51;  // 50 in the frame
   Drive();
-  EXPECT_FLOAT_EQ(LayerList.front().x, skyX + 0.5f);
-  EXPECT_FLOAT_EQ(LayerList.front().y, skyY + 0.5f);  // (2 / 10) * (50 / 10) * 0.5
-  EXPECT_FLOAT_EQ(LayerList.back().y, cityY + 1.5f);
+  EXPECT_FLOAT_EQ(Scene.layers.front().x, skyX + 0.5f);
+  EXPECT_FLOAT_EQ(Scene.layers.front().y, skyY + 0.5f);  // (2 / 10) * (50 / 10) * 0.5
+  EXPECT_FLOAT_EQ(Scene.layers.back().y, cityY + 1.5f);
   state.speed = 2;  // 1 in the frame: the layers stand still
   Drive();
-  EXPECT_FLOAT_EQ(LayerList.front().x, skyX + 0.5f);
+  EXPECT_FLOAT_EQ(Scene.layers.front().x, skyX + 0.5f);
 }
 
 TEST(RoadContest, APlayedContestKeepsTheScoreReachedWhenTheTimeRunsOut) {
@@ -234,7 +230,7 @@ TEST(RoadContest, APlayedContestKeepsTheScoreReachedWhenTheTimeRunsOut) {
     if (now == 400) InjectKey(KeyF12, true);
     if (now == 401) InjectKey(KeyF12, false);
     ClickAt(600, now);
-    scores.push_back(RollingScore);
+    scores.push_back(Results.rolling);
   });
   RunRoadRolling();
   ClearInputScript();
@@ -244,9 +240,9 @@ TEST(RoadContest, APlayedContestKeepsTheScoreReachedWhenTheTimeRunsOut) {
   EXPECT_GT(reached, 300);
   EXPECT_LT(reached, 400);  // one point a frame at most, after the first tick
   for (std::size_t flip = 401; flip < scores.size(); ++flip) ASSERT_EQ(scores[flip], reached) << "flip " << flip + 1;
-  EXPECT_EQ(RollingScore, reached);
-  EXPECT_TRUE(CloudList.empty());
-  EXPECT_EQ(CloudDrift, 0);
+  EXPECT_EQ(Results.rolling, reached);
+  EXPECT_TRUE(Scene.clouds.empty());
+  EXPECT_EQ(Scene.cloudDrift, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/test_bitmaps.h"
 
 namespace {
 
@@ -94,16 +95,16 @@ TEST(BuildTrack, NeverStartsABendOrHillWithoutTheDraw) {
 // A level straight road with no posts, seen from the centre of segment 1.
 void MakeStraightLevelRoad() {
   for (int i = 0; i < TrackSegments; ++i) Track[i] = TrackSegment{0, 0, 1200, uint8_t(i % 2 == 0), 0};
-  TrackIndex = 1;
-  TrackOffset = 0;
-  RollerLateral = 0;
+  Roller.trackIndex = 1;
+  Roller.trackOffset = 0;
+  Roller.lateral = 0;
 }
 
 RoadRows Rows;
 
 TEST(ProjectRoad, AStraightLevelRoadConvergesOnTheScreenCentreNearY277) {
   MakeStraightLevelRoad();
-  ProjectRoad(Rows);
+  ProjectRoad(Roller, Rows);
   ASSERT_GT(Rows.count, 100);
   for (int i = 0; i < Rows.count; ++i) EXPECT_FLOAT_EQ(Rows.rows[i].x, 320.0f) << "row " << i;
   // The first row handed over is the farthest one, drawn whatever its line.
@@ -120,10 +121,10 @@ TEST(ProjectRoad, RowsGoStrictlyDownTheScreenFromFarToNear) {
   BuildTrack(Uniform);
   for (int start : {1, 60, 300, 1200}) {
     for (int lateral : {-120, 0, 77}) {
-      TrackIndex = start;
-      TrackOffset = 150;
-      RollerLateral = lateral;
-      ProjectRoad(Rows);
+      Roller.trackIndex = start;
+      Roller.trackOffset = 150;
+      Roller.lateral = lateral;
+      ProjectRoad(Roller, Rows);
       for (int i = 2; i < Rows.count; ++i) {
         ASSERT_GT(Rows.rows[i].y, Rows.rows[i - 1].y) << "segment " << start << " lateral " << lateral;
         ASSERT_LT(Rows.rows[i].depth, Rows.rows[i - 1].depth);
@@ -140,10 +141,10 @@ TEST(ProjectRoad, EachPostSegmentAheadHasItsPairOnceOnTheRowWhereItBegins) {
   for (int start : {1, 9, 10, 57, 300}) {
     for (int offset : {0, 1, 150, 299}) {
       const std::string where = std::to_string(start) + "/" + std::to_string(offset);
-      TrackIndex = start;
-      TrackOffset = offset;
-      RollerLateral = 0;
-      ProjectRoad(Rows);
+      Roller.trackIndex = start;
+      Roller.trackOffset = offset;
+      Roller.lateral = 0;
+      ProjectRoad(Roller, Rows);
       std::map<int, int> pairs;  // segment -> rows carrying its posts
       for (int i = 0; i < Rows.count; ++i) {
         const RoadRow& row = Rows.rows[i];
@@ -170,14 +171,14 @@ TEST(ProjectRoad, EachPostSegmentAheadHasItsPairOnceOnTheRowWhereItBegins) {
 
 TEST(ProjectRoad, TheCameraShiftsTheNearRoadAndTheFarRoadReturnsToTheCentre) {
   MakeStraightLevelRoad();
-  RollerLateral = 50;  // camera 200 to the right: the road moves left under it
-  ProjectRoad(Rows);
+  Roller.lateral = 50;  // camera 200 to the right: the road moves left under it
+  ProjectRoad(Roller, Rows);
   EXPECT_NEAR(Rows.rows[Rows.count - 1].x, 120.0f, 1.0f);
   // The pull towards the centre leaves about a fifteenth of the shift at the horizon.
   EXPECT_GT(Rows.rows[1].x, 295.0f);
   EXPECT_LT(Rows.rows[1].x, 320.0f);
-  RollerLateral = -50;
-  ProjectRoad(Rows);
+  Roller.lateral = -50;
+  ProjectRoad(Roller, Rows);
   EXPECT_NEAR(Rows.rows[Rows.count - 1].x, 520.0f, 1.0f);
   EXPECT_GT(Rows.rows[1].x, 320.0f);
   EXPECT_LT(Rows.rows[1].x, 345.0f);
@@ -202,7 +203,7 @@ TEST(ProjectRoad, BendsAndHillsMoveTheFarRoad) {
       Track[i].curve = c.curve;
       Track[i].hill = c.hill;
     }
-    ProjectRoad(Rows);
+    ProjectRoad(Roller, Rows);
     const RoadRow& far = Rows.rows[1];
     EXPECT_GE(far.x, c.minX) << "curve " << c.curve << " hill " << c.hill;
     EXPECT_LE(far.x, c.maxX) << "curve " << c.curve << " hill " << c.hill;
@@ -225,7 +226,7 @@ class RoadDrawing : public ::testing::Test {
 };
 
 uint32_t Colour(const Rgb& c, int shade) {
-  return uint32_t(c.red - shade) | uint32_t(c.green - shade) << 8 | uint32_t(c.blue - shade) << 16;
+  return ColourOf(c.red - shade, c.green - shade, c.blue - shade);
 }
 
 TEST_F(RoadDrawing, ARowHasGrassRoadKerbsAndDashDarkenedByDepth) {
@@ -236,9 +237,9 @@ TEST_F(RoadDrawing, ARowHasGrassRoadKerbsAndDashDarkenedByDepth) {
   for (const Case c : {Case{true, 0}, Case{false, 0}, Case{true, 899}, Case{false, 450}, Case{true, 19}}) {
     Draw([&] { DrawRoadRow(320.0f, 600, 300.0f, 0.5f, c.striped, false, c.depth); });
     const int shade = c.depth / 20;
-    const uint32_t grass = Colour(c.striped ? RoadColour1 : RoadColour2, shade);
-    const uint32_t road = Colour(RoadColour3, shade);
-    const uint32_t kerb = Colour(RoadColour4, shade);
+    const uint32_t grass = Colour(c.striped ? StripedGrass : PlainGrass, shade);
+    const uint32_t road = Colour(RoadSurface, shade);
+    const uint32_t kerb = Colour(KerbColour, shade);
     const std::string what = std::string(c.striped ? "striped" : "plain") + " depth " + std::to_string(c.depth);
     EXPECT_EQ(PixelAt(5, 300), grass) << what;
     EXPECT_EQ(PixelAt(5, 301), grass) << what;  // the band is two lines high
@@ -276,7 +277,7 @@ TEST_F(RoadDrawing, PostsStandOnTheRowAtTheKerbs) {
   EXPECT_GT(litIn(172, 276), 24 * 24 / 8);
   EXPECT_GT(litIn(468, 276), 24 * 24 / 8);
   EXPECT_EQ(litIn(172 - 30, 276), 0);  // nothing beside them
-  EXPECT_EQ(Sprite3DWidth(RoadPostSprite3D), 24);
+  EXPECT_EQ(Sprite3DWidth(Sprites.roadPost3D), 24);
 }
 
 // A straight level road whose only post segment is `postSegment`, drawn from segment 1:
@@ -284,12 +285,12 @@ TEST_F(RoadDrawing, PostsStandOnTheRowAtTheKerbs) {
 TEST_F(RoadDrawing, APostSegmentShowsOnePairNotAFence) {
   for (int postSegment : {2, 3, 5, 8}) {
     MakeStraightLevelRoad();
-    Draw(DrawRoad);
+    Draw([] { DrawRoad(Roller); });
     std::vector<uint32_t> bare(640 * 480);
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) bare[y * 640 + x] = PixelAt(x, y);
     Track[postSegment].post = 1;
-    ProjectRoad(Rows);
+    ProjectRoad(Roller, Rows);
     int postRows = 0;
     float postSize = 0.0f;
     for (int i = 0; i < Rows.count; ++i) {
@@ -298,7 +299,7 @@ TEST_F(RoadDrawing, APostSegmentShowsOnePairNotAFence) {
       postSize = 96.0f * Rows.rows[i].scale;
     }
     ASSERT_EQ(postRows, 1) << "segment " << postSegment;
-    Draw(DrawRoad);
+    Draw([] { DrawRoad(Roller); });
     for (int side = 0; side < 2; ++side) {
       int top = 480;
       int bottom = -1;
@@ -318,7 +319,7 @@ TEST_F(RoadDrawing, APostSegmentShowsOnePairNotAFence) {
 
 TEST_F(RoadDrawing, TheLevelStartIsSymmetricAboutTheCentreUpToItsHorizon) {
   MakeStraightLevelRoad();
-  Draw(DrawRoad);
+  Draw([] { DrawRoad(Roller); });
   auto isGrassOrBlack = [](uint32_t c) {
     // Grass is greener than it is red or blue; the road and kerbs are grey.
     return c == 0 || (GreenOf(c) > RedOf(c) && GreenOf(c) > BlueOf(c) + 5);

@@ -13,29 +13,17 @@ namespace {
 
 class Scenery : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StartHeadlessGame();
-    ClearClouds();
-    LayerList.clear();
-    ParticleList.clear();
-    CloudDrift = 0;
-  }
-  void TearDown() override {
-    ClearClouds();
-    LayerList.clear();
-    ParticleList.clear();
-    CloudDrift = 0;
-  }
+  void SetUp() override { StartHeadlessGame(); }
   // One frame of the particles on a black back buffer.
   static void StepParticles() {
     ClearScreen(0);
     Begin3D();
-    UpdateParticles();
+    UpdateParticles(Scene);
     End3D();
   }
   static void StepClouds() {
     Begin3D();
-    UpdateClouds();
+    UpdateClouds(Scene);
     End3D();
   }
 };
@@ -56,30 +44,30 @@ TEST_F(Scenery, CloudsMoveAndReenterAtTheOtherSide) {
       {100.0f, 1.5f, 1, 102.5f},   {-149.0f, -1.5f, 0, 640.0f},  // moving left past the edge wraps in the same frame
   };
   for (const CloudCase& c : cases) {
-    ClearClouds();
-    AddCloud(JumpCloudSprite3D, 0, 90, 150, 60, c.speed);
-    CloudList.back().x = c.x;
-    CloudDrift = c.drift;
+    ClearClouds(Scene);
+    AddCloud(Scene, Sprites.jumpCloud3D, 0, 90, 150, 60, c.speed);
+    Scene.clouds.back().x = c.x;
+    Scene.cloudDrift = c.drift;
     StepClouds();
-    EXPECT_FLOAT_EQ(CloudList.back().x, c.expected) << "from x " << c.x << " speed " << c.speed;
+    EXPECT_FLOAT_EQ(Scene.clouds.back().x, c.expected) << "from x " << c.x << " speed " << c.speed;
   }
 }
 
 TEST_F(Scenery, EveryCloudIsDrawnAtItsOwnRoundedSize) {
-  AddCloud(JumpCloudSprite3D, 10, 90, 150, 60, 1.0f);
-  AddCloud(JumpCloudSprite3D, 10, 90, 101, 41, 1.0f);
+  AddCloud(Scene, Sprites.jumpCloud3D, 10, 90, 150, 60, 1.0f);
+  AddCloud(Scene, Sprites.jumpCloud3D, 10, 90, 101, 41, 1.0f);
   Begin3D();
-  UpdateClouds();
+  UpdateClouds(Scene);
   End3D();
   // The shared sprite keeps the size of the last cloud drawn.
-  EXPECT_EQ(Sprite3DWidth(JumpCloudSprite3D), 101);
-  EXPECT_EQ(Sprite3DHeight(JumpCloudSprite3D), 41);
+  EXPECT_EQ(Sprite3DWidth(Sprites.jumpCloud3D), 101);
+  EXPECT_EQ(Sprite3DHeight(Sprites.jumpCloud3D), 41);
 }
 
 TEST_F(Scenery, ClearCloudsEmptiesTheList) {
-  for (int i = 0; i < 5; ++i) AddCloud(JumpCloudSprite3D, i, 1, 100, 50, 1.0f);
-  ClearClouds();
-  EXPECT_TRUE(CloudList.empty());
+  for (int i = 0; i < 5; ++i) AddCloud(Scene, Sprites.jumpCloud3D, i, 1, 100, 50, 1.0f);
+  ClearClouds(Scene);
+  EXPECT_TRUE(Scene.clouds.empty());
 }
 
 struct TileCase {
@@ -98,34 +86,40 @@ TEST_F(Scenery, LayerTilesJumpThreeWidthsWhenTheyLeaveAnEnd) {
       {0.0f, 1.5f, 1.0f, 1.5f},
   };
   for (const TileCase& c : cases) {
-    LayerList.clear();
-    AddLayerTile(RollingHillsSprite3D, 0, 120, c.factor);
-    LayerList.back().x = c.x;
+    Scene.layers.clear();
+    AddLayerTile(Scene, Sprites.rollingHills3D, 0, 120, c.factor);
+    Scene.layers.back().x = c.x;
     Begin3D();
-    MoveLayers(c.dx, 0.0f);
+    MoveLayers(Scene, c.dx, 0.0f);
     End3D();
-    EXPECT_FLOAT_EQ(LayerList.back().x, c.expected) << "from " << c.x << " factor " << c.factor;
+    EXPECT_FLOAT_EQ(Scene.layers.back().x, c.expected) << "from " << c.x << " factor " << c.factor;
   }
 }
 
 TEST_F(Scenery, LayerTilesRiseAndFallByTheirFactor) {
-  AddLayerTile(RollingSkySprite3D, 0, 100, 0.5f);
-  AddLayerTile(RollingCitySprite3D, 0, 140, 1.5f);
+  AddLayerTile(Scene, Sprites.rollingSky3D, 0, 100, 0.5f);
+  AddLayerTile(Scene, Sprites.rollingCity3D, 0, 140, 1.5f);
   Begin3D();
-  MoveLayers(0.0f, -2.0f);
-  DrawLayers();  // draws where they are, moves nothing
+  MoveLayers(Scene, 0.0f, -2.0f);
+  DrawLayers(Scene);  // draws where they are, moves nothing
   End3D();
-  EXPECT_FLOAT_EQ(LayerList.front().y, 99.0f);
-  EXPECT_FLOAT_EQ(LayerList.back().y, 137.0f);
+  EXPECT_FLOAT_EQ(Scene.layers.front().y, 99.0f);
+  EXPECT_FLOAT_EQ(Scene.layers.back().y, 137.0f);
 }
 
 TEST_F(Scenery, AParticleIsDrawnLifePlusOneTimes) {
   for (int life : {0, 1, 5, 30}) {
-    ParticleList.clear();
+    Scene.particles.clear();
     // Big and bright enough to be seen at its centre on every drawing.
-    AddParticle(320, 240, life, 60, 60, 255, 0, 0, 0, 0, 0, DustCloudSprite3D);
+    AddParticle(Scene, Particle{.x = 320,
+                                .y = 240,
+                                .sprite = DustCloudSprite3D,
+                                .life = int16_t(life),
+                                .width = 60,
+                                .height = 60,
+                                .alpha = 255});
     int drawings = 0;
-    while (!ParticleList.empty() && drawings < 100) {
+    while (!Scene.particles.empty() && drawings < 100) {
       StepParticles();
       if (ReadScreenPixel(320, 240) != 0) ++drawings;
     }
@@ -146,16 +140,31 @@ TEST_F(Scenery, ParticlesOutsideTheLimitsAreMovedDrawnAndThenDeleted) {
       {100, -50, false}, {100, -51, true}, {100, 600, false}, {100, 601, true},
   };
   for (const Case& c : cases) {
-    ParticleList.clear();
-    AddParticle(c.x, c.y, 50, 4, 4, 255, 0, 0, 0, 3, 1, DustCloudSprite3D);
+    Scene.particles.clear();
+    AddParticle(Scene, Particle{.x = int16_t(c.x),
+                                .y = int16_t(c.y),
+                                .sprite = DustCloudSprite3D,
+                                .vx = 3,
+                                .vy = 1,
+                                .life = 50,
+                                .width = 4,
+                                .height = 4,
+                                .alpha = 255});
     StepParticles();
-    EXPECT_EQ(ParticleList.empty(), c.expires) << "at " << c.x << ", " << c.y;
+    EXPECT_EQ(Scene.particles.empty(), c.expires) << "at " << c.x << ", " << c.y;
   }
   // The limit looks at the position before the move, and the last frame still draws it.
-  ParticleList.clear();
-  AddParticle(801, 240, 50, 40, 40, 255, 0, 0, 0, -500, 0, DustCloudSprite3D);
+  Scene.particles.clear();
+  AddParticle(Scene, Particle{.x = 801,
+                              .y = 240,
+                              .sprite = DustCloudSprite3D,
+                              .vx = -500,
+                              .life = 50,
+                              .width = 40,
+                              .height = 40,
+                              .alpha = 255});
   StepParticles();
-  EXPECT_TRUE(ParticleList.empty());
+  EXPECT_TRUE(Scene.particles.empty());
   EXPECT_NE(ReadScreenPixel(301, 240), 0u);
 }
 
@@ -163,12 +172,19 @@ TEST_F(Scenery, DeletingDuringTheWalkSkipsNoParticle) {
   // Lives 0 expire in the first frame: the first, two in a row, and the last.
   const std::vector<int> lives = {0, 5, 0, 0, 5, 0};
   for (std::size_t i = 0; i < lives.size(); ++i) {
-    AddParticle(int(i) * 10, 100, lives[i], 4, 4, 255, 0, 0, 0, 1, 0, DustCloudSprite3D);
+    AddParticle(Scene, Particle{.x = int16_t(i * 10),
+                                .y = 100,
+                                .sprite = DustCloudSprite3D,
+                                .vx = 1,
+                                .life = int16_t(lives[i]),
+                                .width = 4,
+                                .height = 4,
+                                .alpha = 255});
   }
   StepParticles();
-  ASSERT_EQ(ParticleList.size(), 2u);
+  ASSERT_EQ(Scene.particles.size(), 2u);
   std::vector<int> xs;
-  for (const Particle& p : ParticleList) {
+  for (const Particle& p : Scene.particles) {
     EXPECT_EQ(p.life, 4);
     xs.push_back(p.x);
   }
@@ -176,10 +192,21 @@ TEST_F(Scenery, DeletingDuringTheWalkSkipsNoParticle) {
 }
 
 TEST_F(Scenery, ParticlesAgeMoveAndChangeEveryFrame) {
-  AddParticle(100, 200, 10, 4, 6, 155, -5, 2, 3, -1, -2, DustCloudSprite3D);
+  AddParticle(Scene, Particle{.x = 100,
+                              .y = 200,
+                              .sprite = DustCloudSprite3D,
+                              .vx = -1,
+                              .vy = -2,
+                              .life = 10,
+                              .width = 4,
+                              .height = 6,
+                              .alpha = 155,
+                              .alphaStep = -5,
+                              .widthStep = 2,
+                              .heightStep = 3});
   StepParticles();
   StepParticles();
-  const Particle& p = ParticleList.front();
+  const Particle& p = Scene.particles.front();
   EXPECT_EQ(p.life, 8);
   EXPECT_EQ(p.x, 98);
   EXPECT_EQ(p.y, 196);
@@ -190,7 +217,7 @@ TEST_F(Scenery, ParticlesAgeMoveAndChangeEveryFrame) {
 
 TEST_F(Scenery, AShrinkingParticleTurnsHalfATurnFromItsThirdDrawing) {
   // The first particle of each sand-splash pair.
-  AddParticle(320, 240, 70, 4, 4, 255, -3, -2, -2, 0, 0, DustCloudSprite3D);
+  AddParticle(Scene, SandGrain({.x = 320, .y = 240, .life = 70}));
   const std::vector<int> widths = {2, 0, -2, -4, -6};
   for (std::size_t drawing = 0; drawing < widths.size(); ++drawing) {
     StepParticles();
@@ -206,8 +233,8 @@ TEST_F(Scenery, AShrinkingParticleTurnsHalfATurnFromItsThirdDrawing) {
 }
 
 TEST_F(Scenery, ParticleFieldsAreSixteenBits) {
-  AddParticle(70000, 100, 1, 4, 4, 255, 0, 0, 0, 0, 0, DustCloudSprite3D);
-  EXPECT_EQ(ParticleList.back().x, int16_t(70000 - 65536));
+  AddParticle(Scene, DustPuff({.x = 70000, .y = 100, .life = 1}));
+  EXPECT_EQ(Scene.particles.back().x, int16_t(70000 - 65536));
 }
 
 }  // namespace

@@ -22,17 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/score_files.h"
+
 namespace {
-
-std::string Le32(int32_t value) {
-  std::string out;
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
-  return out;
-}
-
-std::string Row(const std::string& name, int32_t score) {
-  return name + "\r\n" + Le32(score);
-}
 
 // A ten-row table whose best row is `name` with 999.
 std::string OldFileFor(const std::string& name) {
@@ -47,29 +39,26 @@ class ScoreFile : public ::testing::Test {
     char pattern[] = "/tmp/zub-scores-XXXXXX";
     directory = mkdtemp(pattern);
     path = directory + "/scores.dat";
-    ScoreTable.clear();
-    InitScoreTable(10, path);
+    ScoreTable.rows.clear();
+    InitScoreTable(HighScoreRows, path);
   }
   void TearDown() override {
     chmod(directory.c_str(), 0755);
     std::filesystem::remove_all(directory);
   }
-  void Write(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
-  std::string Read() const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  void Write(const std::string& bytes) const { WriteFile(path, bytes); }
+  std::string Read() const { return ReadFile(path); }
   void SetScores(const std::vector<int32_t>& scores) {
-    ScoreTable.clear();
+    ScoreTable.rows.clear();
     for (int32_t s : scores) {
       std::string name = "P";
       name += std::to_string(s);
-      ScoreTable.push_back({name, s});
+      ScoreTable.rows.push_back({name, s});
     }
   }
   std::vector<int32_t> Scores() const {
     std::vector<int32_t> out;
-    for (const ScoreEntry& e : ScoreTable) out.push_back(e.score);
+    for (const ScoreEntry& e : ScoreTable.rows) out.push_back(e.score);
     return out;
   }
   // Files in the directory other than the table and its lock file: temporaries left behind.
@@ -106,8 +95,8 @@ TEST_F(ScoreFile, TenEmptyRowsRoundTripByteForByte) {
   ASSERT_EQ(file.size(), 60u);
   Write(file);
   EXPECT_EQ(LoadScoreTable(), 1);
-  ASSERT_EQ(ScoreTable.size(), 10u);
-  for (const ScoreEntry& e : ScoreTable) {
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
+  for (const ScoreEntry& e : ScoreTable.rows) {
     EXPECT_EQ(e.name, "");
     EXPECT_EQ(e.score, 0);
   }
@@ -119,10 +108,10 @@ TEST_F(ScoreFile, TenEmptyRowsRoundTripByteForByte) {
 TEST_F(ScoreFile, OneRowIsPaddedToTenAndSavedAs62Bytes) {
   Write(Row("AB", 500));
   EXPECT_EQ(LoadScoreTable(), 1);
-  ASSERT_EQ(ScoreTable.size(), 10u);
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreName(1), "AB");
   EXPECT_EQ(GetScoreValue(1), 500);
-  for (int row = 2; row <= 10; ++row) {
+  for (int row = 2; row <= HighScoreRows; ++row) {
     EXPECT_EQ(GetScoreName(row), "");
     EXPECT_EQ(GetScoreValue(row), 0);
   }
@@ -139,8 +128,8 @@ TEST_F(ScoreFile, ScoresAreSignedLittleEndian) {
   for (int32_t v : values) file += Row("N", v);
   Write(file);
   LoadScoreTable();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(ScoreTable[static_cast<std::size_t>(i)].score, values[i]) << i;
-  ScoreTable.resize(5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ScoreTable.rows[static_cast<std::size_t>(i)].score, values[i]) << i;
+  ScoreTable.rows.resize(5);
   SaveScoreTable();
   EXPECT_EQ(Read(), file);
 }
@@ -150,15 +139,15 @@ TEST_F(ScoreFile, ExtraRowsAreKeptCountedAndDroppedFromTheEnd) {
   for (int i = 12; i >= 1; --i) file += Row("R" + std::to_string(i), 100 * i);
   Write(file);
   LoadScoreTable();
-  ASSERT_EQ(ScoreTable.size(), 12u);
+  ASSERT_EQ(ScoreTable.rows.size(), 12u);
   EXPECT_EQ(GetScoreValue(12), 100);
   // 150 is beaten by the eleven rows 1200..200: position 11 is past the ten places.
   EXPECT_EQ(InsertScore("LOW", 150), 11);
-  EXPECT_EQ(ScoreTable.size(), 12u);
+  EXPECT_EQ(ScoreTable.rows.size(), 12u);
   EXPECT_EQ(GetScoreValue(12), 100);
   // 950 goes in at position 3 and the twelfth row (100) falls off.
   EXPECT_EQ(InsertScore("NEW", 950), 3);
-  ASSERT_EQ(ScoreTable.size(), 12u);
+  ASSERT_EQ(ScoreTable.rows.size(), 12u);
   EXPECT_EQ(GetScoreName(4), "NEW");
   EXPECT_EQ(GetScoreValue(12), 200);
 }
@@ -195,11 +184,11 @@ TEST_F(ScoreFile, InsertPositions) {
 
 TEST_F(ScoreFile, InsertWithNoRowCountUsesTen) {
   SetScores({5, 4, 3, 2, 1, 0, 0, 0, 0, 0, -1});
-  ScoreTableRows = 0;
+  ScoreTable.rowCount = 0;
   EXPECT_EQ(InsertScore("X", -2), 11);
-  EXPECT_EQ(ScoreTableRows, 10);
+  EXPECT_EQ(ScoreTable.rowCount, 10);
   EXPECT_EQ(InsertScore("X", -1), 10);  // ten rows are better: no place
-  EXPECT_EQ(ScoreTable.back().score, -1);
+  EXPECT_EQ(ScoreTable.rows.back().score, -1);
 }
 
 TEST_F(ScoreFile, NameEndings) {
@@ -242,14 +231,14 @@ TEST_F(ScoreFile, ATruncatedScoreFillsFromTheLowEnd) {
     EXPECT_EQ(LoadScoreTable(), 1);
     EXPECT_EQ(GetScoreName(1), "AB");
     EXPECT_EQ(GetScoreValue(1), c.score) << c.file.size();
-    EXPECT_EQ(ScoreTable.size(), 10u);
+    EXPECT_EQ(ScoreTable.rows.size(), 10u);
   }
 }
 
 TEST_F(ScoreFile, AMissingFileGivesTenEmptyRowsAndTheSaveCreatesIt) {
   EXPECT_EQ(LoadScoreTable(), 0);
-  ASSERT_EQ(ScoreTable.size(), 10u);
-  EXPECT_EQ(GetScoreValue(10), 0);
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
+  EXPECT_EQ(GetScoreValue(HighScoreRows), 0);
   EXPECT_EQ(SaveScoreTable(), 1);
   EXPECT_EQ(Read().size(), 60u);
 }
@@ -257,7 +246,7 @@ TEST_F(ScoreFile, AMissingFileGivesTenEmptyRowsAndTheSaveCreatesIt) {
 TEST_F(ScoreFile, AnEmptyFileGivesTenEmptyRows) {
   Write("");
   EXPECT_EQ(LoadScoreTable(), 1);
-  EXPECT_EQ(ScoreTable.size(), 10u);
+  EXPECT_EQ(ScoreTable.rows.size(), 10u);
 }
 
 TEST_F(ScoreFile, AShorterTableLeavesNoOldBytes) {
@@ -265,8 +254,8 @@ TEST_F(ScoreFile, AShorterTableLeavesNoOldBytes) {
   for (int i = 0; i < 30; ++i) file += Row("A LONG NAME OF A PLAYER", 1000 - i);
   Write(file);
   LoadScoreTable();
-  ScoreTable.resize(10);
-  for (ScoreEntry& e : ScoreTable) e.name = "Z";
+  ScoreTable.rows.resize(10);
+  for (ScoreEntry& e : ScoreTable.rows) e.name = "Z";
   ASSERT_EQ(SaveScoreTable(), 1);
   std::string expected;
   for (int i = 0; i < 10; ++i) expected += Row("Z", 1000 - i);
@@ -281,7 +270,7 @@ TEST_F(ScoreFile, RowLookupClampsToTheTable) {
   EXPECT_EQ(GetScoreName(99), "P10");
   EXPECT_EQ(GetScoreValue(0), 30);
   EXPECT_EQ(GetScoreValue(-4), 30);
-  ScoreTable.clear();
+  ScoreTable.rows.clear();
   EXPECT_EQ(GetScoreValue(1), 0);
   EXPECT_EQ(GetScoreName(1), "");
 }
@@ -292,7 +281,7 @@ TEST_F(ScoreFile, HighBytesInNamesSurviveTheRoundTrip) {
   LoadScoreTable();
   EXPECT_EQ(GetScoreName(1), "\xC8\xFF\x80Q");
   EXPECT_EQ(GetScoreName(2), "\x01\x7F");
-  ScoreTable.resize(2);
+  ScoreTable.rows.resize(2);
   SaveScoreTable();
   EXPECT_EQ(Read(), file);
 }
@@ -304,16 +293,16 @@ TEST_F(ScoreFile, BinaryJunkLoadsWithoutHarm) {
     for (char& c : junk) c = static_cast<char>(random() & 0xFF);
     Write(junk);
     EXPECT_EQ(LoadScoreTable(), 1);
-    EXPECT_GE(ScoreTable.size(), 10u);
-    EXPECT_LE(ScoreTable.size(), 1000u);
+    EXPECT_GE(ScoreTable.rows.size(), 10u);
+    EXPECT_LE(ScoreTable.rows.size(), 1000u);
     // Saving and loading again gives the same table.
-    const std::vector<ScoreEntry> first = ScoreTable;
+    const std::vector<ScoreEntry> first = ScoreTable.rows;
     ASSERT_EQ(SaveScoreTable(), 1);
     LoadScoreTable();
-    ASSERT_EQ(ScoreTable.size(), first.size());
+    ASSERT_EQ(ScoreTable.rows.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
-      EXPECT_EQ(ScoreTable[i].name, first[i].name);
-      EXPECT_EQ(ScoreTable[i].score, first[i].score);
+      EXPECT_EQ(ScoreTable.rows[i].name, first[i].name);
+      EXPECT_EQ(ScoreTable.rows[i].score, first[i].score);
     }
   }
 }
@@ -323,7 +312,7 @@ TEST_F(ScoreFile, AFileOfMoreRowsThanTheCapShowsTheFirstAndIsNeverCutBySaving) {
   for (int i = 0; i < 150000; ++i) file += Row("", i);
   Write(file);
   EXPECT_EQ(LoadScoreTable(), 1);
-  ASSERT_EQ(ScoreTable.size(), 100000u);
+  ASSERT_EQ(ScoreTable.rows.size(), 100000u);
   EXPECT_EQ(GetScoreValue(100000), 99999);
   std::string said;
   EXPECT_EQ(SaveSaying(said), 0);
@@ -336,7 +325,7 @@ TEST_F(ScoreFile, ANameOfAMegabyteRoundTripsWholeWithTheRowsAfterIt) {
   const std::string file = Row(longName, 4321) + Row("B", 7);
   Write(file);
   EXPECT_EQ(LoadScoreTable(), 1);
-  ASSERT_EQ(ScoreTable.size(), 10u);
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreName(1), longName);
   EXPECT_EQ(GetScoreValue(1), 4321);
   EXPECT_EQ(GetScoreName(2), "B");
@@ -360,7 +349,7 @@ TEST_F(ScoreFile, AFileLargerThanTheCapLoadsItsWholeRowsAndIsNeverOverwritten) {
     close(fd);
   }
   EXPECT_EQ(LoadScoreTable(), 1);
-  ASSERT_EQ(ScoreTable.size(), 10u);
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreName(1), "FIRST");
   EXPECT_EQ(GetScoreName(2), "SECOND");
   EXPECT_EQ(GetScoreName(3), "") << "the cut row is left out";
@@ -394,8 +383,8 @@ TEST_F(ScoreFile, AnythingButARegularFileLoadsAsEmptyRowsWithoutBlocking) {
     c.make(path);
     SetScores({5, 4, 3});
     EXPECT_EQ(LoadScoreTable(), 0) << c.what;
-    ASSERT_EQ(ScoreTable.size(), 10u) << c.what;
-    for (int row = 1; row <= 10; ++row) {
+    ASSERT_EQ(ScoreTable.rows.size(), 10u) << c.what;
+    for (int row = 1; row <= HighScoreRows; ++row) {
       EXPECT_EQ(GetScoreName(row), "") << c.what;
       EXPECT_EQ(GetScoreValue(row), 0) << c.what;
     }
@@ -434,8 +423,7 @@ TEST_F(ScoreFile, ASymlinkedFileIsUpdatedThroughTheLinkInTheTargetsDirectory) {
   ASSERT_EQ(SaveScoreTable(), 1);
   EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
   EXPECT_EQ(std::filesystem::read_symlink(path), "shared/table.dat");
-  std::ifstream in(target, std::ios::binary);
-  const std::string saved(std::istreambuf_iterator<char>(in), {});
+  const std::string saved = ReadFile(target);
   EXPECT_EQ(saved.substr(0, 9), Row("NEW", 5000));
   EXPECT_EQ(Read(), saved);
   // Nothing but the table and its lock in the target's directory; nothing new beside the link.
@@ -456,7 +444,7 @@ std::string OldFile() {
 TEST_F(ScoreFile, ASaveThatBreaksOffMidWriteKeepsTheOldFile) {
   Write(OldFile());
   LoadScoreTable();
-  ScoreTable.resize(20000, ScoreEntry{"A NAME TO FILL THE DISK", 1});
+  ScoreTable.rows.resize(20000, ScoreEntry{"A NAME TO FILL THE DISK", 1});
   // A file size limit makes the write fail part of the way through, as a full disk would.
   signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
@@ -475,7 +463,7 @@ TEST_F(ScoreFile, ASaveThatBreaksOffMidWriteKeepsTheOldFile) {
 TEST_F(ScoreFile, AProcessKilledDuringTheSaveLeavesTheOldFile) {
   Write(OldFile());
   LoadScoreTable();
-  ScoreTable.resize(20000, ScoreEntry{"A NAME TO FILL THE DISK", 1});
+  ScoreTable.rows.resize(20000, ScoreEntry{"A NAME TO FILL THE DISK", 1});
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -495,8 +483,8 @@ TEST_F(ScoreFile, AProcessKilledDuringTheSaveLeavesTheOldFile) {
   // The next start reads the old table, and the next save goes through despite the leftover.
   LoadScoreTable();
   EXPECT_EQ(GetScoreName(1), "OLD");
-  ScoreTable.resize(10);
-  ScoreTable[0].name = "NEW";
+  ScoreTable.rows.resize(10);
+  ScoreTable.rows[0].name = "NEW";
   EXPECT_EQ(SaveScoreTable(), 1);
   LoadScoreTable();
   EXPECT_EQ(GetScoreName(1), "NEW");
@@ -505,7 +493,7 @@ TEST_F(ScoreFile, AProcessKilledDuringTheSaveLeavesTheOldFile) {
 TEST_F(ScoreFile, AReadOnlyDirectoryFailsTheSaveAndKeepsTheOldFile) {
   Write(OldFile());
   LoadScoreTable();
-  ScoreTable[0].name = "NEW";
+  ScoreTable.rows[0].name = "NEW";
   ASSERT_EQ(chmod(directory.c_str(), 0555), 0);
   // The save runs in a child; as root the child first becomes an ordinary user, since root
   // ignores the directory's permission bits.
@@ -524,7 +512,7 @@ TEST_F(ScoreFile, AReadOnlyDirectoryFailsTheSaveAndKeepsTheOldFile) {
 }
 
 TEST_F(ScoreFile, ANameInAMissingDirectoryFailsTheSave) {
-  InitScoreTable(10, directory + "/missing/scores.dat");
+  InitScoreTable(HighScoreRows, directory + "/missing/scores.dat");
   LoadScoreTable();
   EXPECT_EQ(SaveScoreTable(), 0);
   EXPECT_FALSE(std::filesystem::exists(directory + "/missing"));
@@ -588,15 +576,14 @@ TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
       for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
       }
     }
-    InitScoreTable(10, file);
+    InitScoreTable(HighScoreRows, file);
     LoadScoreTable();
-    for (int i = 0; i < 500; ++i) ScoreTable.push_back({std::string(100, 'F'), 1});
+    for (int i = 0; i < 500; ++i) ScoreTable.rows.push_back({std::string(100, 'F'), 1});
     InsertScore("NEW", 5000);
     if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(11);
     const int result = SaveScoreTable();
     std::fflush(stderr);
-    std::ifstream in(file, std::ios::binary);
-    const std::string after(std::istreambuf_iterator<char>(in), {});
+    const std::string after = ReadFile(file);
     int leftovers = 0;
     for (const auto& entry : std::filesystem::directory_iterator(disk)) {
       const std::string name = entry.path().filename();
@@ -608,8 +595,7 @@ TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0) << "10 no mount, 12 saved, 13 old file changed, 14 temporary left";
-  std::ifstream in(log);
-  const std::string said(std::istreambuf_iterator<char>(in), {});
+  const std::string said = ReadFile(log);
   ExpectOneLineAbout(said, "No space left on device");
 }
 
@@ -647,7 +633,7 @@ TEST_F(ScoreFile, TwoGamesSavingAtOnceBothKeepTheirRows) {
     EXPECT_EQ(GetScoreValue(2), 501) << "round " << round;
     EXPECT_EQ(GetScoreName(3), "FIRST") << "round " << round;
     EXPECT_EQ(GetScoreValue(3), 500) << "round " << round;
-    EXPECT_EQ(ScoreTable.size(), 10u);
+    EXPECT_EQ(ScoreTable.rows.size(), 10u);
     EXPECT_TRUE(Leftovers().empty());
   }
 }
@@ -694,8 +680,7 @@ TEST_F(ScoreFile, AReaderNeverSeesAnEmptyOrTornFileWhileGamesSave) {
       if (saver > 0 && waitpid(saver, &status, WNOHANG) == 0) running = true;
     }
     if (!running) break;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = ReadFile(path);
     ++reads;
     if (!IsWholeTable(bytes)) {
       if (bad++ == 0) firstBad = bytes;
@@ -718,11 +703,11 @@ TEST_F(ScoreFile, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewTable) {
     Write(oldFile);
     LoadScoreTable();
     // A big table makes the write take a while, so the kill lands at every step.
-    for (int i = 0; i < 3000; ++i) ScoreTable.push_back({"FILLER", 0});
+    for (int i = 0; i < 3000; ++i) ScoreTable.rows.push_back({"FILLER", 0});
     InsertScore("NEW", 5000);
     const std::string newFile = [] {
       std::string file;
-      for (const ScoreEntry& e : ScoreTable) file += Row(e.name, e.score);
+      for (const ScoreEntry& e : ScoreTable.rows) file += Row(e.name, e.score);
       return file;
     }();
     const pid_t child = fork();

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "screens/screen_test_support.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
 #include "shell/game_state.h"
-#include "shell/texts.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -34,7 +33,7 @@ std::ostream& operator<<(std::ostream& out, const Snapshot& s) {
 }
 
 Snapshot Take() {
-  const Typewriter& t = InfoTypewriter;
+  const Typewriter& t = Screens.typewriter;
   return {t.state, t.page, t.row, t.column, t.timer};
 }
 
@@ -52,7 +51,6 @@ class TitleScreen : public ::testing::Test {
   void SetUp() override {
     StartHeadlessGame();
     ReleaseEverything();
-    InfoTypewriter = {};
   }
 };
 
@@ -76,8 +74,8 @@ TEST_F(TitleScreen, TheTypewriterFollowsItsTimeline) {
   std::map<long, std::array<std::string, 32>> pages;
   SetInputScript([&](long frame) {
     if (expected.count(frame) != 0) seen[frame] = Take();
-    if (frame == 31 || frame == 657 || frame == 659) shown[frame] = InfoTypewriter.shownLines;
-    if (frame == 659 || frame == 1286 || frame == 1913 || frame == 2540) pages[frame] = InfoTypewriter.pageLines;
+    if (frame == 31 || frame == 657 || frame == 659) shown[frame] = Screens.typewriter.shownLines;
+    if (frame == 659 || frame == 1286 || frame == 1913 || frame == 2540) pages[frame] = Screens.typewriter.pageLines;
     ClickAt(3166, frame);
   });
   RunTitleScreen();
@@ -144,7 +142,7 @@ TEST_F(TitleScreen, AClickInAnyPhaseEndsTheScreenAfterThatFrame) {
   // Typing above the page and on it, the frame on line 16, the turn to Holding, holding, shrinking,
   // its last frame, the page turn.
   for (long f : {1L, 10L, 300L, 479L, 480L, 520L, 640L, 655L, 656L}) {
-    InfoTypewriter = {};
+    ResetGameState();
     long clicked = 0;
     SetInputScript([f, &clicked](long frame) {
       if (clicked == 0 && GetClick(1) == ClickState::Clicked) clicked = frame;
@@ -165,8 +163,8 @@ TEST_F(TitleScreen, EscapeDoesNothing) {
   RunTitleScreen();
   EXPECT_EQ(ScriptFrames(), 60 + ClickEndsIn);
   // 30 frames above the page, 30 on line 1, then the rest on line 2: typing went on undisturbed.
-  EXPECT_EQ(InfoTypewriter.row, 2);
-  EXPECT_EQ(InfoTypewriter.column, static_cast<int>(ClickEndsIn));
+  EXPECT_EQ(Screens.typewriter.row, 2);
+  EXPECT_EQ(Screens.typewriter.column, static_cast<int>(ClickEndsIn));
 }
 
 TEST_F(TitleScreen, TheTypewriterIsNotResetByTheScreen) {
@@ -175,8 +173,8 @@ TEST_F(TitleScreen, TheTypewriterIsNotResetByTheScreen) {
   const Snapshot after = Take();
   SetInputScript([](long frame) { ClickAt(8, frame); });
   RunTitleScreen();
-  EXPECT_EQ(InfoTypewriter.row, after.row);
-  EXPECT_EQ(InfoTypewriter.column, after.column + 8 + ClickEndsIn);
+  EXPECT_EQ(Screens.typewriter.row, after.row);
+  EXPECT_EQ(Screens.typewriter.column, after.column + 8 + ClickEndsIn);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/assets.h"
+#include "sheet_cuts.h"
+#include "shell/game_state.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ struct Frame {
   int x = 0, y = 0;
 };
 
-struct PictureSpec {
+struct PictureEntry {
   std::string_view name;
   int width = 0, height = 0, bits = 0;
   KeyGroup key = KeyGroup::Opaque;
@@ -143,50 +144,52 @@ struct PictureSpec {
   std::vector<Frame> frames;
 };
 
-PictureSpec Pic(std::string_view name, int width, int height, int bits, KeyGroup key, KeyCorners corners,
-                int frame_width = 0, int frame_height = 0, std::vector<Frame> frames = {}) {
-  return PictureSpec{name, width, height, bits, key, corners, frame_width, frame_height, std::move(frames)};
+PictureEntry Pic(std::string_view name, int width, int height, int bits, KeyGroup key, KeyCorners corners,
+                 int frame_width = 0, int frame_height = 0, std::vector<Frame> frames = {}) {
+  return PictureEntry{name, width, height, bits, key, corners, frame_width, frame_height, std::move(frames)};
 }
 
-std::vector<Frame> Row(int count, int step, int y = 0) {
+std::vector<Frame> FramesInARow(int count, int step) {
   std::vector<Frame> frames;
-  for (int k = 0; k < count; ++k) frames.push_back(Frame{k * step, y});
+  for (int k = 0; k < count; ++k) frames.push_back(Frame{k * step, 0});
   return frames;
 }
 
-std::vector<Frame> TumbleGrid() {
-  std::vector<Frame> frames = Row(5, 148, 0);
-  for (const Frame& f : Row(4, 148, 117)) frames.push_back(f);
-  return frames;
+// An animation sheet, with the frames start-up cuts from it.
+PictureEntry Sheet(const SheetCut& cut, int width, int height, int bits) {
+  std::vector<Frame> frames;
+  for (int k = 0; k < cut.frames; ++k) frames.push_back(Frame{FrameX(cut, k), FrameY(cut, k)});
+  return PictureEntry{cut.sheet,      width,           height,           bits, KeyGroup::Magenta, KeyCorners::Top,
+                      cut.frameWidth, cut.frameHeight, std::move(frames)};
 }
 
-const std::vector<PictureSpec>& Pictures() {
+const std::vector<PictureEntry>& Pictures() {
   using enum KeyGroup;
   using enum KeyCorners;
-  static const std::vector<PictureSpec> table = {
+  static const std::vector<PictureEntry> table = {
       Pic("images/sky_gradient.bmp", 4, 256, 24, Opaque, None),
       Pic("images/dusk_gradient.bmp", 4, 256, 8, Opaque, None),
-      Pic("images/star_sheet.bmp", 64, 16, 24, Magenta, All, 16, 16, Row(4, 16)),
+      Pic("images/star_sheet.bmp", 64, 16, 24, Magenta, All, 16, 16, FramesInARow(4, 16)),
       Pic("images/title_panel.bmp", 411, 425, 8, Magenta, Absent),
       Pic("images/intro_athlete.bmp", 215, 207, 8, Magenta, Top),
       Pic("images/intro_face.bmp", 40, 54, 8, Magenta, Absent),
       Pic("images/rolling_sky.bmp", 320, 154, 8, Magenta, None),
       Pic("images/rolling_hills.bmp", 320, 133, 8, Magenta, Top),
       Pic("images/rolling_city.bmp", 320, 200, 8, Magenta, Top),
-      Pic("images/roller_sheet.bmp", 288, 96, 8, Magenta, Top, 96, 96, Row(3, 96)),
+      Sheet(RollerCut, 288, 96, 8),
       Pic("images/road_post.bmp", 64, 64, 24, Magenta, Top),
       Pic("images/street.bmp", 1500, 385, 24, Magenta, Top),
       Pic("images/mountain_backdrop.bmp", 643, 403, 24, Magenta, Absent),
       Pic("images/airship.bmp", 185, 72, 24, Magenta, All),
       Pic("images/empty_chair.bmp", 96, 96, 24, Magenta, Top),
       Pic("images/power_bar.bmp", 103, 20, 8, Magenta, None),
-      Pic("images/runner_sheet.bmp", 192, 70, 8, Magenta, Top, 64, 70, Row(3, 64)),
-      Pic("images/jumper_sheet.bmp", 451, 95, 8, Magenta, Top, 75, 95, Row(6, 75)),
+      Sheet(RunnerCut, 192, 70, 8),
+      Sheet(JumperCut, 451, 95, 8),
       Pic("images/jumper_takeoff.bmp", 74, 95, 8, Magenta, Top),
       Pic("images/jumper_thrown.bmp", 122, 114, 8, Magenta, Top),
-      Pic("images/jumper_flight.bmp", 280, 65, 8, Magenta, Top, 140, 64, Row(2, 140)),
-      Pic("images/tumble_flat.bmp", 750, 260, 8, Magenta, Top, 148, 117, TumbleGrid()),
-      Pic("images/tumble_rolled.bmp", 750, 260, 8, Magenta, Top, 148, 117, TumbleGrid()),
+      Sheet(FlightCut, 280, 65, 8),
+      Sheet(TumbleFlatCut, 750, 260, 8),
+      Sheet(TumbleRolledCut, 750, 260, 8),
       Pic("images/font_small.bmp", 320, 48, 4, Magenta, None),
       Pic("images/font_large.bmp", 320, 192, 24, Magenta, All, 32, 32),
       Pic("images/dust_cloud.bmp", 128, 128, 24, Black, All),
@@ -198,34 +201,34 @@ const std::vector<PictureSpec>& Pictures() {
 }
 
 // Failure messages name the file instead of dumping the record's bytes.
-void PrintTo(const PictureSpec& spec, std::ostream* out) {
-  *out << spec.name;
+void PrintTo(const PictureEntry& entry, std::ostream* out) {
+  *out << entry.name;
 }
 
-std::string PictureLabel(const testing::TestParamInfo<PictureSpec>& info) {
+std::string PictureLabel(const testing::TestParamInfo<PictureEntry>& info) {
   std::string label(info.param.name.substr(7));  // drop "images/"
   label.resize(label.size() - 4);                // drop ".bmp"
   return label;
 }
 
-class PictureTest : public testing::TestWithParam<PictureSpec> {};
+class PictureTest : public testing::TestWithParam<PictureEntry> {};
 
 TEST_P(PictureTest, HeaderMatchesTheCatalogue) {
-  const PictureSpec& spec = GetParam();
-  const Bytes b = Find(spec.name);
-  ASSERT_NE(b.data, nullptr) << spec.name << " is not built in";
+  const PictureEntry& entry = GetParam();
+  const Bytes b = Find(entry.name);
+  ASSERT_NE(b.data, nullptr) << entry.name << " is not built in";
   EXPECT_EQ(Tag(b, 0, 2), "BM");
   EXPECT_EQ(U32(b, 2), b.size) << "file size field";
   EXPECT_EQ(U32(b, 14), 40u) << "information header size";
-  EXPECT_EQ(I32(b, 18), spec.width);
-  EXPECT_EQ(I32(b, 22), spec.height) << "positive height: rows stored bottom-up";
+  EXPECT_EQ(I32(b, 18), entry.width);
+  EXPECT_EQ(I32(b, 22), entry.height) << "positive height: rows stored bottom-up";
   EXPECT_EQ(U16(b, 26), 1u) << "planes";
-  EXPECT_EQ(U16(b, 28), static_cast<std::uint32_t>(spec.bits)) << "bits per pixel";
+  EXPECT_EQ(U16(b, 28), static_cast<std::uint32_t>(entry.bits)) << "bits per pixel";
   EXPECT_EQ(U32(b, 30), 0u) << "compression";
   const std::uint32_t used = U32(b, 46);
-  if (spec.bits <= 8) {
-    EXPECT_LE(used, 1u << spec.bits) << "palette entries";
-    const std::uint32_t entries = used == 0 ? (1u << spec.bits) : used;
+  if (entry.bits <= 8) {
+    EXPECT_LE(used, 1u << entry.bits) << "palette entries";
+    const std::uint32_t entries = used == 0 ? (1u << entry.bits) : used;
     EXPECT_GE(U32(b, 10), 54u + 4u * entries) << "the palette lies between the headers and the pixels";
   } else {
     EXPECT_GE(U32(b, 10), 54u) << "pixels start after the headers";
@@ -233,31 +236,31 @@ TEST_P(PictureTest, HeaderMatchesTheCatalogue) {
 }
 
 TEST_P(PictureTest, KeyColourSitsWhereTheGameExpectsIt) {
-  const PictureSpec& spec = GetParam();
-  const Bytes b = Find(spec.name);
-  ASSERT_NE(b.data, nullptr) << spec.name << " is not built in";
+  const PictureEntry& entry = GetParam();
+  const Bytes b = Find(entry.name);
+  ASSERT_NE(b.data, nullptr) << entry.name << " is not built in";
   const Picture picture = DecodeBmp(b);
   ASSERT_TRUE(picture.error.empty()) << picture.error;
-  ASSERT_EQ(picture.width, spec.width);
-  ASSERT_EQ(picture.height, spec.height);
-  if (spec.corners == KeyCorners::None) return;
-  if (spec.corners == KeyCorners::Absent) {
+  ASSERT_EQ(picture.width, entry.width);
+  ASSERT_EQ(picture.height, entry.height);
+  if (entry.corners == KeyCorners::None) return;
+  if (entry.corners == KeyCorners::Absent) {
     const auto key_pixels = std::count(picture.pixels.begin(), picture.pixels.end(), kMagenta);
     EXPECT_EQ(key_pixels, 0) << "drawn opaque, so magenta pixels would show";
     return;
   }
-  const Rgb key = spec.key == KeyGroup::Black ? kBlack : kMagenta;
-  const int fw = spec.frame_width ? spec.frame_width : spec.width;
-  const int fh = spec.frame_height ? spec.frame_height : spec.height;
-  std::vector<Frame> frames = spec.frames;
+  const Rgb key = entry.key == KeyGroup::Black ? kBlack : kMagenta;
+  const int fw = entry.frame_width ? entry.frame_width : entry.width;
+  const int fh = entry.frame_height ? entry.frame_height : entry.height;
+  std::vector<Frame> frames = entry.frames;
   if (frames.empty()) {
-    for (int y = 0; y + fh <= spec.height; y += fh)
-      for (int x = 0; x + fw <= spec.width; x += fw) frames.push_back(Frame{x, y});
+    for (int y = 0; y + fh <= entry.height; y += fh)
+      for (int x = 0; x + fw <= entry.width; x += fw) frames.push_back(Frame{x, y});
   }
   for (std::size_t k = 0; k < frames.size(); ++k) {
     const Frame f = frames[k];
     std::vector<Frame> corners = {{f.x, f.y}, {f.x + fw - 1, f.y}};
-    if (spec.corners == KeyCorners::All) {
+    if (entry.corners == KeyCorners::All) {
       corners.push_back({f.x, f.y + fh - 1});
       corners.push_back({f.x + fw - 1, f.y + fh - 1});
     }
@@ -273,10 +276,10 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PictureTest, testing::ValuesIn(Pictures()), 
 // black-group texture whose soft parts are exactly black would lose them. Both keys must
 // also be exact: a near-magenta pixel shows as a pink halo.
 TEST(PictureKeys, NoPixelIsANearMissOfItsKey) {
-  for (const PictureSpec& spec : Pictures()) {
-    if (spec.key != KeyGroup::Magenta) continue;
-    const Bytes b = Find(spec.name);
-    if (b.data == nullptr) continue;  // reported by the header test
+  for (const PictureEntry& entry : Pictures()) {
+    if (entry.key != KeyGroup::Magenta) continue;
+    const Bytes b = Find(entry.name);
+    ASSERT_NE(b.data, nullptr) << entry.name << " is not built in";
     const Picture picture = DecodeBmp(b);
     if (!picture.error.empty()) continue;
     int near_misses = 0;
@@ -284,21 +287,22 @@ TEST(PictureKeys, NoPixelIsANearMissOfItsKey) {
       const bool pinkish = p.r >= 235 && p.g <= 24 && p.b >= 235;
       if (pinkish && !(p == kMagenta)) ++near_misses;
     }
-    EXPECT_EQ(near_misses, 0) << spec.name << " has pixels that are almost, but not exactly, magenta";
+    EXPECT_EQ(near_misses, 0) << entry.name << " has pixels that are almost, but not exactly, magenta";
   }
 }
 
 // ------------------------------------------------------------------ the two font sheets
 
-struct FontSpec {
+struct FontEntry {
   std::string_view name;
   int cell = 0;
   int columns = 0;
 };
 
 TEST(FontSheets, EveryCodeHasAGlyphAndSpaceIsBlank) {
-  constexpr std::array kFonts = {FontSpec{"images/font_small.bmp", 16, 20}, FontSpec{"images/font_large.bmp", 32, 10}};
-  for (const FontSpec& font : kFonts) {
+  constexpr std::array kFonts = {FontEntry{"images/font_small.bmp", 16, 20},
+                                 FontEntry{"images/font_large.bmp", 32, 10}};
+  for (const FontEntry& font : kFonts) {
     const Picture sheet = DecodeBmp(Find(font.name));
     ASSERT_TRUE(sheet.error.empty()) << font.name << ": " << sheet.error;
     for (int code = 32; code <= 91; ++code) {
@@ -356,7 +360,7 @@ TEST(Street, TheLongJumpsResultTextsStandOnACalmSurface) {
 
 // ------------------------------------------------------------------ sound effects
 
-struct SoundSpec {
+struct SoundEntry {
   std::string_view name;
   int bits = 0;
   std::uint32_t rate = 0;
@@ -365,13 +369,13 @@ struct SoundSpec {
 };
 
 constexpr std::array kSounds = {
-    SoundSpec{"sounds/push.wav", 8, 25400, 4056, 4182},     SoundSpec{"sounds/takeoff.wav", 8, 44100, 32828, 32954},
-    SoundSpec{"sounds/tumble.wav", 8, 44100, 28930, 29056}, SoundSpec{"sounds/slide.wav", 16, 22050, 7711, 15466},
-    SoundSpec{"sounds/impact.wav", 8, 51300, 47356, 47482},
+    SoundEntry{"sounds/push.wav", 8, 25400, 4056, 4182},     SoundEntry{"sounds/takeoff.wav", 8, 44100, 32828, 32954},
+    SoundEntry{"sounds/tumble.wav", 8, 44100, 28930, 29056}, SoundEntry{"sounds/slide.wav", 16, 22050, 7711, 15466},
+    SoundEntry{"sounds/impact.wav", 8, 51300, 47356, 47482},
 };
 
-void PrintTo(const SoundSpec& spec, std::ostream* out) {
-  *out << spec.name;
+void PrintTo(const SoundEntry& entry, std::ostream* out) {
+  *out << entry.name;
 }
 
 struct Chunk {
@@ -403,41 +407,41 @@ std::vector<double> Samples(Bytes b, Chunk data, int bits) {
   return out;
 }
 
-class SoundTest : public testing::TestWithParam<SoundSpec> {};
+class SoundTest : public testing::TestWithParam<SoundEntry> {};
 
 TEST_P(SoundTest, FormatMatchesTheCatalogue) {
-  const SoundSpec& spec = GetParam();
-  const Bytes b = Find(spec.name);
-  ASSERT_NE(b.data, nullptr) << spec.name << " is not built in";
-  EXPECT_EQ(b.size, spec.file_length);
+  const SoundEntry& entry = GetParam();
+  const Bytes b = Find(entry.name);
+  ASSERT_NE(b.data, nullptr) << entry.name << " is not built in";
+  EXPECT_EQ(b.size, entry.file_length);
   EXPECT_EQ(Tag(b, 0, 4), "RIFF");
   EXPECT_EQ(U32(b, 4), b.size - 8) << "RIFF size";
   EXPECT_EQ(Tag(b, 8, 4), "WAVE");
   const auto fmt = FindChunk(b, "fmt ");
   ASSERT_TRUE(fmt.has_value()) << "no fmt chunk";
   ASSERT_GE(fmt->size, 16u);
-  const std::uint32_t block = static_cast<std::uint32_t>(spec.bits / 8);
+  const std::uint32_t block = static_cast<std::uint32_t>(entry.bits / 8);
   EXPECT_EQ(U16(b, fmt->at), 1u) << "PCM";
   EXPECT_EQ(U16(b, fmt->at + 2), 1u) << "mono";
-  EXPECT_EQ(U32(b, fmt->at + 4), spec.rate);
-  EXPECT_EQ(U32(b, fmt->at + 8), spec.rate * block) << "byte rate";
+  EXPECT_EQ(U32(b, fmt->at + 4), entry.rate);
+  EXPECT_EQ(U32(b, fmt->at + 8), entry.rate * block) << "byte rate";
   EXPECT_EQ(U16(b, fmt->at + 12), block) << "block align";
-  EXPECT_EQ(U16(b, fmt->at + 14), static_cast<std::uint32_t>(spec.bits));
+  EXPECT_EQ(U16(b, fmt->at + 14), static_cast<std::uint32_t>(entry.bits));
   const auto data = FindChunk(b, "data");
   ASSERT_TRUE(data.has_value()) << "no data chunk";
-  EXPECT_EQ(data->size, spec.samples * block) << "sample count";
+  EXPECT_EQ(data->size, entry.samples * block) << "sample count";
 }
 
 // Short and punchy: loud but not clipped, centred, and silent at the end so that a
 // repeated or cut-off play does not click.
 TEST_P(SoundTest, LevelsAreCentredAndTheEndIsSilent) {
-  const SoundSpec& spec = GetParam();
-  const Bytes b = Find(spec.name);
+  const SoundEntry& entry = GetParam();
+  const Bytes b = Find(entry.name);
   ASSERT_NE(b.data, nullptr);
   const auto data = FindChunk(b, "data");
   ASSERT_TRUE(data.has_value());
-  const std::vector<double> x = Samples(b, *data, spec.bits);
-  ASSERT_EQ(x.size(), spec.samples);
+  const std::vector<double> x = Samples(b, *data, entry.bits);
+  ASSERT_EQ(x.size(), entry.samples);
   double peak = 0, sum = 0;
   for (double v : x) {
     peak = std::max(peak, std::abs(v));
@@ -447,7 +451,7 @@ TEST_P(SoundTest, LevelsAreCentredAndTheEndIsSilent) {
   EXPECT_GT(peak_db, -6.0) << "too quiet";
   EXPECT_LT(peak_db, -1.0) << "too close to clipping";
   EXPECT_LT(std::abs(sum / x.size()), 0.01) << "DC offset";
-  const double lsb = spec.bits == 8 ? 1.0 / 128 : 1.0 / 32768;
+  const double lsb = entry.bits == 8 ? 1.0 / 128 : 1.0 / 32768;
   EXPECT_LE(std::abs(x.back()), lsb) << "last sample is not silence";
   const std::size_t tail = x.size() / 100;
   for (std::size_t i = x.size() - tail; i < x.size(); ++i) {
@@ -455,7 +459,7 @@ TEST_P(SoundTest, LevelsAreCentredAndTheEndIsSilent) {
   }
 }
 
-std::string SoundLabel(const testing::TestParamInfo<SoundSpec>& info) {
+std::string SoundLabel(const testing::TestParamInfo<SoundEntry>& info) {
   std::string label(info.param.name.substr(7));  // drop "sounds/"
   label.resize(label.size() - 4);
   return label;
@@ -473,7 +477,7 @@ class TuneTest : public testing::TestWithParam<std::string_view> {};
 
 TEST_P(TuneTest, IsAFourChannelExtendedModule) {
   const Bytes b = Find(GetParam());
-  if (b.data == nullptr) GTEST_SKIP() << GetParam() << " is not built in yet";
+  ASSERT_NE(b.data, nullptr) << GetParam() << " is not built in";
   EXPECT_EQ(Tag(b, 0, 17), "Extended Module: ");
   EXPECT_EQ(ReadU(b, 37, 1).value_or(0), 0x1Au);
   EXPECT_EQ(U16(b, 58), 0x0104u) << "format version";

@@ -1,7 +1,6 @@
 // The whole game played headless from the title to the saved table, with the real
 // screen order and tunes, by a scripted player; and games ended early by Escape.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,31 +17,17 @@
 #include "screens/score_table.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/score_files.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Row(const std::string& name, int32_t score) {
-  std::string row = name + "\r\n";
-  for (int i = 0; i < 4; ++i) row.push_back(static_cast<char>((static_cast<uint32_t>(score) >> (8 * i)) & 0xFF));
-  return row;
-}
 
 // A scratch directory shared by a death test and its child. The child of a "threadsafe" death
 // test runs the test body again in a new process, so a name made from its own pid would be
 // another directory: the parent hands its name down in the environment under `key`.
 std::string DeathTestDirectory(const std::string& key) {
   if (const char* inherited = std::getenv(key.c_str()); inherited != nullptr) return inherited;
-  const std::string directory = (std::filesystem::temp_directory_path() / (key + "-" + std::to_string(getpid()))).string();
+  const std::string directory =
+      (std::filesystem::temp_directory_path() / (key + "-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(directory);
   setenv(key.c_str(), directory.c_str(), 1);
   return directory;
@@ -52,19 +37,19 @@ std::string DeathTestDirectory(const std::string& key) {
 // drives with Up and steers back towards the road centre, and types a name.
 struct ScriptedPlayer {
   std::string name = "ZUBTESTER";
-  int escapeAtStep = 0;   // press Escape once this step has run escapeAfter frames
+  int escapeAtStep = 0;  // press Escape once this step has run escapeAfter frames
   long escapeAfter = 0;
-  int quitAtStep = 0;     // or ask to quit once this step has run quitAfter frames
+  int quitAtStep = 0;  // or ask to quit once this step has run quitAfter frames
   long quitAfter = 0;
   void (*quit)() = nullptr;
   bool skipContests = false;  // end each contest early with F12 (before the Escape step)
   int step = 0;
-  long stepFrame = 0;     // frames flipped since the step began
+  long stepFrame = 0;  // frames flipped since the step began
   bool upHeld = false;
 
   void operator()(long) {
-    if (SequenceStep != step) {
-      step = SequenceStep;
+    if (Shell.sequenceStep != step) {
+      step = Shell.sequenceStep;
       stepFrame = 0;
     }
     ++stepFrame;
@@ -84,7 +69,7 @@ struct ScriptedPlayer {
         if (stepFrame % 6 == 3) InjectMouseMotion(-30);
         ClickEvery(40);
         break;
-      case 5:   // road roll
+      case 5:  // road roll
         Drive();
         ClickEvery(40);
         break;
@@ -106,12 +91,12 @@ struct ScriptedPlayer {
     if (stepFrame == 3) InjectKey(KeySpace, true);
     if (stepFrame == 5) InjectKey(KeySpace, false);
     // Ease off in bends and when drifting wide; steer back towards the centre.
-    const bool wide = RollerLateral > 40 || RollerLateral < -40;
+    const bool wide = Roller.lateral > 40 || Roller.lateral < -40;
     const bool wantUp = !wide;
     if (wantUp != upHeld) InjectKey(KeyUp, wantUp);
     upHeld = wantUp;
-    InjectKey(KeyLeft, RollerLateral > 8);
-    InjectKey(KeyRight, RollerLateral < -8);
+    InjectKey(KeyLeft, Roller.lateral > 8);
+    InjectKey(KeyRight, Roller.lateral < -8);
   }
 
   void TypeName() {
@@ -128,15 +113,10 @@ struct ScriptedPlayer {
   }
 };
 
-int32_t SumOfResults() {
-  return RollingScore + MountainRoundScores[1] + MountainRoundScores[2] + MountainRoundScores[3] + JumpResults[1] +
-         JumpResults[2] + JumpResults[3];
-}
-
 TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
   StartHeadlessGame(7);
   std::filesystem::remove("scores.dat");
-  InitScoreTable(10, "scores.dat");
+  InitScoreTable(HighScoreRows, "scores.dat");
   LoadScoreTable();  // no file: ten empty rows
   ScriptedPlayer player;
   SetInputScript(std::ref(player));
@@ -144,14 +124,14 @@ TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
   ClearInputScript();
 
   // Every contest produced a result, and the results screen summed them.
-  EXPECT_GT(MountainRoundScores[1], 0);
-  EXPECT_GT(RollingScore, 0);
-  EXPECT_GT(JumpResults[1], 0);
-  EXPECT_GT(JumpResults[3], 0);
-  EXPECT_EQ(OverallScore, SumOfResults());
+  EXPECT_GT(Results.mountainRounds[1], 0);
+  EXPECT_GT(Results.rolling, 0);
+  EXPECT_GT(Results.jumps[1], 0);
+  EXPECT_GT(Results.jumps[3], 0);
+  EXPECT_EQ(Results.overall, SumOfResults(Results));
 
-  std::string expected = Row("ZUBTESTER", OverallScore);
-  for (int row = 2; row <= 10; ++row) expected += Row("", 0);
+  std::string expected = Row("ZUBTESTER", Results.overall);
+  for (int row = 2; row <= HighScoreRows; ++row) expected += Row("", 0);
   EXPECT_EQ(ReadFile("scores.dat"), expected);
 }
 
@@ -159,9 +139,9 @@ TEST(GamePlaythrough, ADamagedScoreFileStillPlaysThroughAndIsRewrittenWhole) {
   StartHeadlessGame(11);
   // A name with bytes the fonts cannot show, a CR without LF and a score cut short.
   WriteFile("scores.dat", std::string("\xff\x01NAME\rX\0\0\0\x10\x20", 14));
-  InitScoreTable(10, "scores.dat");
+  InitScoreTable(HighScoreRows, "scores.dat");
   LoadScoreTable();
-  ASSERT_GE(ScoreTable.size(), 10u);
+  ASSERT_GE(ScoreTable.rows.size(), 10u);
   ScriptedPlayer player;
   player.name = "AB";
   SetInputScript(std::ref(player));
@@ -170,10 +150,11 @@ TEST(GamePlaythrough, ADamagedScoreFileStillPlaysThroughAndIsRewrittenWhole) {
 
   // The saved file is the table as the game holds it, in the exact row format.
   std::string expected;
-  for (const ScoreEntry& entry : ScoreTable) expected += Row(entry.name, entry.score);
+  for (const ScoreEntry& entry : ScoreTable.rows) expected += Row(entry.name, entry.score);
   EXPECT_EQ(ReadFile("scores.dat"), expected);
   bool found = false;
-  for (int row = 1; row <= 10; ++row) found = found || (GetScoreName(row) == "AB" && GetScoreValue(row) == OverallScore);
+  for (int row = 1; row <= HighScoreRows; ++row)
+    found = found || (GetScoreName(row) == "AB" && GetScoreValue(row) == Results.overall);
   EXPECT_TRUE(found);
 }
 
@@ -191,7 +172,7 @@ TEST_P(EscapeDuringContest, EndsWithCodeZeroAndLeavesTheScoreFileAlone) {
   EXPECT_EXIT(
       {
         StartHeadlessGameIn(3, directory);
-        InitScoreTable(10, "scores.dat");
+        InitScoreTable(HighScoreRows, "scores.dat");
         LoadScoreTable();
         ScriptedPlayer player;
         player.escapeAtStep = step;
@@ -208,8 +189,9 @@ TEST_P(EscapeDuringContest, EndsWithCodeZeroAndLeavesTheScoreFileAlone) {
 
 INSTANTIATE_TEST_SUITE_P(EachContest, EscapeDuringContest, ::testing::Values(3, 5, 7),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == 3 ? std::string("MountainRun")
-                                                  : info.param == 5 ? std::string("RoadRoll") : std::string("LongJump");
+                           return info.param == 3   ? std::string("MountainRun")
+                                  : info.param == 5 ? std::string("RoadRoll")
+                                                    : std::string("LongJump");
                          });
 
 // Every way the game can be told to stop from outside: the window closed (SDL's quit event,
@@ -234,17 +216,14 @@ struct QuitPlace {
   bool saves;
 };
 constexpr QuitPlace QuitPlaces[] = {
-    {"MountainRun", 3, 30, false},
-    {"RoadRoll", 5, 30, false},
-    {"LongJump", 7, 30, false},
-    {"NameEntry", 10, 15, true},
-    {"Table", 10, 60, true},
+    {"MountainRun", 3, 30, false}, {"RoadRoll", 5, 30, false}, {"LongJump", 7, 30, false},
+    {"NameEntry", 10, 15, true},   {"Table", 10, 60, true},
 };
 
 // A table every score beats, so the scripted player always gets to type.
 std::string LowTable() {
   std::string file;
-  for (int row = 1; row <= 10; ++row) file += Row("OLD" + std::to_string(row), -1000 - row);
+  for (int row = 1; row <= HighScoreRows; ++row) file += Row("OLD" + std::to_string(row), -1000 - row);
   return file;
 }
 
@@ -264,7 +243,7 @@ TEST_P(QuitRequest, EndsCleanlyAndSavesOnlyOnTheHighScoreScreen) {
   EXPECT_EXIT(
       {
         StartHeadlessGameIn(3, directory);
-        InitScoreTable(10, "scores.dat");
+        InitScoreTable(HighScoreRows, "scores.dat");
         LoadScoreTable();
         ScriptedPlayer player;
         player.skipContests = true;
@@ -314,7 +293,7 @@ TEST(GameEnd, AFailedSaveSaysSoAndEndsWithANonZeroCode) {
     EXPECT_EXIT(
         {
           StartHeadlessGameIn(3, directory);
-          InitScoreTable(10, "scores.dat");
+          InitScoreTable(HighScoreRows, "scores.dat");
           LoadScoreTable();
           ScriptedPlayer player;
           player.skipContests = true;

@@ -8,7 +8,7 @@
 #include "music/audio_device.h"
 #include "music/player.h"
 #include "platform/platform.h"
-#include "shell/tunes.h"
+#include "screens/tunes.h"
 #include "support/game_harness.h"
 
 namespace {

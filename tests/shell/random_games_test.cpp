@@ -13,6 +13,7 @@
 #include "screens/score_table.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/score_files.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ struct RandomPlayer {
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
   void operator()(long) {
-    if (SequenceStep != step) {
-      step = SequenceStep;
+    if (Shell.sequenceStep != step) {
+      step = Shell.sequenceStep;
       stepFrame = 0;
     }
     ++stepFrame;
@@ -63,18 +64,13 @@ struct RandomPlayer {
   }
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class RandomGame : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(RandomGame, ReachesTheEndWithResultsThatAddUpAndAWholeScoreFile) {
   const uint32_t seed = GetParam();
   StartHeadlessGame(seed);
   std::filesystem::remove("scores.dat");
-  InitScoreTable(10, "scores.dat");
+  InitScoreTable(HighScoreRows, "scores.dat");
   LoadScoreTable();
   SetFrameLimit(60000);
   RandomPlayer player(seed);
@@ -83,14 +79,12 @@ TEST_P(RandomGame, ReachesTheEndWithResultsThatAddUpAndAWholeScoreFile) {
   ClearInputScript();
   SetFrameLimit(200000);
 
-  EXPECT_EQ(SequenceStep, 10);
-  EXPECT_EQ(OverallScore, RollingScore + MountainRoundScores[1] + MountainRoundScores[2] + MountainRoundScores[3] +
-                              JumpResults[1] + JumpResults[2] + JumpResults[3]);
-  ASSERT_EQ(ScoreTable.size(), 10u);
+  EXPECT_EQ(Shell.sequenceStep, 10);
+  EXPECT_EQ(Results.overall, SumOfResults(Results));
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
   std::string expected;
-  for (const ScoreEntry& entry : ScoreTable) {
-    expected += entry.name + "\r\n";
-    for (int i = 0; i < 4; ++i) expected.push_back(static_cast<char>((uint32_t(entry.score) >> (8 * i)) & 0xFF));
+  for (const ScoreEntry& entry : ScoreTable.rows) {
+    expected += Row(entry.name, entry.score);
     for (char c : entry.name) EXPECT_TRUE(c >= 'A' && c <= 'Z') << "names hold capitals only";
   }
   EXPECT_EQ(ReadFile("scores.dat"), expected);

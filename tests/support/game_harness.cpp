@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "music/output.h"
 #include "platform/platform.h"
 #include "shell/game_state.h"
+#include "support/score_files.h"
 
 namespace {
 
@@ -23,9 +22,7 @@ long FrameLimit = 200000;
 
 // A death test's child runs with gtest's internal death-test flag on its command line.
 bool InDeathTestChild() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return line.find("internal_run_death_test") != std::string::npos;
+  return ReadFile("/proc/self/cmdline").find("internal_run_death_test") != std::string::npos;
 }
 
 // The game's shut-down ends the process with code 0. Inside a death test that is the
@@ -39,18 +36,6 @@ bool InDeathTestChild() {
   std::exit(code);
 }
 
-// Lets go of every key and button a previous test may have left down.
-void ReleaseEverything() {
-  for (int key : {KeyEscape, KeySpace, KeyReturn, KeyBackspace, KeyUp, KeyDownArrow, KeyLeft, KeyRight, KeyF12,
-                  KeyLeftShift}) {
-    InjectKey(key, false);
-  }
-  InjectMouseButton(1, false);
-  InjectMouseButton(2, false);
-  FlipScreen();
-  FlipScreen();
-}
-
 void OnFlip(long frame) {
   const long local = frame - ScriptStart;
   if (local > FrameLimit) {
@@ -62,7 +47,9 @@ void OnFlip(long frame) {
 
 }  // namespace
 
-void StartHeadlessGame(uint32_t seed) { StartHeadlessGameIn(seed, ""); }
+void StartHeadlessGame(uint32_t seed) {
+  StartHeadlessGameIn(seed, "");
+}
 
 void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
   if (!Started) {
@@ -102,7 +89,9 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
   SetFlipHook(OnFlip);
 }
 
-std::string ScratchDirectory() { return Scratch; }
+std::string ScratchDirectory() {
+  return Scratch;
+}
 
 void SetInputScript(std::function<void(long frame)> script) {
   Script = std::move(script);
@@ -114,13 +103,39 @@ void ClearInputScript() {
   ScriptStart = FrameCount();
 }
 
-void SetFrameLimit(long frames) { FrameLimit = frames; }
+void SetFrameLimit(long frames) {
+  FrameLimit = frames;
+}
+
+void ReleaseEverything() {
+  ClearInputScript();
+  for (int key :
+       {KeyEscape, KeySpace, KeyReturn, KeyBackspace, KeyUp, KeyDownArrow, KeyLeft, KeyRight, KeyF12, KeyLeftShift}) {
+    InjectKey(key, false);
+  }
+  InjectMouseButton(1, false);
+  InjectMouseButton(2, false);
+  FlipScreen();
+  FlipScreen();
+}
 
 void ClickAt(long frame, long now) {
   if (now == frame) InjectMouseButton(1, true);
   if (now == frame + 1) InjectMouseButton(1, false);
 }
 
-long ScriptFrames() { return FrameCount() - ScriptStart; }
+long ScriptFrames() {
+  return FrameCount() - ScriptStart;
+}
 
-uint32_t PixelAt(int x, int y) { return ReadScreenPixel(x, y); }
+uint32_t PixelAt(int x, int y) {
+  return ReadScreenPixel(x, y);
+}
+
+int32_t SumOfResults(const ContestResults& results) {
+  uint32_t sum = static_cast<uint32_t>(results.rolling);
+  for (int i = 1; i <= 3; ++i) {
+    sum += static_cast<uint32_t>(results.mountainRounds[i]) + static_cast<uint32_t>(results.jumps[i]);
+  }
+  return static_cast<int32_t>(sum);
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/game_state.h"
+
 // Brings the game up once per process (later calls only reset the shared state and
 // the input script). The working directory becomes a fresh scratch directory.
 void StartHeadlessGame(uint32_t seed = 1);
@@ -26,6 +28,13 @@ void SetFrameLimit(long frames);
 
 // Injects a left click: pressed in one frame's input, released in the next.
 void ClickAt(long frame, long now);
+// A click injected with ClickAt(f) is pressed in the input of frame f + 1 and released in that of
+// f + 2, so the left tracker reads Clicked in frame f + 2, and a screen waiting for a click ends there.
+constexpr long ClickEndsIn = 2;
+
+// Clears the input script, lets go of every key and button a script or test may have left
+// down, and flips twice so that no frame's input still counts them.
+void ReleaseEverything();
 
 // Frames counted since the current script was set.
 long ScriptFrames();
@@ -33,7 +42,5 @@ long ScriptFrames();
 // A whole-frame capture helper: the 0xBBGGRR colour of a back-buffer pixel.
 uint32_t PixelAt(int x, int y);
 
-// Colour helpers for 0xBBGGRR values.
-constexpr int RedOf(uint32_t colour) { return colour & 0xFF; }
-constexpr int GreenOf(uint32_t colour) { return (colour >> 8) & 0xFF; }
-constexpr int BlueOf(uint32_t colour) { return (colour >> 16) & 0xFF; }
+// The seven contest results added as the results screen adds them (plain 32-bit, wrapping).
+int32_t SumOfResults(const ContestResults& results);

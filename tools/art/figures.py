@@ -15,6 +15,7 @@ from figure_rig import SS, Canvas, View, along, angle_of, enlarge, lerp, materia
 import figure_caption as caption  # noqa: E402
 import figure_front as front  # noqa: E402
 import figure_side as side  # noqa: E402
+from sheet_cuts import CUTS, cells  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 IMAGES = os.path.join(ROOT, "assets", "images")
@@ -112,10 +113,11 @@ def intro_pictures():
 # ---- mountain running: three 64 x 70 frames, side view, on the slope ---------------------
 
 RUNNER_SCALE = 0.46
+RUNNER = CUTS["Runner"]
 
 
 def runner_frame(lean, hand_near, hand_far, spin, flutter, face):
-    canvas = Canvas(64, 70)
+    canvas = Canvas(RUNNER.width, RUNNER.height)
     # The ground runs through the frame along y = 70 - (x - 32) / 5; the rear wheel
     # sits on it a little right of x = 32 so it touches the bottom row.
     radius = side.WHEEL_R * RUNNER_SCALE
@@ -136,16 +138,17 @@ def runner_sheet():
         runner_frame(lean=28.0, hand_near=-8.0, hand_far=-2.0, spin=-10.0, flutter=0.25, face="strain"),
         runner_frame(lean=16.0, hand_near=-22.0, hand_far=-16.0, spin=0.0, flutter=0.0, face="calm"),
     ]
-    return paste_frames(frames, (192, 70), [(0, 0), (64, 0), (128, 0)])
+    return paste_frames(frames, (192, 70), cells(RUNNER))
 
 
 # ---- road rolling: three 96 x 96 frames seen from behind -------------------------------
 
 ROLLER_SCALE = 0.68
+ROLLER = CUTS["Roller"]
 
 
 def roller_frame(lean, hand_height, spin, flutter, hand_out):
-    canvas = Canvas(96, 96)
+    canvas = Canvas(ROLLER.width, ROLLER.height)
     view = View((48.0, 95.6), ROLLER_SCALE)
     front.draw_back_view(canvas, view, lean, hand_height, spin, flutter, hand_out)
     return finish(canvas)
@@ -157,16 +160,17 @@ def roller_sheet():
         roller_frame(lean=20.0, hand_height=8.0, spin=20.0, flutter=0.33, hand_out=0.5),
         roller_frame(lean=34.0, hand_height=-12.0, spin=40.0, flutter=0.66, hand_out=1.5),
     ]
-    return paste_frames(frames, (288, 96), [(0, 0), (96, 0), (192, 0)])
+    return paste_frames(frames, (288, 96), cells(ROLLER))
 
 
 # ---- long jump run-up: six 75 x 95 frames, wheels on the bottom row -----------------------
 
 JUMP_SCALE = 0.62
+JUMPER = CUTS["Jumper"]
 
 
-def jumper_frame(lean, hand_near, hand_far, spin, flutter, face="strain", width=75):
-    canvas = Canvas(width, 95)
+def jumper_frame(lean, hand_near, hand_far, spin, flutter, face="strain"):
+    canvas = Canvas(JUMPER.width, JUMPER.height)
     hub = (25.0, 95.0 - side.WHEEL_R * JUMP_SCALE - 0.3)
     view = View(hub, JUMP_SCALE)
     joints = side.seated_pose(lean=lean, hand_near=hand_near, hand_far=hand_far)
@@ -186,7 +190,7 @@ RUN_UP = [  # lean, near hand, far hand on the rim, wheel turn
 
 def jumper_sheet():
     frames = [jumper_frame(lean, near, far, spin, flutter=k / 4.0) for k, (lean, near, far, spin) in enumerate(RUN_UP)]
-    return paste_frames(frames, (451, 95), [(75 * k, 0) for k in range(6)])
+    return paste_frames(frames, (451, 95), cells(JUMPER))
 
 
 # ---- long jump take-off, thrown out, flight ------------------------------------------------
@@ -215,8 +219,11 @@ def jumper_thrown():
     return finish(canvas)
 
 
+FLIGHT = CUTS["Flight"]
+
+
 def flight_frame(phase):
-    canvas = Canvas(140, 64)
+    canvas = Canvas(FLIGHT.width, FLIGHT.height)
     view = View((0.0, 0.0), JUMP_SCALE)
     hip = (88.0, 52.0)
     if phase == 0:
@@ -232,13 +239,13 @@ def flight_frame(phase):
 
 
 def jumper_flight():
-    sheet = paste_frames([flight_frame(0), flight_frame(1)], (280, 65), [(0, 0), (140, 0)])
-    return sheet
+    return paste_frames([flight_frame(0), flight_frame(1)], (280, 65), cells(FLIGHT))
 
 
 # ---- landing in the sand: two sheets of nine 148 x 117 frames ----------------------------
 
-TUMBLE_CELLS = [(0, 0), (148, 0), (296, 0), (444, 0), (592, 0), (0, 117), (148, 117), (296, 117), (444, 117)]
+TUMBLE = CUTS["TumbleFlat"]
+assert CUTS["TumbleRolled"][1:] == TUMBLE[1:], "both landings are drawn in frames of one size"
 GROUND = 105.0  # frame row of the sand surface (street y 355 with the frame drawn at y 320)
 
 
@@ -272,7 +279,7 @@ def draw_sand(canvas, view, x, spray, heap, seed):
 
 
 def tumble_frame(joints, splash=None, heap=None, flutter=0.0, face="shout", seed=0, head_last=True):
-    canvas = Canvas(148, 117)
+    canvas = Canvas(TUMBLE.width, TUMBLE.height)
     view = View((0.0, GROUND), JUMP_SCALE)
     if heap:
         draw_sand(canvas, view, heap[0], 0.0, heap[1], seed)
@@ -355,7 +362,7 @@ def tumble_rolled_frames():
 
 
 def tumble_sheet(frames):
-    return paste_frames(frames, (750, 260), TUMBLE_CELLS)
+    return paste_frames(frames, (750, 260), cells(TUMBLE))
 
 
 # ---- the empty chair ----------------------------------------------------------------------

@@ -11,6 +11,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import bmpio  # noqa: E402
+from sheet_cuts import CUTS  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 SIZES = (48, 128, 256)
@@ -40,7 +41,8 @@ def sunset_disc(size):
 def athlete():
     """Frame 0 of the runner sheet as RGBA, its magenta key made clear."""
     sheet = bmpio.load_bmp_rgb(os.path.join(ROOT, "assets", "images", "runner_sheet.bmp"))
-    frame = sheet[:70, :64]
+    runner = CUTS["Runner"]
+    frame = sheet[:runner.height, :runner.width]
     keyed = np.all(frame == np.array(bmpio.MAGENTA, dtype=np.uint8), axis=2)
     alpha = np.where(keyed, 0, 255).astype(np.uint8)
     return Image.fromarray(np.dstack([frame, alpha]), "RGBA")

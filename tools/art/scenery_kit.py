@@ -1,10 +1,19 @@
-"""Drawing helpers for the scenery generators: colour ramps, float RGBA canvases,
-periodic noise, mask filters and the block letters used on the logo and banners."""
+"""Drawing helpers for the scenery generators: where pictures are written, colour ramps,
+float RGBA canvases, periodic noise, mask filters and the block letters used on the
+logo and banners."""
 
 import math
+import os
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
+
+IMAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "images")
+OUTLINE = (22, 14, 34)  # the dark outline colour of props and buildings
+
+
+def path(name):
+    return os.path.join(IMAGES, name)
 
 
 def ramp(stops, t):

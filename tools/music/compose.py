@@ -16,7 +16,7 @@ import tune_spare  # noqa: E402
 import tune_title  # noqa: E402
 from xm import write_module  # noqa: E402
 
-# In the order the game embeds them.
+# The game finds each by its file name; this is only the order they are written in.
 TUNES = {
     "title": tune_title,
     "intro": tune_intro,

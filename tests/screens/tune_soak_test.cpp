@@ -9,7 +9,7 @@
 #include "music/player.h"
 #include "music/replay.h"
 #include "music/song.h"
-#include "shell/tunes.h"
+#include "screens/tunes.h"
 
 namespace {
 
@@ -73,14 +73,12 @@ TEST_P(TuneSoak, AnHourOfTicksLinesUpWithTheSamplesExactly) {
   FreeSong(song);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTune, TuneSoak,
-                         ::testing::Values(SoakCase{"Title", OpenTitleModule}, SoakCase{"Intro", OpenIntroModule},
-                                           SoakCase{"Running", OpenRunningModule},
-                                           SoakCase{"Rolling", OpenRollingModule},
-                                           SoakCase{"LongJump", OpenLongJumpModule},
-                                           SoakCase{"Results", OpenResultsModule},
-                                           SoakCase{"NameEntry", OpenNameEntryModule},
-                                           SoakCase{"Spare", OpenSpareModule}),
-                         [](const ::testing::TestParamInfo<SoakCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EveryTune, TuneSoak,
+    ::testing::Values(SoakCase{"Title", OpenTitleModule}, SoakCase{"Intro", OpenIntroModule},
+                      SoakCase{"Running", OpenRunningModule}, SoakCase{"Rolling", OpenRollingModule},
+                      SoakCase{"LongJump", OpenLongJumpModule}, SoakCase{"Results", OpenResultsModule},
+                      SoakCase{"NameEntry", OpenNameEntryModule}, SoakCase{"Spare", OpenSpareModule}),
+    [](const ::testing::TestParamInfo<SoakCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -13,3 +13,7 @@ extern const std::string_view ScrollText9;  // the long welcome shown during the
 // The info pages of the title screen, 15 lines of 30 characters each, in the order
 // greetings (lines 0..14), credits (15..29), controls (30..44).
 extern const std::array<std::string_view, 45> InfoPageLines;
+
+// Puts the five scroll texts into their slots (the introductions show slots 1, 2, 3 and 5,
+// the mountain run slot 9), each at 2 pixels a frame, rewound.
+void RegisterScrollTexts();

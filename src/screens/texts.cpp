@@ -1,5 +1,7 @@
 // The game's fixed texts: the scroll texts and the title screen's info pages.
-#include "shell/texts.h"
+#include "screens/texts.h"
+
+#include "effects/effects.h"
 
 // Each scroll text starts with spaces and ends with spaces, the end marker "x" and one or two spaces.
 const std::string_view ScrollText1 =
@@ -79,3 +81,11 @@ const std::array<std::string_view, 45> InfoPageLines = {
     "=                            =",
     "==============================",
 };
+
+void RegisterScrollTexts() {
+  SetScrollText(1, 2, ScrollText1);
+  SetScrollText(2, 2, ScrollText2);
+  SetScrollText(3, 2, ScrollText3);
+  SetScrollText(5, 2, ScrollText5);
+  SetScrollText(9, 2, ScrollText9);
+}

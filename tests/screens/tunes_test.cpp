@@ -1,7 +1,7 @@
 // The eight built-in tunes: their header values, serving and loading through their open
 // callbacks, and a minute of each rendered through our player (clean, stereo, even levels)
 // and, when libxmp is installed, through libxmp as an independent check of the files.
-#include "shell/tunes.h"
+#include "screens/tunes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "music/output.h"
 #include "music/player.h"
 #include "music/song.h"
-#include "shell/assets.h"
+#include "shell/game_state.h"
 
 #ifdef ZUB_HAVE_XMP
 #include <xmp.h>

@@ -1,0 +1,29 @@
+// The built-in tunes served from memory, and starting a screen's tune.
+#include "screens/tunes.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "shell/game_state.h"
+
+namespace {
+
+// In the order of TuneModule.
+constexpr std::array<std::string_view, 8> TuneAssets = {"music/title.xm",     "music/intro.xm",    "music/running.xm",
+                                                        "music/rolling.xm",   "music/longjump.xm", "music/results.xm",
+                                                        "music/nameentry.xm", "music/spare.xm"};
+
+}  // namespace
+
+void* OpenTuneModule(TuneModule tune) {
+  const AssetBytes bytes = FindAsset(TuneAssets[static_cast<std::size_t>(tune)]);
+  return OpenMemoryFile(bytes.data, static_cast<int32_t>(bytes.size));
+}
+
+Song* PlayScreenTune(OpenCallback open) {
+  SetMusicFileCallbacks(open, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
+  Song* song = LoadSong("", nullptr);
+  if (song != nullptr) PlaySong(song);
+  return song;
+}

@@ -1,0 +1,29 @@
+// The built-in tunes: the open callbacks that serve each module from the embedded asset data
+// as a MemoryFile (read with the music player's memory-file callbacks), and a screen's tune.
+#pragma once
+
+#include "music/player.h"
+
+enum class TuneModule { Title, Intro, Running, Rolling, LongJump, Results, NameEntry, Spare };
+
+// A new MemoryFile at position 0 over the tune's module; close it with CloseMemoryFile.
+void* OpenTuneModule(TuneModule tune);
+
+// The open callback of one tune: it ignores the name it is given and opens its own module.
+template <TuneModule tune>
+void* OpenTune(const char*) {
+  return OpenTuneModule(tune);
+}
+constexpr OpenCallback OpenTitleModule = OpenTune<TuneModule::Title>;          // music/title.xm
+constexpr OpenCallback OpenIntroModule = OpenTune<TuneModule::Intro>;          // music/intro.xm
+constexpr OpenCallback OpenRunningModule = OpenTune<TuneModule::Running>;      // music/running.xm
+constexpr OpenCallback OpenRollingModule = OpenTune<TuneModule::Rolling>;      // music/rolling.xm
+constexpr OpenCallback OpenLongJumpModule = OpenTune<TuneModule::LongJump>;    // music/longjump.xm
+constexpr OpenCallback OpenResultsModule = OpenTune<TuneModule::Results>;      // music/results.xm
+constexpr OpenCallback OpenNameEntryModule = OpenTune<TuneModule::NameEntry>;  // music/nameentry.xm
+constexpr OpenCallback OpenSpareModule = OpenTune<TuneModule::Spare>;          // music/spare.xm, which no screen plays
+
+// Starts a screen's tune as the screen begins: installs `open` with the memory-file callbacks,
+// loads the module and plays it. Null when it cannot be loaded, and the screen runs silent; the
+// screen frees the song as it ends.
+Song* PlayScreenTune(OpenCallback open);

@@ -1,0 +1,73 @@
+// Start-up: every built-in picture and sound effect it asks for is there and loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/game_state.h"
+#include "support/game_harness.h"
+
+namespace {
+
+struct Picture {
+  std::string what;
+  int id = 0;
+  bool threeD = false;
+};
+
+std::vector<Picture> EveryPicture() {
+  std::vector<Picture> pictures = {
+      {"sky", SkySprite3D, true},
+      {"dusk", DuskSprite3D, true},
+      {"colour bars", BarsSprite3D, true},
+      {"dust cloud", DustCloudSprite3D, true},
+      {"title panel", TitlePanelSprite, false},
+      {"intro athlete", Sprites.introAthlete, false},
+      {"intro face", Sprites.introFace, false},
+      {"rolling sky", Sprites.rollingSky3D, true},
+      {"rolling hills", Sprites.rollingHills3D, true},
+      {"rolling city", Sprites.rollingCity3D, true},
+      {"road post", Sprites.roadPost3D, true},
+      {"street", Sprites.street, false},
+      {"mountain backdrop", Sprites.mountainBackdrop, false},
+      {"airship", Sprites.airship, false},
+      {"empty chair", Sprites.emptyChair, false},
+      {"power bar", Sprites.powerBar, false},
+      {"rolling cloud", Sprites.rollingCloud3D, true},
+      {"jump cloud", Sprites.jumpCloud3D, true},
+      {"mirror ball", Sprites.mirrorBall3D, true},
+  };
+  for (int k = 0; k < 3; ++k)
+    pictures.push_back({"roller frame " + std::to_string(k), Sprites.rollerFrames3D[k], true});
+  for (int k = 0; k < 3; ++k) pictures.push_back({"runner frame " + std::to_string(k), Sprites.runnerFrames[k], false});
+  for (int k = 0; k < 10; ++k)
+    pictures.push_back({"jumper frame " + std::to_string(k), Sprites.jumperFrames[k], false});
+  for (int row = 0; row < 2; ++row) {
+    for (int k = 0; k < 9; ++k) {
+      pictures.push_back(
+          {"tumble " + std::to_string(row) + " frame " + std::to_string(k), Sprites.tumbleFrames[row][k], false});
+    }
+  }
+  return pictures;
+}
+
+TEST(StartUp, EveryPictureIsLoaded) {
+  StartHeadlessGame();
+  for (const Picture& picture : EveryPicture()) {
+    ASSERT_NE(picture.id, 0) << picture.what;
+    const int width = picture.threeD ? Sprite3DWidth(picture.id) : SpriteWidth(picture.id);
+    EXPECT_NE(width, 0) << picture.what;
+  }
+}
+
+TEST(StartUp, EverySoundEffectIsLoaded) {
+  StartHeadlessGame();
+  for (int id : {PushSound, TakeOffSound, TumbleSound, SlideSound, ImpactSound}) {
+    const long before = SoundPlays(id);
+    PlaySound(id);
+    EXPECT_EQ(SoundPlays(id), before + 1) << "sound " << id;
+  }
+}
+
+}  // namespace
