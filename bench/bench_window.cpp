@@ -26,7 +26,7 @@
 #include "screens/road_track.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"
-#include "shell/tunes.h"
+#include "screens/tunes.h"
 
 namespace {
 
@@ -168,8 +168,8 @@ void RunScreen(const std::function<void()>& screen, const std::function<void(lon
 RoadKeys Drive() {
   RoadKeys keys;
   keys.up = true;
-  keys.left = RollerLateral > 30;
-  keys.right = RollerLateral < -30;
+  keys.left = Roller.lateral > 30;
+  keys.right = Roller.lateral < -30;
   return keys;
 }
 
@@ -185,7 +185,7 @@ RoadKeys Drive() {
   const long firstFrame = FrameCount();
   const double cpuStart = ProcessCpuSeconds("self");
   const long presentedStart = PresentedFrameCount();
-  while (state.timeLeft > 0) DriveRoadFrame(state, Drive());
+  while (state.timeLeft > 0) StepRoadFrame(state, Drive());
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const long frames = FrameCount() - firstFrame;
   std::printf("road-clock       the 60-second clock took %.2f s of real time: %ld frames, %ld presented, cpu %.1f %% of a core\n",
@@ -233,25 +233,25 @@ int main(int argc, char** argv) {
     RunScreen(RunRoadRolling, [](long frame) {
       Tap(KeySpace, 5, frame);
       if (frame == 7) InjectKey(KeyUp, true);
-      InjectKey(KeyLeft, RollerLateral > 30);
-      InjectKey(KeyRight, RollerLateral < -30);
+      InjectKey(KeyLeft, Roller.lateral > 30);
+      InjectKey(KeyRight, Roller.lateral < -30);
     });
   } else if (screen == "jump") {
     RunScreen(RunLongJump, [](long frame) { InjectMouseMotion(frame % 2 == 0 ? 20 : -20); });
   } else if (screen == "results") {
-    MountainRoundScores = {0, 120, 340, 560, 0};
-    RollingScore = 2500;
-    JumpResults = {0, 610, -20, 700, 0};
+    Results.mountainRounds = {0, 120, 340, 560, 0};
+    Results.rolling = 2500;
+    Results.jumps = {0, 610, -20, 700, 0};
     RunScreen(RunResultsScreen, [](long) {});
   } else if (screen == "name-entry") {
-    OverallScore = 100000;
+    Results.overall = 100000;
     RunScreen(RunHighScoreScreen, [](long frame) {
       if (frame % 20 == 0) InjectKey('a' + static_cast<int>(frame / 20 % 26), true);
       if (frame % 20 == 1) InjectKey('a' + static_cast<int>(frame / 20 % 26), false);
       Tap(KeyBackspace, 100, frame % 200);
     });
   } else if (screen == "table") {
-    OverallScore = 100000;
+    Results.overall = 100000;
     RunScreen(RunHighScoreScreen, [](long frame) { Tap(KeyReturn, 5, frame); });
   } else if (screen == "road-clock") {
     TimeRoadClock();

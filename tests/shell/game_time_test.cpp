@@ -82,8 +82,8 @@ std::function<void(long)> DriveTheRoad(long stopAt) {
   return [stopAt](long frame) {
     Tap(KeySpace, 2, frame);
     if (frame == 4) InjectKey(KeyUp, true);
-    InjectKey(KeyLeft, RollerLateral > 30);
-    InjectKey(KeyRight, RollerLateral < -30);
+    InjectKey(KeyLeft, Roller.lateral > 30);
+    InjectKey(KeyRight, Roller.lateral < -30);
     Tap(KeyF12, stopAt, frame);
     ClickFrom(std::min(stopAt, 3700L), frame);
   };
@@ -106,12 +106,12 @@ TEST(GameTimeOnASlowMachine, TheRoadsSixtySecondClockTakesSixtySeconds) {
 
 TEST(GameTimeOnASlowMachine, TheRoadScoresAsOnAFastMachine) {
   const ContestRun fast = Play(RunRoadRolling, DriveTheRoad(900), 0);
-  const int32_t fastScore = RollingScore;
-  const std::array<int32_t, 2> fastPlace = {TrackIndex, TrackOffset};
+  const int32_t fastScore = Results.rolling;
+  const std::array<int32_t, 2> fastPlace = {Roller.trackIndex, Roller.trackOffset};
   const ContestRun slow = Play(RunRoadRolling, DriveTheRoad(900), 30 * Millisecond);
   EXPECT_GT(fastScore, 0);
-  EXPECT_EQ(RollingScore, fastScore);
-  EXPECT_EQ((std::array<int32_t, 2>{TrackIndex, TrackOffset}), fastPlace);
+  EXPECT_EQ(Results.rolling, fastScore);
+  EXPECT_EQ((std::array<int32_t, 2>{Roller.trackIndex, Roller.trackOffset}), fastPlace);
   EXPECT_EQ(slow.frames, fast.frames);
   EXPECT_LT(slow.presented, slow.frames);
 }
@@ -125,9 +125,9 @@ TEST(GameTimeOnASlowMachine, ShakingComesOutAsOnAFastMachine) {
     ClickFrom(400, frame);
   };
   Play(RunMountainRunning, mountain, 0);
-  const std::array<int32_t, 5> fastRounds = MountainRoundScores;
+  const std::array<int32_t, 5> fastRounds = Results.mountainRounds;
   const ContestRun slowMountain = Play(RunMountainRunning, mountain, 25 * Millisecond);
-  EXPECT_EQ(MountainRoundScores, fastRounds);
+  EXPECT_EQ(Results.mountainRounds, fastRounds);
   EXPECT_GT(fastRounds[1], 0);
   EXPECT_LT(slowMountain.presented, slowMountain.frames);
 }
@@ -141,9 +141,9 @@ TEST(GameTimeOnASlowMachine, TheJumpComesOutAsOnAFastMachine) {
     ClickFrom(1400, frame);
   };
   const ContestRun fastJump = Play(RunLongJump, jump, 0);
-  const std::array<int32_t, 5> fastJumps = JumpResults;
+  const std::array<int32_t, 5> fastJumps = Results.jumps;
   const ContestRun slowJump = Play(RunLongJump, jump, 25 * Millisecond);
-  EXPECT_EQ(JumpResults, fastJumps);
+  EXPECT_EQ(Results.jumps, fastJumps);
   EXPECT_GT(fastJumps[1], 0) << "the first jump did not land before F12";
   EXPECT_EQ(slowJump.frames, fastJump.frames);
   const int64_t elapsed = slowJump.flipTimes.back() - slowJump.flipTimes.front();
