@@ -34,7 +34,7 @@ cmake --build build-tsan -j"$jobs" --target test_music test_platform test_shell
 TSAN_OPTIONS="halt_on_error=1" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L 'music|platform'
 TSAN_OPTIONS="halt_on_error=1" \
-  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'GamePlaythrough\.'
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'GamePlaythrough\.|GameMusic\.'
 
 echo "== module fuzzer, one minute"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=OFF -DZUB_BENCHMARKS=OFF \

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "music/audio_device.h"
+#include "music/output.h"
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/tunes.h"

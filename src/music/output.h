@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "music/audio_device.h"
 #include "music/song.h"
+#include "platform/audio_device.h"
 
 inline constexpr int ChunkFrames = 884;  // 20 ms at 44100 Hz, rounded up to a multiple of 4
 inline constexpr int RingChunks = 100;
@@ -22,6 +22,9 @@ struct OutputState {
   bool threadStarted = false;
   int offlineReadFrame = ChunkFrames;  // frames of the last filled chunk already copied out
 };
+
+// Installs the device the output uses; null means there is none (PlaySong then fails to open it).
+void SetAudioDevice(const AudioDevice* device);
 
 // The device half of PlaySong: the song and its channels and voices are already reset.
 // False when there is no device or it cannot be opened (the song stays current, silent).

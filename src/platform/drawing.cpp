@@ -76,10 +76,6 @@ void SetDrawColour(uint32_t colour) {
   Platform.drawColour = colour;
 }
 
-void SetTransparentBackground(bool on) {
-  Platform.transparentBackground = on;
-}
-
 void PlotPixel(int x, int y, uint32_t colour) {
   FillBox(x, y, 1, 1, colour);
 }

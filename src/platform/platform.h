@@ -62,7 +62,6 @@ void Draw3DSprite(int id, int x, int y, int alpha);  // alpha 0..255; only insid
 void Begin2D(int spriteId);
 void End2D();
 void SetDrawColour(uint32_t colour);         // current colour for lines
-void SetTransparentBackground(bool on);      // background mode; kept for callers, drawing is unaffected
 void PlotPixel(int x, int y, uint32_t colour);
 void FillBox(int x, int y, int width, int height, uint32_t colour);
 void DrawLine(int x, int y, int width, int height);  // from (x, y) towards (x + width, y + height), current colour
@@ -121,7 +120,7 @@ void Unlock(int lock);
 bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 // ---------------------------------------------------------------- music output device
-// The one mixer device also carries the music ring; see src/music/audio_device.h.
+// The one mixer device also carries the music ring; see audio_device.h.
 struct AudioDevice;
 const AudioDevice* PlatformAudioDevice();
 

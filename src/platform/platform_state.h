@@ -125,7 +125,6 @@ struct PlatformState {
 
   int drawTarget = 0;  // 2-D target: 0 the back buffer, else a sprite id
   uint32_t drawColour = 0;
-  bool transparentBackground = false;
   bool in3D = false;
 
   std::unordered_map<int, SoundEffect> sounds;

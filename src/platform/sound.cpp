@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "music/audio_device.h"
+#include "platform/audio_device.h"
 #include "platform/platform_state.h"
 
 namespace {

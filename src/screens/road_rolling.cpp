@@ -24,7 +24,6 @@ void BeginScene() {
 
 void DrawRoadOnBackBuffer() {
   Begin2D(0);
-  SetTransparentBackground(true);
   DrawRoad(Roller);
   End2D();
 }

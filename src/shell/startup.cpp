@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "effects/effects.h"
-#include "music/audio_device.h"
 #include "music/output.h"
 #include "platform/platform.h"
 #include "screens/score_table.h"

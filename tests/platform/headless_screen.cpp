@@ -60,16 +60,16 @@ std::string MakeBmp(int bitsPerPixel, int width, int height, const std::vector<u
   Put32(out, bitsPerPixel <= 8 ? static_cast<uint32_t>(palette.size()) : 0);
   Put32(out, 0);
   if (bitsPerPixel <= 8) {
-    for (const uint32_t rgb : palette) Put32(out, rgb & 0xFFFFFF);  // stored blue, green, red, 0
+    for (const uint32_t colour : palette) Put32(out, ColourOf(BlueOf(colour), GreenOf(colour), RedOf(colour)));  // stored blue, green, red, 0
   }
   for (int y = height - 1; y >= 0; --y) {
     std::string row(static_cast<std::size_t>(rowBytes), '\0');
     for (int x = 0; x < width; ++x) {
       const uint32_t value = pixels[static_cast<std::size_t>(y) * width + x];
       if (bitsPerPixel == 24) {
-        row[x * 3] = static_cast<char>(value & 0xFF);
-        row[x * 3 + 1] = static_cast<char>((value >> 8) & 0xFF);
-        row[x * 3 + 2] = static_cast<char>((value >> 16) & 0xFF);
+        row[x * 3] = static_cast<char>(BlueOf(value));
+        row[x * 3 + 1] = static_cast<char>(GreenOf(value));
+        row[x * 3 + 2] = static_cast<char>(RedOf(value));
       } else if (bitsPerPixel == 8) {
         row[x] = static_cast<char>(value);
       } else {
@@ -83,9 +83,9 @@ std::string MakeBmp(int bitsPerPixel, int width, int height, const std::vector<u
   return out;
 }
 
-std::string MakeSolidBmp(int width, int height, uint32_t rgb, const std::vector<PaintedPixel>& painted) {
-  std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * height, rgb);
-  for (const PaintedPixel& pixel : painted) pixels[static_cast<std::size_t>(pixel.y) * width + pixel.x] = pixel.rgb;
+std::string MakeSolidBmp(int width, int height, uint32_t colour, const std::vector<PaintedPixel>& painted) {
+  std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * height, colour);
+  for (const PaintedPixel& pixel : painted) pixels[static_cast<std::size_t>(pixel.y) * width + pixel.x] = pixel.colour;
   return MakeBmp(24, width, height, {}, pixels);
 }
 

@@ -7,21 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "support/test_bitmaps.h"
+
 // Brings up the platform headless and unpaced with a 640 x 480 screen, unless it is up already.
 void OpenHeadlessScreen();
 
 // A Windows bitmap, rows stored bottom-up. For 4 and 8 bits `pixels` are palette indexes and
-// `palette` holds 0xRRGGBB entries; for 24 bits `pixels` are 0xRRGGBB. `pixels` is top-down.
+// `palette` holds colours; for 24 bits `pixels` are colours. Colours are 0xBBGGRR, as the
+// platform takes and gives them. `pixels` is top-down.
 std::string MakeBmp(int bitsPerPixel, int width, int height, const std::vector<uint32_t>& palette,
                     const std::vector<uint32_t>& pixels);
 
-// A 24-bit bitmap of one colour (0xRRGGBB) with the listed pixels painted over it.
+// A 24-bit bitmap of one 0xBBGGRR colour with the listed pixels painted over it.
 struct PaintedPixel {
   int x = 0;
   int y = 0;
-  uint32_t rgb = 0;
+  uint32_t colour = 0;  // 0xBBGGRR
 };
-std::string MakeSolidBmp(int width, int height, uint32_t rgb, const std::vector<PaintedPixel>& painted = {});
+std::string MakeSolidBmp(int width, int height, uint32_t colour, const std::vector<PaintedPixel>& painted = {});
 
 // A mono PCM WAV of `frames` samples at 22050 Hz holding a square wave.
 std::string MakeWav(int bitsPerSample, int frames);
@@ -33,14 +36,3 @@ class PlatformTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 };
-
-// Colour channels of a 0xBBGGRR value.
-constexpr int Red(uint32_t colour) {
-  return colour & 0xFF;
-}
-constexpr int Green(uint32_t colour) {
-  return (colour >> 8) & 0xFF;
-}
-constexpr int Blue(uint32_t colour) {
-  return (colour >> 16) & 0xFF;
-}

@@ -1,18 +1,15 @@
 // Sound effects on their own channels, and the music ring played through the mixer on the dummy driver.
 #include <SDL_mixer.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "music/audio_device.h"
-#include "music/player.h"
+#include "platform/audio_device.h"
 #include "platform/headless_screen.h"
 #include "platform/platform.h"
-#include "screens/tunes.h"
 
 namespace {
 
@@ -87,39 +84,6 @@ TEST_F(SoundTest, CloseAlwaysDetachesTheRingBeforeItIsFreed) {
     device->close();
     ring.reset();
   }
-}
-
-std::atomic<uint64_t> LastWritten{0};
-
-void CountWritten(uint64_t bytes) {
-  LastWritten = bytes;
-  PlatformAudioDevice()->ringWritten(bytes);
-}
-
-// The real pairing: the output thread refills the ring while SDL's audio thread copies out of
-// it. The device plays past the end of the ring into chunks the thread refilled, so under the
-// thread sanitizer an unordered copy is reported here.
-TEST_F(SoundTest, TheMusicOutputStreamsThroughTheMixerHook) {
-  // The platform's device, with the fill reports counted on their way through.
-  AudioDevice counting = *PlatformAudioDevice();
-  counting.ringWritten = CountWritten;
-  SetAudioDevice(&counting);
-  SetMusicFileCallbacks(OpenTitleModule, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
-  Song* song = LoadSong("", nullptr);
-  ASSERT_NE(song, nullptr);
-  ASSERT_TRUE(PlaySong(song));
-  constexpr uint64_t RingBytes = 88400 * 4;
-  EXPECT_EQ(LastWritten.load(), RingBytes) << "the whole ring is filled before it plays";
-  const uint64_t target = RingBytes + 4 * 884 * 4;  // a lap and four chunks
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (PlatformAudioDevice()->bytesPlayed() < target && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_GE(PlatformAudioDevice()->bytesPlayed(), target);
-  EXPECT_GT(LastWritten.load(), RingBytes + 3 * 884 * 4) << "played chunks are refilled";
-  FreeSong(song);
-  SetAudioDevice(PlatformAudioDevice());
-  EXPECT_EQ(PlatformAudioDevice()->bytesPlayed(), 0u) << "stopping closes the ring";
 }
 
 }  // namespace

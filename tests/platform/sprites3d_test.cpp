@@ -32,15 +32,15 @@ TEST_F(Sprite3DTest, AlphaBlendsWithTheBackground) {
     Draw3DSprite(id, 20, 20, c.alpha);
     End3D();
     const uint32_t pixel = ReadScreenPixel(21, 21);
-    EXPECT_NEAR(Red(pixel), c.expected, 2);
-    EXPECT_NEAR(Green(pixel), c.expected, 2);
-    EXPECT_NEAR(Blue(pixel), c.expected, 2);
+    EXPECT_NEAR(RedOf(pixel), c.expected, 2);
+    EXPECT_NEAR(GreenOf(pixel), c.expected, 2);
+    EXPECT_NEAR(BlueOf(pixel), c.expected, 2);
   }
   ClearScreen(0x0000FF);
   Draw3DSprite(id, 0, 0, 128);
   const uint32_t over = ReadScreenPixel(1, 1);
-  EXPECT_NEAR(Red(over), 255, 2) << "white over red keeps the red";
-  EXPECT_NEAR(Green(over), 128, 2);
+  EXPECT_NEAR(RedOf(over), 255, 2) << "white over red keeps the red";
+  EXPECT_NEAR(GreenOf(over), 128, 2);
 }
 
 // A 4 x 4 picture with a distinct colour in each corner, drawn 40 x 40 with nearest filtering.
@@ -54,7 +54,7 @@ class Sprite3DCorners : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    id = Make3D(MakeSolidBmp(4, 4, 0x404040, {{0, 0, 0xFF0000}, {3, 0, 0x00FF00}, {0, 3, 0x0000FF}, {3, 3, 0xFFFF00}}));
+    id = Make3D(MakeSolidBmp(4, 4, 0x404040, {{0, 0, 0x0000FF}, {3, 0, 0x00FF00}, {0, 3, 0xFF0000}, {3, 3, 0x00FFFF}}));
     ASSERT_NE(id, 0);
   }
   void TearDown() override { PlatformTest::TearDown(); }
@@ -124,7 +124,7 @@ TEST_F(Sprite3DCorners, ZeroSizeAndUnknownIdsDrawNothing) {
 TEST_F(Sprite3DTest, ZoomedKeyedTextureHasNoKeyFringe) {
   std::vector<PaintedPixel> square;
   for (int y = 4; y < 12; ++y) {
-    for (int x = 4; x < 12; ++x) square.push_back({x, y, 0xFF0000});
+    for (int x = 4; x < 12; ++x) square.push_back({x, y, 0x0000FF});
   }
   SetDefaultTransparentColour(255, 0, 255);
   const int id = Make3D(MakeSolidBmp(16, 16, 0xFF00FF, square));
@@ -139,8 +139,8 @@ TEST_F(Sprite3DTest, ZoomedKeyedTextureHasNoKeyFringe) {
   for (int y = 95; y < 305; ++y) {
     for (int x = 95; x < 305; ++x) {
       const uint32_t pixel = ReadScreenPixel(x, y);
-      worstBlue = std::max(worstBlue, Blue(pixel));
-      if (Red(pixel) > 20 && Red(pixel) < 235) ++softEdge;
+      worstBlue = std::max(worstBlue, BlueOf(pixel));
+      if (RedOf(pixel) > 20 && RedOf(pixel) < 235) ++softEdge;
     }
   }
   EXPECT_EQ(worstBlue, 0) << "a magenta tint reached the screen";
@@ -153,7 +153,7 @@ TEST_F(Sprite3DTest, ZoomedKeyedTextureHasNoKeyFringe) {
 // pixels every time (the renderer may keep a scaled copy after a few draws), and a new size
 // or a rotation is honoured at once.
 TEST_F(Sprite3DTest, RepeatedZoomedDrawsLookLikeTheFirst) {
-  std::vector<PaintedPixel> marks = {{0, 0, 0xFF0000}, {7, 0, 0x00FF00}, {3, 4, 0x0000FF}};
+  std::vector<PaintedPixel> marks = {{0, 0, 0x0000FF}, {7, 0, 0x00FF00}, {3, 4, 0xFF0000}};
   SetDefaultTransparentColour(255, 0, 255);
   const int id = Make3D(MakeSolidBmp(8, 8, 0xFF00FF, marks));
   ASSERT_NE(id, 0);
@@ -186,7 +186,7 @@ TEST_F(Sprite3DTest, RepeatedZoomedDrawsLookLikeTheFirst) {
   Begin3D();
   Draw3DSprite(id, 50, 40, 255);
   End3D();
-  EXPECT_EQ(Red(ReadScreenPixel(245, 195)), 255) << "a half turn puts the red corner at the far end";
+  EXPECT_EQ(RedOf(ReadScreenPixel(245, 195)), 255) << "a half turn puts the red corner at the far end";
 }
 
 TEST_F(Sprite3DTest, TextureKeepsThePixelsOfItsCreation) {

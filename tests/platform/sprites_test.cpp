@@ -16,19 +16,19 @@ int Load(const std::string& bmp, int id = 0) {
 struct DepthCase {
   const char* name;
   int bits;
-  std::vector<uint32_t> palette;  // 0xRRGGBB
-  std::vector<uint32_t> pixels;   // 3 x 2, top-down, indexes or 0xRRGGBB
+  std::vector<uint32_t> palette;  // 0xBBGGRR
+  std::vector<uint32_t> pixels;   // 3 x 2, top-down, indexes or 0xBBGGRR
 };
 
 // Each depth stores a 3 x 2 picture whose rows differ, so a file read top-down, a lost row
 // padding or swapped nibbles all show as wrong colours.
 TEST_F(SpriteTest, DecodesEachBitDepthTopRowFirst) {
-  const std::vector<uint32_t> expectedRgb = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x102030, 0xFF00FF};
-  const std::vector<uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x102030, 0xFF00FF};
+  const std::vector<uint32_t> expected = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x302010, 0xFF00FF};
+  const std::vector<uint32_t> palette = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x302010, 0xFF00FF};
   const std::vector<DepthCase> cases = {
       {"4-bit", 4, palette, {1, 2, 3, 4, 5, 6}},
       {"8-bit", 8, palette, {1, 2, 3, 4, 5, 6}},
-      {"24-bit", 24, {}, expectedRgb},
+      {"24-bit", 24, {}, expected},
   };
   for (const DepthCase& depth : cases) {
     SCOPED_TRACE(depth.name);
@@ -37,9 +37,7 @@ TEST_F(SpriteTest, DecodesEachBitDepthTopRowFirst) {
     EXPECT_EQ(SpriteWidth(id), 3);
     EXPECT_EQ(SpriteHeight(id), 2);
     for (int i = 0; i < 6; ++i) {
-      const uint32_t rgb = expectedRgb[i];
-      const uint32_t bgr = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16);
-      EXPECT_EQ(SpritePixel(id, i % 3, i / 3), bgr) << "pixel " << i;
+      EXPECT_EQ(SpritePixel(id, i % 3, i / 3), expected[i]) << "pixel " << i;
     }
     FreeSprite(id);
   }
@@ -79,7 +77,7 @@ struct ClipCase {
 TEST_F(SpriteTest, DrawingClipsAtEveryEdge) {
   std::vector<uint32_t> pixels;
   for (int j = 0; j < 4; ++j) {
-    for (int i = 0; i < 4; ++i) pixels.push_back(static_cast<uint32_t>((40 * i + 10) << 16 | (40 * j + 10) << 8));
+    for (int i = 0; i < 4; ++i) pixels.push_back(ColourOf(40 * i + 10, 40 * j + 10, 0));
   }
   const int id = Load(MakeBmp(24, 4, 4, {}, pixels));
   const std::vector<ClipCase> cases = {{-2, -2}, {-3, 100}, {637, 477}, {100, 478}, {638, -1}};
@@ -92,7 +90,7 @@ TEST_F(SpriteTest, DrawingClipsAtEveryEdge) {
         const int sx = where.x + i;
         const int sy = where.y + j;
         if (sx < 0 || sy < 0 || sx >= 640 || sy >= 480) continue;
-        EXPECT_EQ(ReadScreenPixel(sx, sy), static_cast<uint32_t>((40 * i + 10) | (40 * j + 10) << 8));
+        EXPECT_EQ(ReadScreenPixel(sx, sy), ColourOf(40 * i + 10, 40 * j + 10, 0));
       }
     }
     // Just outside the sprite the background stays.
@@ -105,8 +103,8 @@ TEST_F(SpriteTest, DrawingClipsAtEveryEdge) {
 }
 
 TEST_F(SpriteTest, NewIdsAvoidTheFixedOnesAndGivenIdsAreReplaced) {
-  const std::string red = MakeSolidBmp(2, 2, 0xFF0000);
-  const std::string blue = MakeSolidBmp(3, 5, 0x0000FF);
+  const std::string red = MakeSolidBmp(2, 2, 0x0000FF);
+  const std::string blue = MakeSolidBmp(3, 5, 0xFF0000);
   const int first = Load(red);
   const int second = CreateSprite(0, 4, 4, false);
   EXPECT_GE(first, 10000);

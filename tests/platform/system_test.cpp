@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "music/audio_device.h"
+#include "platform/audio_device.h"
 #include "platform/headless_screen.h"
 #include "platform/platform.h"
 

@@ -1,6 +1,7 @@
 // The sound device as the music output sees it: one 44100 Hz, 16-bit stereo
-// stream that plays one ring buffer in an endless loop. The platform provides it;
-// tests provide fakes. Plain function pointers, so the music core stays free of SDL.
+// stream that plays one ring buffer in an endless loop. The platform provides it, the
+// music output drives it, tests provide fakes. Plain function pointers and no SDL, so the
+// music library reaches the device through this header alone.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,3 @@ struct AudioDevice {
   // copying (a release) before the output overwrites it.
   void (*ringWritten)(uint64_t bytesWritten);
 };
-
-// Installs the device the output uses; null means there is none (PlaySong then fails to open it).
-void SetAudioDevice(const AudioDevice* device);
