@@ -1,6 +1,7 @@
 // Frame times of the contests' busiest frames, headless on the software renderer: a road
 // driving frame with posts in view, the road drawing alone, and long-jump landing passes
-// with the whole sand splash in the air, and mountain-run climbing frames. Reports the median and 99th percentile per frame.
+// with the whole sand splash in the air, and mountain-run climbing frames. Reports the median
+// and 99th percentile per frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

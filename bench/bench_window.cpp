@@ -25,8 +25,8 @@
 #include "screens/road_rolling.h"
 #include "screens/road_track.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
 #include "screens/tunes.h"
+#include "shell/game_state.h"
 
 namespace {
 
@@ -188,9 +188,10 @@ RoadKeys Drive() {
   while (state.timeLeft > 0) StepRoadFrame(state, Drive());
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const long frames = FrameCount() - firstFrame;
-  std::printf("road-clock       the 60-second clock took %.2f s of real time: %ld frames, %ld presented, cpu %.1f %% of a core\n",
-              wall, frames, PresentedFrameCount() - presentedStart,
-              100.0 * (ProcessCpuSeconds("self") - cpuStart) / wall);
+  std::printf(
+      "road-clock       the 60-second clock took %.2f s of real time: %ld frames, %ld presented, cpu %.1f %% of a "
+      "core\n",
+      wall, frames, PresentedFrameCount() - presentedStart, 100.0 * (ProcessCpuSeconds("self") - cpuStart) / wall);
   std::fflush(stdout);
   std::_Exit(0);
 }

@@ -6,7 +6,8 @@
 #         the reference XM players the tests compare against, the desktop-entry checker, and
 #         the Python libraries the asset generators use (their output is checked byte for byte),
 #         an X server without a GPU (Xvfb with Mesa's software OpenGL), a window manager and
-#         the X tools the tests of the real game drive it with
+#         the X tools the tests of the real game drive it with, and clang-format for the
+#         format check
 #   bench: besides the test packages, perf for profiling the game under bench/xvfb_screens.sh
 set -euo pipefail
 mode=${1:-play}
@@ -15,7 +16,7 @@ case "$mode" in
   play) ;;
   test | bench)
     packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils
-      python3 python3-pil python3-numpy xvfb libgl1-mesa-dri openbox xdotool x11-apps x11-utils)
+      python3 python3-pil python3-numpy xvfb libgl1-mesa-dri openbox xdotool x11-apps x11-utils clang-format)
     [ "$mode" = test ] || packages+=(linux-perf)
     ;;
   *) echo "usage: tools/setup.sh [play|test|bench]" >&2; exit 2 ;;

@@ -97,8 +97,8 @@ bool CreateAcceleratedRenderer() {
   Platform.renderer = SDL_CreateRenderer(Platform.window, -1, flags);
   if (Platform.renderer == nullptr) return false;
   SDL_RendererInfo info{};
-  Platform.vsync = vsync && SDL_GetRendererInfo(Platform.renderer, &info) == 0 &&
-                   (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  Platform.vsync =
+      vsync && SDL_GetRendererInfo(Platform.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   Platform.rendererKind = RendererKind::Accelerated;
   return true;
 }
@@ -128,8 +128,12 @@ RowSpan ChangedRows(const SDL_Surface& frame) {
   const int height = frame.h;
   const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(uint32_t);
   std::vector<uint32_t>& shown = Platform.shownFrame;
-  const auto row = [&](int y) { return static_cast<const uint8_t*>(frame.pixels) + static_cast<std::size_t>(y) * frame.pitch; };
-  const auto same = [&](int y) { return std::memcmp(row(y), &shown[static_cast<std::size_t>(y) * width], rowBytes) == 0; };
+  const auto row = [&](int y) {
+    return static_cast<const uint8_t*>(frame.pixels) + static_cast<std::size_t>(y) * frame.pitch;
+  };
+  const auto same = [&](int y) {
+    return std::memcmp(row(y), &shown[static_cast<std::size_t>(y) * width], rowBytes) == 0;
+  };
   RowSpan span{0, height};
   if (shown.size() != static_cast<std::size_t>(width) * height) {
     shown.assign(static_cast<std::size_t>(width) * height, 0);
@@ -137,7 +141,8 @@ RowSpan ChangedRows(const SDL_Surface& frame) {
     while (span.first < height && same(span.first)) ++span.first;
     while (span.end > span.first && same(span.end - 1)) --span.end;
   }
-  for (int y = span.first; y < span.end; ++y) std::memcpy(&shown[static_cast<std::size_t>(y) * width], row(y), rowBytes);
+  for (int y = span.first; y < span.end; ++y)
+    std::memcpy(&shown[static_cast<std::size_t>(y) * width], row(y), rowBytes);
   return span;
 }
 
@@ -319,9 +324,8 @@ bool OpenScreen(int width, int height, const char* title) {
   // The software path writes into the window's own surface; SDL would otherwise back that
   // surface with an OpenGL texture, the very rasteriser being avoided.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  Platform.window =
-      SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                       windowHeight, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+  Platform.window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     windowWidth, windowHeight, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
   if (Platform.window == nullptr) {
     ReportFailure("no window");
     return false;

@@ -18,9 +18,9 @@ void ClosePlatform();  // releases every sprite, texture, sound, the audio devic
 
 // ---------------------------------------------------------------- display
 bool OpenScreen(int width, int height, const char* title);  // full-screen desktop window, letterboxed
-void SetFrameRate(int framesPerSecond);                      // the flip holds frames to this rate
-void SetTextureFiltering(bool bilinear);                     // quality of zoomed 3-D sprites
-void ClearScreen(uint32_t colour);                           // fills the back buffer (0xBBGGRR)
+void SetFrameRate(int framesPerSecond);                     // the flip holds frames to this rate
+void SetTextureFiltering(bool bilinear);                    // quality of zoomed 3-D sprites
+void ClearScreen(uint32_t colour);                          // fills the back buffer (0xBBGGRR)
 // Presents the back buffer, paces, pumps events into the next frame's input. Pacing keeps a fixed
 // schedule of `framesPerSecond` frames a second: never more presents than that, with vsync where
 // the display runs at that rate. A frame that finishes late makes the following ones (at most
@@ -36,24 +36,25 @@ int ScreenHeight();  // 480 once the screen is open
 // A sprite takes the default transparent colour in force when it is made (loaded, created or grabbed).
 void SetDefaultTransparentColour(int red, int green, int blue);
 int LoadSprite(int id, const void* bmp, std::size_t size, bool textureCapable);  // id 0: a new id; returns the id or 0
-int CreateSprite(int id, int width, int height, bool textureCapable);             // a black sprite; returns the id or 0
+int CreateSprite(int id, int width, int height, bool textureCapable);            // a black sprite; returns the id or 0
 void FreeSprite(int id);
-int SpriteWidth(int id);   // 0 for an unknown id
-int SpriteHeight(int id);  // 0 for an unknown id
+int SpriteWidth(int id);              // 0 for an unknown id
+int SpriteHeight(int id);             // 0 for an unknown id
 void SetCurrentBuffer(int spriteId);  // where grabs copy from; 0 = the back buffer
-int GrabSprite(int id, int x, int y, int width, int height, bool textureCapable);  // copy of a rectangle of the current buffer
+// A copy of a rectangle of the current buffer; id 0: a new id. Returns the id or 0.
+int GrabSprite(int id, int x, int y, int width, int height, bool textureCapable);
 void DrawSprite(int id, int x, int y, bool keyed);  // opaque, or with the transparent colour keyed out; clipped
-uint32_t SpritePixel(int id, int x, int y);          // 0xBBGGRR of a sprite's pixel (0 outside)
+uint32_t SpritePixel(int id, int x, int y);         // 0xBBGGRR of a sprite's pixel (0 outside)
 
 // ---------------------------------------------------------------- 3-D sprites
 // A textured quad made from a texture-capable sprite; the key colour is fully transparent.
-int Create3DSprite(int id, int spriteId);           // id 0: a new id; returns the id or 0
-void Size3DSprite(int id, int width, int height);   // drawn size; the quad spans (x, y)..(x + w, y + h), so
-                                                    // negative sizes draw it turned half a turn; drops any rotation
-void Rotate3DSprite(int id, int degrees);           // absolute angle about the centre, clockwise on screen
-int Sprite3DWidth(int id);                          // current drawn width (may be negative)
-int Sprite3DHeight(int id);                         // current drawn height (may be negative)
-void Begin3D();                                     // opens a 3-D block; blocks do not nest
+int Create3DSprite(int id, int spriteId);          // id 0: a new id; returns the id or 0
+void Size3DSprite(int id, int width, int height);  // drawn size; the quad spans (x, y)..(x + w, y + h), so
+                                                   // negative sizes draw it turned half a turn; drops any rotation
+void Rotate3DSprite(int id, int degrees);          // absolute angle about the centre, clockwise on screen
+int Sprite3DWidth(int id);                         // current drawn width (may be negative)
+int Sprite3DHeight(int id);                        // current drawn height (may be negative)
+void Begin3D();                                    // opens a 3-D block; blocks do not nest
 void End3D();
 void Draw3DSprite(int id, int x, int y, int alpha);  // alpha 0..255; only inside a 3-D block
 
@@ -61,7 +62,7 @@ void Draw3DSprite(int id, int x, int y, int alpha);  // alpha 0..255; only insid
 // Into the back buffer (spriteId 0) or into a sprite, whose texture is refreshed at End2D.
 void Begin2D(int spriteId);
 void End2D();
-void SetDrawColour(uint32_t colour);         // current colour for lines
+void SetDrawColour(uint32_t colour);  // current colour for lines
 void PlotPixel(int x, int y, uint32_t colour);
 void FillBox(int x, int y, int width, int height, uint32_t colour);
 void DrawLine(int x, int y, int width, int height);  // from (x, y) towards (x + width, y + height), current colour
@@ -95,10 +96,10 @@ bool KeyReleased(int key);         // released during the last frame
 std::string TypedCharacters();     // characters of the keys released during the last frame
 
 // ---------------------------------------------------------------- random numbers, time, files
-void SeedRandom(uint32_t seed);  // start-up seeds it once from the tick count
-int RandomInt(int n);            // uniform 0..n inclusive
-uint32_t TickCount();            // milliseconds since start
-void PauseMs(int milliseconds);  // blocking
+void SeedRandom(uint32_t seed);                                   // start-up seeds it once from the tick count
+int RandomInt(int n);                                             // uniform 0..n inclusive
+uint32_t TickCount();                                             // milliseconds since start
+void PauseMs(int milliseconds);                                   // blocking
 bool ReadWholeFile(const std::string& path, std::string& bytes);  // any readable file, whole (tests, tools)
 
 // Reads a regular file (through symbolic links) without ever blocking, and never more than
@@ -126,9 +127,9 @@ const AudioDevice* PlatformAudioDevice();
 
 // ---------------------------------------------------------------- headless testing
 struct PlatformTestOptions {
-  bool headless = false;  // dummy video and audio drivers, software renderer
-  bool unpaced = false;   // the flip does not wait
-  bool fixedSeed = false; // start-up's seeding keeps `seed`
+  bool headless = false;   // dummy video and audio drivers, software renderer
+  bool unpaced = false;    // the flip does not wait
+  bool fixedSeed = false;  // start-up's seeding keeps `seed`
   uint32_t seed = 1;
 };
 void SetPlatformTestOptions(const PlatformTestOptions& options);  // before InitPlatform
@@ -153,11 +154,11 @@ uint32_t ReadWindowPixel(int x, int y);           // 0xBBGGRR of what the window
 void InjectMouseMotion(int dx);
 void InjectMouseButton(int button, bool down);
 void InjectKey(int key, bool down, bool shift = false);
-void InjectQuit();                        // as if the window were closed
-void InjectWindowLoss();                  // as if the window were destroyed: the next flip quits
-void InjectDisplayLoss();                 // as if the display connection broke: quits at once
-uint32_t ReadScreenPixel(int x, int y);   // 0xBBGGRR of the back buffer in 640 x 480 coordinates
-long SoundPlays(int id);                  // times PlaySound has started sound `id` since it was loaded
+void InjectQuit();                             // as if the window were closed
+void InjectWindowLoss();                       // as if the window were destroyed: the next flip quits
+void InjectDisplayLoss();                      // as if the display connection broke: quits at once
+uint32_t ReadScreenPixel(int x, int y);        // 0xBBGGRR of the back buffer in 640 x 480 coordinates
+long SoundPlays(int id);                       // times PlaySound has started sound `id` since it was loaded
 bool SaveScreenshot(const std::string& path);  // the back buffer as a BMP file
 
 // Runs when the window is closed or goes away, the display connection breaks, or the process

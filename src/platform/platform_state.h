@@ -42,7 +42,7 @@ struct Sprite3D {
   SDL_Texture* scaled = nullptr;
   int scaledWidth = 0;
   int scaledHeight = 0;
-  int lastWidth = 0;   // size of the previous draw, and how many draws in a row used it
+  int lastWidth = 0;  // size of the previous draw, and how many draws in a row used it
   int lastHeight = 0;
   int sameSizeDraws = 0;
 };
@@ -118,7 +118,7 @@ struct PlatformState {
   std::unordered_map<int, Sprite> sprites;
   std::unordered_map<int, Sprite3D> sprites3D;
   bool softwareRenderer = false;  // the renderer draws on the CPU
-  int nextSpriteId = 10000;  // above every fixed id the game uses
+  int nextSpriteId = 10000;       // above every fixed id the game uses
   int nextSprite3DId = 10000;
   uint32_t defaultKey = 0;  // 0x00RRGGBB
   int currentBuffer = 0;    // grab source: 0 the back buffer, else a sprite id
@@ -156,7 +156,7 @@ constexpr uint32_t SwapRedBlue(uint32_t colour) {
   return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-bool ScreenDrawable();  // the back buffer exists and this frame draws (false in a skipped frame)
+bool ScreenDrawable();                        // the back buffer exists and this frame draws (false in a skipped frame)
 void MarkScreenChanged();                     // drawing went into the back buffer
 const std::vector<uint32_t>& ScreenPixels();  // the back buffer, read back at most once per change
 SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height);  // ARGB8888; null on failure
@@ -164,11 +164,11 @@ void RefreshSpriteTexture(Sprite& sprite);  // rebuilds the texture from the pix
 void Refresh3DTexture(Sprite3D& sprite);
 void RebuildTextures();  // after a lost device: back buffer, sprites, 3-D sprites
 void FreeSprites();
-void PumpInput();      // polls every pending event into Platform.input
+void PumpInput();  // polls every pending event into Platform.input
 // Focus, exposure and size changes of the window, and Alt+Return; true when the event is the
 // display's alone and the game's input must not see it.
 bool HandleDisplayEvent(const SDL_Event& event);
-void ShutDownSound();  // unhooks the music, frees the chunks, closes the mixer
+void ShutDownSound();       // unhooks the music, frees the chunks, closes the mixer
 void WatchForWindowLoss();  // on X: a destroyed window or a lost connection becomes a quit request
 bool WindowLost();          // the window or the display went away: the flip asks to quit
 bool DisplayLost();         // the display connection is gone: nothing of it may be touched

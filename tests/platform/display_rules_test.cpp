@@ -1,12 +1,12 @@
 // The display's decisions on their own: the renderer chosen from the names a machine reports,
 // where the picture sits in a window, crisp enlargement, and the pacer's schedule under vsync.
+#include "platform/display_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "platform/display_rules.h"
 
 namespace {
 
@@ -21,34 +21,35 @@ class RendererChoiceTest : public testing::TestWithParam<RendererCase> {};
 
 TEST_P(RendererChoiceTest, DrawsOnTheCpuOnlyWhereTheAcceleratedRendererWouldToo) {
   const RendererCase& c = GetParam();
-  EXPECT_EQ(ChooseRenderer(c.requested, c.glRenderer), c.expected) << "'" << c.requested << "', '" << c.glRenderer << "'";
+  EXPECT_EQ(ChooseRenderer(c.requested, c.glRenderer), c.expected)
+      << "'" << c.requested << "', '" << c.glRenderer << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReportedNames, RendererChoiceTest,
-    testing::Values(
-        // CPU rasterisers behind SDL's OpenGL renderer
-        RendererCase{"", "llvmpipe (LLVM 15.0.6, 256 bits)", RendererKind::Software},
-        RendererCase{"", "LLVMPIPE (LLVM 11.0.1, 128 bits)", RendererKind::Software},
-        RendererCase{"", "softpipe", RendererKind::Software},
-        RendererCase{"", "Mesa DRI swrast", RendererKind::Software},
-        RendererCase{"", "Software Rasterizer", RendererKind::Software},
-        RendererCase{"", "Apple Software Renderer", RendererKind::Software},
-        // No OpenGL to ask (or no GPU device at all): SDL could only fall back to software.
-        RendererCase{"", "", RendererKind::Software},
-        // Real GPUs, including drivers that name LLVM as their compiler and virtual GPUs that
-        // hand the work to the host's GPU
-        RendererCase{"", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", RendererKind::Accelerated},
-        RendererCase{"", "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)",
-                     RendererKind::Accelerated},
-        RendererCase{"", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", RendererKind::Accelerated},
-        RendererCase{"", "SVGA3D; build: RELEASE;  LLVM;", RendererKind::Accelerated},
-        RendererCase{"", "virgl (Intel(R) Iris(R) Xe Graphics)", RendererKind::Accelerated},
-        RendererCase{"", "D3D12 (NVIDIA GeForce RTX 3070)", RendererKind::Accelerated},
-        // A driver asked for by name through SDL's own hint wins over the probe.
-        RendererCase{"software", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", RendererKind::Software},
-        RendererCase{"opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", RendererKind::Accelerated},
-        RendererCase{"opengles2", "", RendererKind::Accelerated}));
+INSTANTIATE_TEST_SUITE_P(ReportedNames, RendererChoiceTest,
+                         testing::Values(
+                             // CPU rasterisers behind SDL's OpenGL renderer
+                             RendererCase{"", "llvmpipe (LLVM 15.0.6, 256 bits)", RendererKind::Software},
+                             RendererCase{"", "LLVMPIPE (LLVM 11.0.1, 128 bits)", RendererKind::Software},
+                             RendererCase{"", "softpipe", RendererKind::Software},
+                             RendererCase{"", "Mesa DRI swrast", RendererKind::Software},
+                             RendererCase{"", "Software Rasterizer", RendererKind::Software},
+                             RendererCase{"", "Apple Software Renderer", RendererKind::Software},
+                             // No OpenGL to ask (or no GPU device at all): SDL could only fall back to software.
+                             RendererCase{"", "", RendererKind::Software},
+                             // Real GPUs, including drivers that name LLVM as their compiler and virtual GPUs that
+                             // hand the work to the host's GPU
+                             RendererCase{"", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", RendererKind::Accelerated},
+                             RendererCase{"",
+                                          "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)",
+                                          RendererKind::Accelerated},
+                             RendererCase{"", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", RendererKind::Accelerated},
+                             RendererCase{"", "SVGA3D; build: RELEASE;  LLVM;", RendererKind::Accelerated},
+                             RendererCase{"", "virgl (Intel(R) Iris(R) Xe Graphics)", RendererKind::Accelerated},
+                             RendererCase{"", "D3D12 (NVIDIA GeForce RTX 3070)", RendererKind::Accelerated},
+                             // A driver asked for by name through SDL's own hint wins over the probe.
+                             RendererCase{"software", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", RendererKind::Software},
+                             RendererCase{"opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", RendererKind::Accelerated},
+                             RendererCase{"opengles2", "", RendererKind::Accelerated}));
 
 // ---------------------------------------------------------------- layout
 struct LayoutCase {
@@ -129,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Factors, WholeScaleTest, testing::Values(1, 2, 3));
 std::vector<uint32_t> Stripes(bool vertical) {
   std::vector<uint32_t> pixels(SourceWidth * SourceHeight);
   for (int y = 0; y < SourceHeight; ++y) {
-    for (int x = 0; x < SourceWidth; ++x) pixels[y * SourceWidth + x] = ((vertical ? x : y) / 2 % 2 == 0) ? 0 : 0xFFFFFF;
+    for (int x = 0; x < SourceWidth; ++x)
+      pixels[y * SourceWidth + x] = ((vertical ? x : y) / 2 % 2 == 0) ? 0 : 0xFFFFFF;
   }
   return pixels;
 }
@@ -175,7 +177,8 @@ TEST_P(FractionalScaleTest, EachEdgeTakesAtMostOneMixedPixel) {
     } else {
       for (int y = 0; y < c.height; ++y) line.push_back(target[static_cast<std::size_t>(y) * c.width + c.width / 2]);
     }
-    ExpectCrispLine(line, (vertical ? SourceWidth : SourceHeight) / 2, std::to_string(c.width) + "x" + std::to_string(c.height) + (vertical ? " across" : " down"));
+    ExpectCrispLine(line, (vertical ? SourceWidth : SourceHeight) / 2,
+                    std::to_string(c.width) + "x" + std::to_string(c.height) + (vertical ? " across" : " down"));
   }
 }
 
@@ -208,8 +211,8 @@ TEST(CrispScaling, ShrinkingTakesTheNearestPixelInside) {
 // same window as enlarging everything again.
 TEST(CrispScaling, RedrawingTheRowsOfAChangeEqualsRedrawingAll) {
   for (const FractionCase& size : {FractionCase{1280, 960}, FractionCase{960, 720}, FractionCase{1440, 1080}}) {
-    for (const std::pair<int, int>& changed : {std::pair{0, 1}, std::pair{1, 2}, std::pair{200, 203},
-                                              std::pair{479, 480}, std::pair{0, 480}}) {
+    for (const std::pair<int, int>& changed :
+         {std::pair{0, 1}, std::pair{1, 2}, std::pair{200, 203}, std::pair{479, 480}, std::pair{0, 480}}) {
       std::vector<uint32_t> source = Noise();
       CrispScaler scaler;
       PrepareScaler(scaler, SourceWidth, SourceHeight, size.width, size.height);

@@ -60,7 +60,8 @@ std::string MakeBmp(int bitsPerPixel, int width, int height, const std::vector<u
   Put32(out, bitsPerPixel <= 8 ? static_cast<uint32_t>(palette.size()) : 0);
   Put32(out, 0);
   if (bitsPerPixel <= 8) {
-    for (const uint32_t colour : palette) Put32(out, ColourOf(BlueOf(colour), GreenOf(colour), RedOf(colour)));  // stored blue, green, red, 0
+    // Each entry is stored blue, green, red, 0.
+    for (const uint32_t colour : palette) Put32(out, ColourOf(BlueOf(colour), GreenOf(colour), RedOf(colour)));
   }
   for (int y = height - 1; y >= 0; --y) {
     std::string row(static_cast<std::size_t>(rowBytes), '\0');

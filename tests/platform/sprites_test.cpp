@@ -1,4 +1,5 @@
 // Sprites: BMP decoding, keyed and opaque drawing, clipping, ids, grabs and drawing into sprites.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,7 @@ TEST_F(SpriteTest, ScreenshotHoldsTheBackBuffer) {
   EXPECT_EQ(SpritePixel(shot, 5, 6), 0x00FF00u);
   EXPECT_EQ(SpritePixel(shot, 639, 479), 0x0000FFu);
   FreeSprite(shot);
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ class ClickTracking : public ::testing::Test {
 TEST_F(ClickTracking, FollowsTheButtonThroughItsStates) {
   // down, down, down, up, up, down, up: Held while down, Clicked for exactly one update.
   const std::vector<std::pair<bool, ClickState>> steps = {
-      {true, ClickState::Held},   {true, ClickState::Held},     {true, ClickState::Held},
-      {false, ClickState::Clicked}, {false, ClickState::Idle},  {true, ClickState::Held},
-      {false, ClickState::Clicked}, {true, ClickState::Held},   {false, ClickState::Clicked},
+      {true, ClickState::Held},     {true, ClickState::Held},  {true, ClickState::Held},
+      {false, ClickState::Clicked}, {false, ClickState::Idle}, {true, ClickState::Held},
+      {false, ClickState::Clicked}, {true, ClickState::Held},  {false, ClickState::Clicked},
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {
     EXPECT_EQ(StepWithButton(steps[i].first), steps[i].second) << "step " << i;

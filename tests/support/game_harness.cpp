@@ -16,6 +16,7 @@ namespace {
 
 bool Started = false;
 std::string Scratch;
+pid_t ScratchMaker = 0;  // the process that made Scratch and removes it at exit; 0: given by the test
 std::function<void(long)> Script;
 long ScriptStart = 0;
 long FrameLimit = 200000;
@@ -61,6 +62,7 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
         std::abort();
       }
       Scratch = made;
+      ScratchMaker = getpid();
     } else {
       Scratch = directory;
     }
@@ -74,10 +76,17 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
     StartUp();
     SetExitHandler(ExitFromGame);
     // Close the facilities before the globals holding them are destroyed at exit, so the
-    // leak checker sees every SDL object released (as the game's own shut-down does).
+    // leak checker sees every SDL object released (as the game's own shut-down does). The
+    // scratch folder goes too, but only in the process that made it: a forked death-test
+    // child shares it with the test still running.
     std::atexit([] {
       StopOutput();
       ClosePlatform();
+      if (ScratchMaker == getpid()) {
+        std::error_code ignored;
+        std::filesystem::current_path("/", ignored);
+        std::filesystem::remove_all(Scratch, ignored);
+      }
     });
     Started = true;
   }
