@@ -125,8 +125,11 @@ void ClosePlatform() {
   if (WindowLost()) {
     // Every call that reaches the lost window or connection would fail again inside this
     // shut-down (and SDL hands such late errors to Xlib's handler, which ends the process
-    // with code 1): the window, its textures and the connection end with the process.
+    // with code 1): the window, its textures and the connection end with the process. Until
+    // then the state stays referenced from here, so it is kept on purpose, not lost.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    static auto* const abandoned = new std::vector<PlatformState>();
+    abandoned->push_back(std::move(Platform));
     Platform = PlatformState{};
     return;
   }
