@@ -119,10 +119,19 @@ void PrepareScaler(CrispScaler& scaler, int sourceWidth, int sourceHeight, int t
   for (std::vector<uint32_t>& row : scaler.enlarged) row.assign(static_cast<std::size_t>(std::max(targetWidth, 0)), 0);
 }
 
+// The scaler's loops run on the main thread alone, over buffers no other thread ever sees. In
+// a thread-sanitized build they are left uninstrumented: a check on every byte of every frame
+// there finds nothing and makes a whole scripted game take ten minutes instead of two.
+#if defined(__SANITIZE_THREAD__)
+#define PIXEL_LOOP __attribute__((no_sanitize("thread")))
+#else
+#define PIXEL_LOOP
+#endif
+
 namespace {
 
 // a and b mixed with b's share weight / 256, per 8-bit channel (red and blue in one multiply).
-inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
+PIXEL_LOOP inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
   const uint32_t keep = 256 - weight;
   const uint32_t redBlue = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8) & 0xFF00FF;
   const uint32_t green = (((a & 0x00FF00) * keep + (b & 0x00FF00) * weight) >> 8) & 0x00FF00;
@@ -131,7 +140,7 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
 
 // The source row enlarged across, from the two-row cache; rows come in rising order, so the
 // lower-numbered of the two is the one to replace.
-const uint32_t* EnlargedRow(CrispScaler& scaler, const uint32_t* source, int sourcePitch, int row) {
+PIXEL_LOOP const uint32_t* EnlargedRow(CrispScaler& scaler, const uint32_t* source, int sourcePitch, int row) {
   for (int slot = 0; slot < 2; ++slot) {
     if (scaler.enlargedRow[slot] == row) return scaler.enlarged[slot].data();
   }
@@ -153,8 +162,8 @@ const uint32_t* EnlargedRow(CrispScaler& scaler, const uint32_t* source, int sou
 
 }  // namespace
 
-void ScaleCrisp(CrispScaler& scaler, const uint32_t* source, int sourcePitch, uint32_t* target, int targetPitch,
-                int firstTargetRow, int endTargetRow) {
+PIXEL_LOOP void ScaleCrisp(CrispScaler& scaler, const uint32_t* source, int sourcePitch, uint32_t* target,
+                           int targetPitch, int firstTargetRow, int endTargetRow) {
   scaler.enlargedRow[0] = scaler.enlargedRow[1] = -1;  // the source changed since the last call
   firstTargetRow = std::max(firstTargetRow, 0);
   endTargetRow = std::min(endTargetRow, scaler.targetHeight);
