@@ -121,7 +121,7 @@ void PrepareScaler(CrispScaler& scaler, int sourceWidth, int sourceHeight, int t
 
 // The scaler's loops run on the main thread alone, over buffers no other thread ever sees. In
 // a thread-sanitized build they are left uninstrumented: a check on every byte of every frame
-// there finds nothing and makes a whole scripted game take ten minutes instead of two.
+// there finds nothing and made a whole scripted game take nine minutes instead of one.
 #if defined(__SANITIZE_THREAD__)
 #define PIXEL_LOOP __attribute__((no_sanitize("thread")))
 #else
