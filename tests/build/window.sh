@@ -75,6 +75,15 @@ sleep 1.5
 
 # Another window takes the focus: the game's main thread must not run until it comes back.
 main_ticks() { awk '{print $14 + $15}' "/proc/$game/task/$game/stat"; }
+# CPU ticks of the game's main thread in two seconds, from a second after window $1 took the focus.
+ticks_with_focus_on() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  sleep 1
+  local before
+  before=$(main_ticks)
+  sleep 2
+  echo $(($(main_ticks) - before))
+}
 xmessage -name other -geometry 200x100+0+0 "other" >/dev/null 2>&1 &
 pids+=("$!")
 sleep 1
@@ -82,18 +91,10 @@ other=$(xdotool search --name '^other$' | head -1 || true)
 if [ -z "$other" ]; then
   fail "no second window to switch to"
 else
-  xdotool windowactivate --sync "$other" >/dev/null 2>&1 || true
-  sleep 1
-  before=$(main_ticks)
-  sleep 2
-  after=$(main_ticks)
-  [ "$after" -le "$((before + 1))" ] || fail "the game ran on without the focus ($((after - before)) ticks in 2 s)"
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-  sleep 1
-  before=$(main_ticks)
-  sleep 2
-  after=$(main_ticks)
-  [ "$after" -gt "$before" ] || fail "the game did not go on when the focus came back"
+  ran=$(ticks_with_focus_on "$other")
+  [ "$ran" -le 1 ] || fail "the game ran on without the focus ($ran ticks in 2 s)"
+  ran=$(ticks_with_focus_on "$window")
+  [ "$ran" -gt 0 ] || fail "the game did not go on when the focus came back"
 fi
 
 kill -TERM "$game"

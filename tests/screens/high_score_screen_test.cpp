@@ -246,16 +246,16 @@ TEST_F(HighScoreScreen, EveryLetterTypedWithinOneFrameCountsInOrder) {
   EXPECT_EQ(GetScoreName(1), "ABCDEFGHIJKLMN");
 }
 
-// The first frame of the table: the pixels of row 1's band.
-std::vector<uint32_t> RowOneWith(const std::string& name, int32_t score) {
-  ScoreTable.rows[0] = {name, score};
-  Results.overall = -2147483647;  // no entry
-  Effects.waveCounter = 500;      // the same chain position in every run
+// The pixels of a rectangle of the table's first frame, shown after a game that scored
+// `overall`; Escape then leaves the table.
+std::vector<uint32_t> FirstTableFrame(int32_t overall, int left, int top, int right, int bottom) {
+  Results.overall = overall;
+  Effects.waveCounter = 500;  // the same chain position in every run
   std::vector<uint32_t> pixels;
   SetInputScript([&](long frame) {
     if (frame == 2) {
-      for (int y = 78; y < 102; ++y)
-        for (int x = 0; x < 640; ++x) pixels.push_back(PixelAt(x, y));
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) pixels.push_back(PixelAt(x, y));
       InjectKey(KeyEscape, true);
     }
     if (frame == 3) InjectKey(KeyEscape, false);
@@ -263,6 +263,12 @@ std::vector<uint32_t> RowOneWith(const std::string& name, int32_t score) {
   RunHighScoreScreen();
   ReleaseEverything();
   return pixels;
+}
+
+// The first frame of the table: the pixels of row 1's band.
+std::vector<uint32_t> RowOneWith(const std::string& name, int32_t score) {
+  ScoreTable.rows[0] = {name, score};
+  return FirstTableFrame(-2147483647, 0, 78, 640, 102);  // a score that makes no entry
 }
 
 // The columns in which two pictures of row 1 differ: the leftmost and the rightmost.
@@ -311,20 +317,7 @@ TEST_F(HighScoreScreen, ALongNameIsDrawnCutToWhatFitsAndKeptWhole) {
 // The pixels of row 1's name column in the first frame of the table.
 std::vector<uint32_t> NameColumnWith(const std::string& name) {
   ScoreTable.rows[0].name = name;
-  Results.overall = 0;
-  Effects.waveCounter = 500;  // the same chain position in every run
-  std::vector<uint32_t> pixels;
-  SetInputScript([&](long frame) {
-    if (frame == 2) {
-      for (int y = 80; y < 100; ++y)
-        for (int x = 120; x < 180; ++x) pixels.push_back(PixelAt(x, y));
-      InjectKey(KeyEscape, true);
-    }
-    if (frame == 3) InjectKey(KeyEscape, false);
-  });
-  RunHighScoreScreen();
-  ReleaseEverything();
-  return pixels;
+  return FirstTableFrame(0, 120, 80, 180, 100);
 }
 
 TEST_F(HighScoreScreen, NameBytesWithoutGlyphsDrawAsEmptyCells) {

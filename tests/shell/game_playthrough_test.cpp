@@ -33,6 +33,13 @@ std::string DeathTestDirectory(const std::string& key) {
   return directory;
 }
 
+// Starts the game in `directory` with the scores.dat found there loaded, as start-up does.
+void StartGameWithTableIn(const std::string& directory) {
+  StartHeadlessGameIn(3, directory);
+  InitScoreTable(HighScoreRows, "scores.dat");
+  LoadScoreTable();
+}
+
 // A player who clicks through the screens, shakes the mouse as fast as the game counts,
 // drives with Up and steers back towards the road centre, and types a name.
 struct ScriptedPlayer {
@@ -171,9 +178,7 @@ TEST_P(EscapeDuringContest, EndsWithCodeZeroAndLeavesTheScoreFileAlone) {
 
   EXPECT_EXIT(
       {
-        StartHeadlessGameIn(3, directory);
-        InitScoreTable(HighScoreRows, "scores.dat");
-        LoadScoreTable();
+        StartGameWithTableIn(directory);
         ScriptedPlayer player;
         player.escapeAtStep = step;
         player.escapeAfter = 200;
@@ -220,11 +225,16 @@ constexpr QuitPlace QuitPlaces[] = {
     {"NameEntry", 10, 15, true},   {"Table", 10, 60, true},
 };
 
+// Rows OLD1, OLD2, ... that every score beats, each lower than the one before.
+std::string OldRows(int count) {
+  std::string file;
+  for (int row = 1; row <= count; ++row) file += Row("OLD" + std::to_string(row), -1000 - row);
+  return file;
+}
+
 // A table every score beats, so the scripted player always gets to type.
 std::string LowTable() {
-  std::string file;
-  for (int row = 1; row <= HighScoreRows; ++row) file += Row("OLD" + std::to_string(row), -1000 - row);
-  return file;
+  return OldRows(HighScoreRows);
 }
 
 class QuitRequest : public ::testing::TestWithParam<std::tuple<int, int>> {};
@@ -242,9 +252,7 @@ TEST_P(QuitRequest, EndsCleanlyAndSavesOnlyOnTheHighScoreScreen) {
 
   EXPECT_EXIT(
       {
-        StartHeadlessGameIn(3, directory);
-        InitScoreTable(HighScoreRows, "scores.dat");
-        LoadScoreTable();
+        StartGameWithTableIn(directory);
         ScriptedPlayer player;
         player.skipContests = true;
         player.quitAtStep = place.step;
@@ -268,9 +276,7 @@ TEST_P(QuitRequest, EndsCleanlyAndSavesOnlyOnTheHighScoreScreen) {
     if (std::string(place.name) == "Table") {
       EXPECT_EQ(name, "ZUBTESTER");
     }
-    std::string old;
-    for (int row = 1; row <= 9; ++row) old += Row("OLD" + std::to_string(row), -1000 - row);
-    EXPECT_EQ(saved.substr(end + 6), old);
+    EXPECT_EQ(saved.substr(end + 6), OldRows(HighScoreRows - 1));
   }
   std::filesystem::remove_all(directory);
 }
@@ -292,9 +298,7 @@ TEST(GameEnd, AFailedSaveSaysSoAndEndsWithANonZeroCode) {
     WriteFile(directory + "/scores.dat/inside", "kept");
     EXPECT_EXIT(
         {
-          StartHeadlessGameIn(3, directory);
-          InitScoreTable(HighScoreRows, "scores.dat");
-          LoadScoreTable();
+          StartGameWithTableIn(directory);
           ScriptedPlayer player;
           player.skipContests = true;
           if (byQuit) {
