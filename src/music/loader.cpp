@@ -3,13 +3,12 @@
 #include <climits>
 #include <cstring>
 
-#include "music/replay.h"
 #include "music/song.h"
 
-Sample EmptySample;
+const Sample EmptySample;
 const Instrument EmptyInstrument;
 
-Sample* InstrumentSample(Instrument& instrument, int slot) {
+const Sample* InstrumentSample(const Instrument& instrument, int slot) {
   if (slot < 0 || slot >= instrument.sampleCount || slot >= MaxSamplesPerInstrument) return &EmptySample;
   return &instrument.samples[slot];
 }
@@ -291,7 +290,6 @@ bool LoadModule(Song& song, const FileCallbacks& callbacks, void* handle) {
   Read(reader, signature, SignatureLength);
   if (std::memcmp(signature, Signature, SignatureLength) != 0) return false;
 
-  song.tickOperation = SongTick;
   song.initialGlobalVolume = 64;
 
   SeekTo(reader, 60);

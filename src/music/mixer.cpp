@@ -13,8 +13,6 @@
 #include <cmath>
 #include <limits>
 
-#include "music/player_state.h"
-
 namespace {
 
 constexpr float RampScale = 1.0f / RampLength;
@@ -429,9 +427,9 @@ bool AllowWideMixing(bool allowed) {
 #endif
 }
 
-void MixVoices(float* frames, int count) {
+void MixVoices(VoicePool& voices, float* frames, int count) {
   if (count <= 0) return;
-  for (Voice& voice : MusicPlayer.voices) {
+  for (Voice& voice : voices) {
     if (voice.sample != nullptr) {
       MixVoice(voice, frames, count);
     } else if (voice.tailFramesLeft > 0) {

@@ -2,13 +2,14 @@
 // stereo float buffer, and the conversion of that buffer to 16-bit PCM.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "music/song.h"
 
 inline constexpr int MixRate = 44100;
 inline constexpr int VoiceCount = 64;
-inline constexpr int RampLength = 128 * MixRate / 44100;  // frames over which a gain change glides
+inline constexpr int RampLength = 128;  // frames over which a gain change glides: 2.9 ms
 
 // Gain of a voice at full volume panned fully to one side: half of full scale, so a voice in
 // the centre reaches a quarter on each output channel and four loud voices can just clip.
@@ -44,9 +45,13 @@ struct Voice {
 inline constexpr int VoiceForward = 1;
 inline constexpr int VoiceBackward = 2;
 
+// The voices a song's channels play on: voice i (0..31) is the first voice of channel i and
+// voice i + 32 its twin, where a new note starts while the old one fades.
+using VoicePool = std::array<Voice, VoiceCount>;
+
 // Adds `count` stereo frames of every voice (0..63 in order) into `frames` (2 x count floats,
 // left first). The caller zeroes the frames first. count <= 0 does nothing.
-void MixVoices(float* frames, int count);
+void MixVoices(VoicePool& voices, float* frames, int count);
 
 // The mixer runs eight frames per pass where the processor has AVX2 and FMA, else four (SSE2).
 // Tests pass false to reach the four-frame loops on any processor; returns whether the

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <thread>
 
-#include "music/player_state.h"
+#include "music/replay.h"
+
+OutputState MusicOutput;
 
 namespace {
 
@@ -24,17 +26,17 @@ std::thread OutputThreadHandle;
 constexpr auto PollInterval = std::chrono::milliseconds(5);
 
 void AllocateBuffers() {
-  MusicPlayer.output.ring.assign(static_cast<std::size_t>(RingFrames) * 2, 0);
+  MusicOutput.ring.assign(static_cast<std::size_t>(RingFrames) * 2, 0);
   // Stereo float frames; the default allocator aligns them to 16 bytes.
   static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
-  MusicPlayer.output.mix.assign(static_cast<std::size_t>(RingFrames) * 2, 0.0f);
-  MusicPlayer.output.writeChunk = 0;
-  MusicPlayer.output.offlineReadFrame = ChunkFrames;
+  MusicOutput.mix.assign(static_cast<std::size_t>(RingFrames) * 2, 0.0f);
+  MusicOutput.writeChunk = 0;
+  MusicOutput.offlineReadFrame = ChunkFrames;
 }
 
 void ReleaseBuffers() {
-  MusicPlayer.output.mix = {};
-  MusicPlayer.output.ring = {};
+  MusicOutput.mix = {};
+  MusicOutput.ring = {};
 }
 
 // Time-critical priority where the system allows it; otherwise the thread runs as it is.
@@ -47,12 +49,12 @@ void RaisePriority(std::thread& thread) {
 }  // namespace
 
 void SetAudioDevice(const AudioDevice* device) {
-  MusicPlayer.output.device = device;
+  MusicOutput.device = device;
 }
 
 bool StartOutput(Song* song) {
-  OutputState& output = MusicPlayer.output;
-  MusicPlayer.currentSong = song;
+  OutputState& output = MusicOutput;
+  output.song = song;
   const AudioDevice* device = output.device;
   if (device == nullptr || device->open == nullptr || !device->open()) return false;
   output.deviceOpen = true;
@@ -69,7 +71,7 @@ bool StartOutput(Song* song) {
 }
 
 void StopOutput() {
-  OutputState& output = MusicPlayer.output;
+  OutputState& output = MusicOutput;
   StopRequested.store(true);
   if (output.threadStarted) {
     OutputThreadHandle.join();
@@ -80,13 +82,13 @@ void StopOutput() {
     output.deviceOpen = false;
   }
   ReleaseBuffers();
-  MusicPlayer.currentSong = nullptr;
+  output.song = nullptr;
   output.writeChunk = 0;
   output.bytesWritten = 0;
 }
 
 void FillChunk() {
-  OutputState& output = MusicPlayer.output;
+  OutputState& output = MusicOutput;
   const int chunk = output.writeChunk;
   if (output.mix.size() < static_cast<std::size_t>(RingFrames) * 2 ||
       output.ring.size() < static_cast<std::size_t>(RingFrames) * 2) {
@@ -94,7 +96,7 @@ void FillChunk() {
   }
   float* frames = output.mix.data() + static_cast<std::size_t>(chunk) * ChunkFrames * 2;
   std::fill(frames, frames + ChunkFrames * 2, 0.0f);
-  Song* song = MusicPlayer.currentSong;
+  Song* song = output.song;
   if (song != nullptr) {
     int done = 0;
     int left = std::max(song->samplesLeftInTick, 0);
@@ -104,7 +106,7 @@ void FillChunk() {
         left = std::max(song->samplesPerTick, 1);  // read after the tick: a tempo change applies at once
       }
       const int n = std::min(left, ChunkFrames - done);
-      MixVoices(frames + 2 * done, n);
+      MixVoices(output.voices, frames + 2 * done, n);
       done += n;
       left -= n;
     }
@@ -115,7 +117,7 @@ void FillChunk() {
 }
 
 void OutputThread() {
-  OutputState& output = MusicPlayer.output;
+  OutputState& output = MusicOutput;
   const AudioDevice* device = output.device;
   while (!StopRequested.load()) {
     const uint64_t bytes = device->bytesPlayed();
@@ -133,14 +135,14 @@ bool PrepareOfflineRender(Song* song) {
   if (song == nullptr) return false;
   StopOutput();
   ResetSongPosition(*song);
-  ResetChannelsAndVoices();
-  MusicPlayer.currentSong = song;
+  ResetChannelsAndVoices(MusicOutput.channels, MusicOutput.voices);
+  MusicOutput.song = song;
   AllocateBuffers();
   return true;
 }
 
 void RenderOfflineFrames(int16_t* destination, int frameCount) {
-  OutputState& output = MusicPlayer.output;
+  OutputState& output = MusicOutput;
   if (output.ring.empty()) {
     std::fill(destination, destination + 2 * std::max(frameCount, 0), int16_t{0});
     return;

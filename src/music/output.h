@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "music/channel.h"
+#include "music/mixer.h"
 #include "music/song.h"
 #include "platform/audio_device.h"
 
@@ -12,7 +14,12 @@ inline constexpr int ChunkFrames = 884;  // 20 ms at 44100 Hz, rounded up to a m
 inline constexpr int RingChunks = 100;
 inline constexpr int RingFrames = ChunkFrames * RingChunks;  // 88400 frames, about 2 s
 
+// What the output plays and everything it plays it with. While the output thread runs, all of it
+// but the device is the thread's: the game thread touches it only before the start and after the stop.
 struct OutputState {
+  Song* song = nullptr;                 // the current song; null when none
+  ChannelBank channels = {};            // the current song's channels
+  VoicePool voices = {};                // and the voices they hand their notes to
   const AudioDevice* device = nullptr;  // installed by SetAudioDevice; null: none
   bool deviceOpen = false;
   std::vector<int16_t> ring;  // RingFrames stereo frames while playing
@@ -23,10 +30,12 @@ struct OutputState {
   int offlineReadFrame = ChunkFrames;  // frames of the last filled chunk already copied out
 };
 
+extern OutputState MusicOutput;  // the player's one output
+
 // Installs the device the output uses; null means there is none (PlaySong then fails to open it).
 void SetAudioDevice(const AudioDevice* device);
 
-// The device half of PlaySong: the song and its channels and voices are already reset.
+// The device half of PlaySong: makes `song` current, on channels and voices already reset.
 // False when there is no device or it cannot be opened (the song stays current, silent).
 bool StartOutput(Song* song);
 // Stops and joins the thread, then closes the device, releases the buffers and clears the

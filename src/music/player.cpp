@@ -5,74 +5,34 @@
 #include <algorithm>
 #include <cstring>
 
-#include "music/player_state.h"
+#include "music/output.h"
+#include "music/replay.h"
 
-Player MusicPlayer;
+namespace {
 
-void ResetChannelsAndVoices() {
-  for (int i = 0; i < ChannelCount; ++i) {
-    MusicPlayer.channels[i] = Channel{};
-    MusicPlayer.channels[i].voice = i;
-  }
-  for (int i = 0; i < VoiceCount; ++i) {
-    MusicPlayer.voices[i] = Voice{};
-    MusicPlayer.voices[i].index = i;
-    MusicPlayer.voices[i].stepInteger = 1;
-    MusicPlayer.voices[i].stepFraction = 0;
-  }
+FileCallbacks Callbacks;  // the installed set; all null until SetMusicFileCallbacks
+
+bool CallbacksInstalled() {
+  return Callbacks.open != nullptr && Callbacks.close != nullptr && Callbacks.read != nullptr &&
+         Callbacks.seek != nullptr && Callbacks.tell != nullptr;
 }
 
-void ResetSongPosition(Song& song) {
-  song.globalVolume = song.initialGlobalVolume;
-  song.nextRow = -1;
-  song.nextOrder = -1;
-  song.speed = song.defaultSpeed;
-  // A header tempo of 0 would stop time; such a module plays at the usual 125 instead.
-  SetTempo(song, song.defaultTempo != 0 ? song.defaultTempo : 125);
-  song.currentRow = 0;
-  song.currentOrder = 0;
-  song.samplesLeftInTick = 0;
-  song.tickCounter = 0;
-  song.patternDelay = 0;
-  song.positionJumped = false;
-}
-
-void ResetPlayer() {
-  StopOutput();
-  const AudioDevice* device = MusicPlayer.output.device;
-  MusicPlayer.channels = {};
-  MusicPlayer.voices = {};
-  MusicPlayer.currentSong = nullptr;
-  MusicPlayer.callbacks = FileCallbacks{};
-  MusicPlayer.output = OutputState{};
-  MusicPlayer.output.device = device;
-  ResetChannelsAndVoices();
-}
+}  // namespace
 
 void SetMusicFileCallbacks(OpenCallback open, CloseCallback close, ReadCallback read, SeekCallback seek,
                            TellCallback tell) {
   if (open == nullptr || close == nullptr || read == nullptr || seek == nullptr || tell == nullptr) {
-    MusicPlayer.callbacks = FileCallbacks{};
+    Callbacks = FileCallbacks{};
     return;
   }
-  MusicPlayer.callbacks = FileCallbacks{open, close, read, seek, tell};
+  Callbacks = FileCallbacks{open, close, read, seek, tell};
 }
-
-namespace {
-
-bool CallbacksInstalled() {
-  const FileCallbacks& callbacks = MusicPlayer.callbacks;
-  return callbacks.open != nullptr && callbacks.close != nullptr && callbacks.read != nullptr &&
-         callbacks.seek != nullptr && callbacks.tell != nullptr;
-}
-
-}  // namespace
 
 Song* LoadSong(const char* name, SampleReader reader) {
   if (!CallbacksInstalled()) return nullptr;  // never call an empty open slot
   Song* song = new Song{};
   song->sampleReader = reader;
-  const FileCallbacks callbacks = MusicPlayer.callbacks;
+  const FileCallbacks callbacks = Callbacks;
   void* handle = callbacks.open(name != nullptr ? name : "");
   if (handle == nullptr) {
     delete song;
@@ -84,6 +44,7 @@ Song* LoadSong(const char* name, SampleReader reader) {
     FreeSong(song);
     return nullptr;
   }
+  song->tickOperation = SongTick;
   return song;
 }
 
@@ -92,7 +53,7 @@ bool PlaySong(Song* song) {
   StopSong(song);
   if (!CallbacksInstalled()) return false;
   ResetSongPosition(*song);
-  ResetChannelsAndVoices();
+  ResetChannelsAndVoices(MusicOutput.channels, MusicOutput.voices);
   return StartOutput(song);
 }
 
@@ -107,6 +68,19 @@ bool FreeSong(Song* song) {
   StopSong(song);  // joins the output thread before the song goes
   delete song;
   return true;
+}
+
+void SongTick(Song& song) {
+  SongTick(song, MusicOutput.channels, MusicOutput.voices);
+}
+
+void ResetPlayer() {
+  StopOutput();
+  const AudioDevice* device = MusicOutput.device;
+  MusicOutput = OutputState{};
+  MusicOutput.device = device;
+  ResetChannelsAndVoices(MusicOutput.channels, MusicOutput.voices);
+  Callbacks = FileCallbacks{};
 }
 
 void* OpenMemoryFile(const uint8_t* data, int32_t length) {

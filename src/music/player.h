@@ -4,15 +4,9 @@
 
 #include <cstdint>
 
-struct Song;
+#include "music/file_callbacks.h"
 
-using OpenCallback = void* (*)(const char* name);                          // handle, or null on failure
-using CloseCallback = int (*)(void* handle);                               // result ignored
-using ReadCallback = int (*)(void* destination, int count, void* handle);  // bytes delivered
-using SeekCallback = int (*)(void* handle, int offset, int origin);        // origin 0 start, 1 current
-using TellCallback = int (*)(void* handle);                                // current position
-// Optional source of sample data: fills `buffer` with `byteCount` bytes of plain (not delta) values.
-using SampleReader = void (*)(void* buffer, int byteCount, int bits, int instrument, int sample);
+struct Song;
 
 // Installs all five callbacks, or clears all of them when any is null.
 void SetMusicFileCallbacks(OpenCallback open, CloseCallback close, ReadCallback read, SeekCallback seek,
@@ -21,6 +15,13 @@ Song* LoadSong(const char* name, SampleReader reader);  // null when it cannot b
 bool PlaySong(Song* song);  // stops what plays, restarts `song` from its start; false without device or callbacks
 bool StopSong(Song* song);  // stops the output whatever song is current; false for null
 bool FreeSong(Song* song);  // stops the output and releases the song; false for null
+
+// The tick operation LoadSong installs in every song: one tick of `song` on the player's own
+// channels and voices, the ones its output mixes.
+void SongTick(Song& song);
+// Stops any output and returns the player to its start: no callbacks installed, channels and
+// voices as at a song start, no current song. The installed sound device stays.
+void ResetPlayer();
 
 // The largest module file worth reading: the loader keeps at most 256 patterns of 64 KiB,
 // 128 instruments and 128 MiB of sample data, so a bigger file holds nothing more it would play.

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "music/player_state.h"
+#include "music/envelopes.h"
+#include "music/pitch.h"
+#include "music/voice_update.h"
 
 namespace {
 
@@ -104,13 +106,13 @@ int SineShape(int position) {
 
 struct Lookup {
   const Instrument* instrument = &EmptyInstrument;
-  Sample* sample = &EmptySample;
+  const Sample* sample = &EmptySample;
 };
 
-Lookup LookUp(Song& song, const Channel& channel) {
+Lookup LookUp(const Song& song, const Channel& channel) {
   const std::size_t count = std::min<std::size_t>(song.instrumentCount, song.instruments.size());
   if (channel.instrument >= count) return {};
-  Instrument& instrument = song.instruments[channel.instrument];
+  const Instrument& instrument = song.instruments[channel.instrument];
   const int slot = channel.note < KeyMapSize ? instrument.keyMap[channel.note] : MaxSamplesPerInstrument;
   return {&instrument, InstrumentSample(instrument, slot)};
 }
@@ -429,8 +431,8 @@ void ExtendedRow(Song& song, Channel& channel, uint8_t parameter, const Remember
   }
 }
 
-void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& instrument, const PatternCell& cell,
-               const RememberedState& remembered) {
+void EffectRow(Song& song, Channel& channel, Voice& voice, const Sample& sample, const Instrument& instrument,
+               const PatternCell& cell, const RememberedState& remembered) {
   const uint8_t p = cell.parameter;
   const int x = p >> 4;
   const int y = p & 0x0F;
@@ -476,7 +478,7 @@ void EffectRow(Song& song, Channel& channel, Sample& sample, const Instrument& i
         channel.updateFlags &= static_cast<uint8_t>(~TriggerNote);
         channel.updateFlags |= RestartPosition;
       } else {
-        MusicPlayer.voices[channel.voice].startOffset = offset;
+        voice.startOffset = offset;
       }
       break;
     }
@@ -564,7 +566,7 @@ void KeyOffChannel(Channel& channel, const Instrument& instrument) {
   }
 }
 
-void ExtendedTick(Song& song, Channel& channel, Sample& sample, const PatternCell& cell) {
+void ExtendedTick(Song& song, Channel& channel, const Sample& sample, const PatternCell& cell) {
   const int y = cell.parameter & 0x0F;
   switch (ExtendedCommand(cell.parameter)) {
     case ExtendedEffect::RetriggerNote:
@@ -593,7 +595,8 @@ void ExtendedTick(Song& song, Channel& channel, Sample& sample, const PatternCel
   }
 }
 
-void EffectTick(Song& song, Channel& channel, Sample& sample, const Instrument& instrument, const PatternCell& cell) {
+void EffectTick(Song& song, Channel& channel, const Sample& sample, const Instrument& instrument,
+                const PatternCell& cell) {
   const uint8_t p = cell.parameter;
   switch (cell.effect) {
     case Arpeggio:
@@ -685,15 +688,15 @@ int CellNotePeriod(const Song& song, const Channel& channel, const Sample& sampl
 }
 
 // Tick 0 of a row on one channel; the voice update follows once every channel has run.
-Sample* ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell) {
+const Sample* ProcessRowChannel(Song& song, Channel& channel, VoicePool& voices, const PatternCell& cell) {
   const uint8_t n = cell.note;
   const bool hasNote = n != 0 && n != KeyOffNote;
   const bool portamento = cell.effect == TonePortamento || cell.effect == TonePortamentoVolumeSlide ||
                           VolumeColumnCommand(cell.volume) == VolumeCommand::TonePortamento;
   if (cell.instrument != 0 && !portamento) channel.instrument = static_cast<uint8_t>(cell.instrument - 1);
   if (hasNote && !portamento) channel.note = static_cast<uint8_t>(n - 1);
-  Lookup found = LookUp(song, channel);
-  Sample& sample = *found.sample;
+  const Lookup found = LookUp(song, channel);
+  const Sample& sample = *found.sample;
   const Instrument& instrument = *found.instrument;
 
   const RememberedState remembered{channel.volume, channel.period, channel.panning};
@@ -720,14 +723,14 @@ Sample* ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell)
 
   StepEnvelopes(channel, instrument);
 
-  EffectRow(song, channel, sample, instrument, cell, remembered);
+  EffectRow(song, channel, voices[channel.voice], sample, instrument, cell, remembered);
   ApplyAutoVibrato(channel, instrument);
   return &sample;
 }
 
-Sample* ProcessTickChannel(Song& song, Channel& channel, const PatternCell& cell) {
-  Lookup found = LookUp(song, channel);
-  Sample& sample = *found.sample;
+const Sample* ProcessTickChannel(Song& song, Channel& channel, VoicePool&, const PatternCell& cell) {
+  const Lookup found = LookUp(song, channel);
+  const Sample& sample = *found.sample;
   const Instrument& instrument = *found.instrument;
   channel.volumeDelta = 0;
   channel.periodDelta = 0;
@@ -740,18 +743,18 @@ Sample* ProcessTickChannel(Song& song, Channel& channel, const PatternCell& cell
   return &sample;
 }
 
-using ChannelTick = Sample* (*)(Song& song, Channel& channel, const PatternCell& cell);
+using ChannelTick = const Sample* (*)(Song& song, Channel& channel, VoicePool& voices, const PatternCell& cell);
 
 // Runs `tick` on every channel, then hands every channel to its voice: only once all channels
 // have run their effects, so what one channel changes for all (the global volume) is heard on
 // every channel in the same tick.
-void RunChannels(Song& song, ChannelTick tick) {
-  const int channels = ActiveChannels(song);
-  std::array<Sample*, ChannelCount> samples{};
-  for (int index = 0; index < channels; ++index) {
-    samples[index] = tick(song, MusicPlayer.channels[index], CellAt(song, index));
+void RunChannels(Song& song, ChannelBank& channels, VoicePool& voices, ChannelTick tick) {
+  const int active = ActiveChannels(song);
+  std::array<const Sample*, ChannelCount> samples{};
+  for (int index = 0; index < active; ++index) {
+    samples[index] = tick(song, channels[index], voices, CellAt(song, index));
   }
-  for (int index = 0; index < channels; ++index) UpdateVoice(MusicPlayer.channels[index], *samples[index], song);
+  for (int index = 0; index < active; ++index) UpdateVoice(voices, channels[index], *samples[index], song);
 }
 
 }  // namespace
@@ -762,18 +765,18 @@ void SetTempo(Song& song, int tempo) {
   song.samplesPerTick = std::max(MixRate * 5 / 2 / song.tempo, 1);
 }
 
-void ProcessRow(Song& song) {
+void ProcessRow(Song& song, ChannelBank& channels, VoicePool& voices) {
   song.nextRow = -1;
   song.nextOrder = -1;
   song.positionJumped = false;
-  RunChannels(song, ProcessRowChannel);
+  RunChannels(song, channels, voices, ProcessRowChannel);
 }
 
-void ProcessTick(Song& song) {
-  RunChannels(song, ProcessTickChannel);
+void ProcessTick(Song& song, ChannelBank& channels, VoicePool& voices) {
+  RunChannels(song, channels, voices, ProcessTickChannel);
 }
 
-void SongTick(Song& song) {
+void SongTick(Song& song, ChannelBank& channels, VoicePool& voices) {
   if (song.tickCounter == 0) {
     if (song.nextOrder >= 0) song.currentOrder = song.nextOrder;
     if (song.nextRow >= 0) song.currentRow = song.nextRow;
@@ -781,7 +784,7 @@ void SongTick(Song& song) {
     // such a jump lands on row 0 or order position 0 instead.
     if (song.currentOrder >= std::max<int>(song.songLength, 1)) song.currentOrder = 0;
     if (song.currentRow >= CurrentRowCount(song)) song.currentRow = 0;
-    ProcessRow(song);
+    ProcessRow(song, channels, voices);
     if (song.nextRow == -1) {
       song.nextRow = song.currentRow + 1;
       if (song.nextRow >= CurrentRowCount(song)) {
@@ -791,11 +794,39 @@ void SongTick(Song& song) {
       }
     }
   } else {
-    ProcessTick(song);
+    ProcessTick(song, channels, voices);
   }
   song.tickCounter += 1;
   if (song.tickCounter >= std::max(song.speed, 1) + song.patternDelay) {
     song.tickCounter = 0;
     song.patternDelay = 0;
+  }
+}
+
+void ResetSongPosition(Song& song) {
+  song.globalVolume = song.initialGlobalVolume;
+  song.nextRow = -1;
+  song.nextOrder = -1;
+  song.speed = song.defaultSpeed;
+  // A header tempo of 0 would stop time; such a module plays at the usual 125 instead.
+  SetTempo(song, song.defaultTempo != 0 ? song.defaultTempo : 125);
+  song.currentRow = 0;
+  song.currentOrder = 0;
+  song.samplesLeftInTick = 0;
+  song.tickCounter = 0;
+  song.patternDelay = 0;
+  song.positionJumped = false;
+}
+
+void ResetChannelsAndVoices(ChannelBank& channels, VoicePool& voices) {
+  for (int i = 0; i < ChannelCount; ++i) {
+    channels[i] = Channel{};
+    channels[i].voice = i;
+  }
+  for (int i = 0; i < VoiceCount; ++i) {
+    voices[i] = Voice{};
+    voices[i].index = i;
+    voices[i].stepInteger = 1;
+    voices[i].stepFraction = 0;
   }
 }

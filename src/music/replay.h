@@ -1,97 +1,20 @@
-// The replay engine: channels, one tick per call, row and effect processing, and the
-// instrument-level operations (periods, envelopes, auto-vibrato, voice update) it builds on.
+// The replay engine: walks a song's orders and rows one tick at a time, runs the volume-column
+// commands and effects of every channel, and hands each channel to its voice at the end of the
+// tick. It works only on what it is given: the song, its channels and the voice pool.
 #pragma once
 
-#include <cstdint>
-
+#include "music/channel.h"
+#include "music/mixer.h"
 #include "music/song.h"
 
-inline constexpr int ChannelCount = 32;
-
-// Where a channel stands on one envelope of its instrument.
-struct EnvelopeState {
-  int tickPosition = 0;
-  int nextPoint = 0;
-  int value = 0;        // 16.16 fixed point
-  float output = 0.0f;  // 0..64, the value at full precision
-  int step = 0;         // 16.16 fixed point per tick
-  uint8_t finished = 0;
-};
-
-// Update flag bits, set during a tick and consumed by UpdateVoice.
-inline constexpr uint8_t PitchChanged = 1;
-inline constexpr uint8_t VolumeChanged = 2;
-inline constexpr uint8_t PanningChanged = 4;
-inline constexpr uint8_t TriggerNote = 8;
-inline constexpr uint8_t RestartPosition = 32;
-
-struct Channel {
-  uint8_t note = 0;  // 0-based
-  uint8_t updateFlags = 0;
-  int voice = 0;  // index of the channel's current voice
-  int period = 0;
-  int volume = 0;   // 0..64
-  int panning = 0;  // 0..255 when set; volume-column slides may push it outside
-  int volumeDelta = 0;
-  int periodDelta = 0;
-  EnvelopeState volumeEnvelope;
-  EnvelopeState panningEnvelope;
-  int fadeOutLevel = 0;         // 65536 full
-  int autoVibratoPosition = 0;  // 0..255
-  int autoVibratoSweep = 0;
-  uint8_t keyOff = 0;
-  uint8_t instrument = 0;  // 0-based
-  uint8_t realNote = 0;
-  int notePeriod = 0;
-  int sampleOffsetMemory = 0;
-  uint8_t portamentoDownMemory = 0;
-  uint8_t portamentoUpMemory = 0;
-  uint8_t extraFineDownMemory = 0;
-  uint8_t extraFineUpMemory = 0;
-  uint8_t volumeSlideMemory = 0;
-  uint8_t panningSlideMemory = 0;
-  uint8_t retriggerVolumeType = 0;
-  uint8_t retriggerInterval = 0;
-  int portamentoTarget = 0;
-  uint8_t portamentoSpeed = 0;
-  int8_t vibratoPosition = 0;  // -32..31
-  uint8_t vibratoSpeed = 0;
-  uint8_t vibratoDepth = 0;
-  int8_t tremoloPosition = 0;  // -32..31
-  uint8_t tremoloSpeed = 0;
-  uint8_t tremoloDepth = 0;
-  uint8_t tremorCounter = 0;
-  uint8_t tremorOnTicks = 0;
-  uint8_t tremorOffTicks = 0;
-  int patternLoopRow = 0;
-  int patternLoopCounter = 0;
-  uint8_t waveforms = 0;  // low nibble vibrato, high nibble tremolo
-  uint8_t fineVolumeUpMemory = 0;
-  uint8_t fineVolumeDownMemory = 0;
-  uint8_t finePortamentoUpMemory = 0;
-  uint8_t finePortamentoDownMemory = 0;
-};
-
-// ---- replay engine
-
-void SongTick(Song& song);             // one tick; the loader installs it as the tick operation
+// One tick of `song` on `channels`, whose notes go to `voices`.
+void SongTick(Song& song, ChannelBank& channels, VoicePool& voices);
 void SetTempo(Song& song, int tempo);  // samples per tick = floor(44100 x 2.5 / tempo)
-void ProcessRow(Song& song);           // tick 0 of a row, all channels
-void ProcessTick(Song& song);          // any later tick, all channels
+// Tick 0 of a row and any later tick, on every channel the song has.
+void ProcessRow(Song& song, ChannelBank& channels, VoicePool& voices);
+void ProcessTick(Song& song, ChannelBank& channels, VoicePool& voices);
 
-// ---- envelopes, pitch and voice update
-
-// Period of a 0-based real note; linear mode: 64 units per semitone, 7680 at C-0.
-int NotePeriod(int note, int finetune, bool linear);
-void ResetChannelInstrument(Channel& channel, const Sample& sample);
-// One tick of an envelope: advances `state` along `envelope`, honouring its sustain (until key
-// off) and loop, and sets `updateBit` in the channel's update flags.
-void StepEnvelope(Channel& channel, EnvelopeState& state, const Envelope& envelope, uint8_t updateBit);
-// Moves `state` to tick `position` of `envelope`; past the last point it holds the last value.
-void SetEnvelopePosition(EnvelopeState& state, const Envelope& envelope, int position);
-void ApplyAutoVibrato(Channel& channel, const Instrument& instrument);
-// Hands the channel's pitch, volume, panning and trigger to its voice in the player's pool.
-void UpdateVoice(Channel& channel, const Sample& sample, const Song& song);
-
-// Voice frequency in Hz for a period (with delta already added), exact, limited to 100 Hz and above.
-double PeriodFrequency(int period, bool linear);
+// Resets the song's playback state to its first tick (global volume, speed, tempo, position).
+void ResetSongPosition(Song& song);
+// Zeroes every channel and voice as a song start does: channel i on voice i, voices idle with step 1.0.
+void ResetChannelsAndVoices(ChannelBank& channels, VoicePool& voices);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "music/player.h"
+#include "music/file_callbacks.h"
 
 // One cell of a pattern, as unpacked by the loader.
 struct PatternCell {
@@ -82,12 +82,14 @@ struct Instrument {
 
 // The shared silent sample and instrument that stand in wherever a lookup finds nothing.
 // Never written and never freed.
-extern Sample EmptySample;
+extern const Sample EmptySample;
 extern const Instrument EmptyInstrument;
 
 // The sample slot `slot` of an instrument; EmptySample for empty or out-of-range slots.
-Sample* InstrumentSample(Instrument& instrument, int slot);
+const Sample* InstrumentSample(const Instrument& instrument, int slot);
 
+struct Song;
+// The per-tick step of a song; the output calls the song only through it.
 using TickOperation = void (*)(Song& song);
 
 struct Song {
@@ -116,22 +118,14 @@ struct Song {
   int patternDelay = 0;
   int nextRow = -1;
   int nextOrder = -1;
-  bool positionJumped = false;  // a B effect was met on the current row
-  TickOperation tickOperation = nullptr;
+  bool positionJumped = false;            // a B effect was met on the current row
+  TickOperation tickOperation = nullptr;  // LoadSong installs the player's SongTick
   SampleReader sampleReader = nullptr;
 };
 
 inline constexpr uint16_t LinearFrequencyFlag = 1;
 
-// The five installed file callbacks; all null when none are installed.
-struct FileCallbacks {
-  OpenCallback open = nullptr;
-  CloseCallback close = nullptr;
-  ReadCallback read = nullptr;
-  SeekCallback seek = nullptr;
-  TellCallback tell = nullptr;
-};
-
 // Fills `song` from the module behind `handle`, read through `callbacks`. True when accepted.
-// Whatever it rejects may leave the song half filled; releasing the song is always safe.
+// Whatever it rejects may leave the song half filled; releasing the song is always safe. The
+// tick operation is the caller's to install.
 bool LoadModule(Song& song, const FileCallbacks& callbacks, void* handle);

@@ -54,9 +54,9 @@ struct VoiceFixture : MusicFixture {
     sample.length = 100;
     sample.loopLength = 100;
     sample.data.assign(108, 1000);
-    ResetChannelsAndVoices();
+    ResetChannelsAndVoices(channels, voices);
   }
-  Channel& channel = MusicPlayer.channels[0];
+  Channel& channel = channels[0];
   Song song;
   Sample sample;
 };
@@ -104,8 +104,8 @@ TEST_F(VoiceFixture, VolumeAndPanningGiveTheGains) {
     channel.panning = c.panning;
     channel.panningEnvelope.output = c.panningEnvelope;
     channel.updateFlags = VolumeChanged | PanningChanged;
-    UpdateVoice(channel, sample, song);
-    const Voice& voice = MusicPlayer.voices[channel.voice];
+    UpdateVoice(voices, channel, sample, song);
+    const Voice& voice = voices[channel.voice];
     EXPECT_FLOAT_EQ(voice.volume, c.voiceVolume);
     EXPECT_FLOAT_EQ(voice.panning, c.pan);
     const float left = c.left != 0 || c.right != 0 ? c.left : c.voiceVolume * 0.5f * (256 - c.pan) / 256;
@@ -118,19 +118,19 @@ TEST_F(VoiceFixture, VolumeAndPanningGiveTheGains) {
 TEST_F(VoiceFixture, PitchBecomesAThirtyTwoBitFractionStep) {
   channel.period = 4608;
   channel.updateFlags = PitchChanged;
-  UpdateVoice(channel, sample, song);
-  const Voice& voice = MusicPlayer.voices[0];
+  UpdateVoice(voices, channel, sample, song);
+  const Voice& voice = voices[0];
   EXPECT_EQ(voice.stepInteger, 0);
   EXPECT_EQ(voice.stepFraction, static_cast<uint32_t>(std::llround(8363.0 / 44100 * 4294967296.0)));
   channel.period = 4608 - 768 * 3;  // three octaves up: 66904 Hz
   channel.updateFlags = PitchChanged;
-  UpdateVoice(channel, sample, song);
+  UpdateVoice(voices, channel, sample, song);
   EXPECT_EQ(voice.stepInteger, 1);
   EXPECT_EQ(voice.stepFraction, static_cast<uint32_t>(std::llround((66904.0 - 44100) / 44100 * 4294967296.0)));
   // The step comes from the exact frequency: E-4 plays at 10536.72 Hz, not 10536.
   channel.period = 4608 - 4 * 64;
   channel.updateFlags = PitchChanged;
-  UpdateVoice(channel, sample, song);
+  UpdateVoice(voices, channel, sample, song);
   const double exact = 8363.0 * std::exp2(4.0 / 12.0);
   EXPECT_EQ(voice.stepInteger, 0);
   EXPECT_EQ(voice.stepFraction, static_cast<uint32_t>(std::llround(exact / 44100 * 4294967296.0)));
@@ -139,19 +139,19 @@ TEST_F(VoiceFixture, PitchBecomesAThirtyTwoBitFractionStep) {
   channel.period = 0;
   channel.periodDelta = 0;
   channel.updateFlags = PitchChanged;
-  UpdateVoice(channel, sample, song);
+  UpdateVoice(voices, channel, sample, song);
   EXPECT_EQ(voice.stepInteger, 0);
   EXPECT_EQ(voice.stepFraction, before);
 }
 
 TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   channel.updateFlags = TriggerNote;
-  UpdateVoice(channel, sample, song);
+  UpdateVoice(voices, channel, sample, song);
   EXPECT_EQ(channel.voice, 0);
-  EXPECT_EQ(MusicPlayer.voices[0].sample, &sample);
-  MusicPlayer.voices[0].position = 40;
-  MusicPlayer.voices[0].currentGainLeft = 0.2f;
-  MusicPlayer.voices[0].startOffset = 30;
+  EXPECT_EQ(voices[0].sample, &sample);
+  voices[0].position = 40;
+  voices[0].currentGainLeft = 0.2f;
+  voices[0].startOffset = 30;
 
   channel.volume = 64;
   channel.volumeEnvelope.output = 64;
@@ -159,10 +159,10 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   channel.panning = 128;
   channel.panningEnvelope.output = 32;
   channel.updateFlags = TriggerNote;
-  UpdateVoice(channel, sample, song);
+  UpdateVoice(voices, channel, sample, song);
   EXPECT_EQ(channel.voice, 32);
-  const Voice& old = MusicPlayer.voices[0];
-  const Voice& fresh = MusicPlayer.voices[32];
+  const Voice& old = voices[0];
+  const Voice& fresh = voices[32];
   EXPECT_EQ(old.index, 0);
   EXPECT_EQ(old.sample, &sample);  // keeps playing while it fades
   EXPECT_EQ(old.position, 40u);
@@ -175,22 +175,22 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   EXPECT_EQ(fresh.targetGainLeft, 0.25f);
   EXPECT_EQ(fresh.currentGainLeft, 0.0f);  // ramps in from silence
 
-  MusicPlayer.voices[32].startOffset = 100;  // at the loop end: starts from 0 instead
+  voices[32].startOffset = 100;  // at the loop end: starts from 0 instead
   channel.updateFlags = TriggerNote;
-  UpdateVoice(channel, sample, song);
+  UpdateVoice(voices, channel, sample, song);
   EXPECT_EQ(channel.voice, 0);
-  EXPECT_EQ(MusicPlayer.voices[0].position, 0u);
+  EXPECT_EQ(voices[0].position, 0u);
 
   // A voice whose one-shot sample has ended but whose fade-out tail still sounds counts as
   // sounding: the new note goes to the twin and the tail plays on.
-  Voice& fading = MusicPlayer.voices[0];
+  Voice& fading = voices[0];
   fading.sample = nullptr;
   fading.tailFramesLeft = 50;
   channel.updateFlags = TriggerNote;
-  UpdateVoice(channel, sample, song);
+  UpdateVoice(voices, channel, sample, song);
   EXPECT_EQ(channel.voice, 32);
-  EXPECT_EQ(MusicPlayer.voices[0].tailFramesLeft, 50);
-  EXPECT_EQ(MusicPlayer.voices[32].tailFramesLeft, 0);
+  EXPECT_EQ(voices[0].tailFramesLeft, 50);
+  EXPECT_EQ(voices[32].tailFramesLeft, 0);
 }
 
 struct EnvelopeFixture : MusicFixture {
@@ -273,16 +273,16 @@ TEST_F(EnvelopePitchTest, FadeOutSilencesAReleasedNoteIn128Ticks) {
   Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 2);
-  EXPECT_EQ(MusicPlayer.channels[0].fadeOutLevel, 65536);  // the key-off tick itself is not faded yet
+  EXPECT_EQ(channels[0].fadeOutLevel, 65536);  // the key-off tick itself is not faded yet
   RunTicks(song, 126);
-  EXPECT_EQ(MusicPlayer.channels[0].fadeOutLevel, 1024);
+  EXPECT_EQ(channels[0].fadeOutLevel, 1024);
   // The last steps of the fade are heard at their own level: 1024 / 65536 is 36 dB down.
-  EXPECT_FLOAT_EQ(MusicPlayer.voices[MusicPlayer.channels[0].voice].volume, 1.0f / 64);
+  EXPECT_FLOAT_EQ(VoiceOf(0).volume, 1.0f / 64);
   RunTicks(song, 1);
-  EXPECT_FLOAT_EQ(MusicPlayer.voices[MusicPlayer.channels[0].voice].volume, 1.0f / 128);
+  EXPECT_FLOAT_EQ(VoiceOf(0).volume, 1.0f / 128);
   RunTicks(song, 1);  // 128 faded ticks after the key off
-  EXPECT_EQ(MusicPlayer.channels[0].fadeOutLevel, 0);
-  EXPECT_EQ(MusicPlayer.voices[MusicPlayer.channels[0].voice].volume, 0.0f);
+  EXPECT_EQ(channels[0].fadeOutLevel, 0);
+  EXPECT_EQ(VoiceOf(0).volume, 0.0f);
 }
 
 // Without a volume envelope a key off sets the volume to 0: a later volume command brings the
@@ -296,16 +296,16 @@ TEST_F(EnvelopePitchTest, KeyOffWithoutAnEnvelopeSilencesUntilAVolumeCommand) {
   Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 6);
-  EXPECT_EQ(MusicPlayer.voices[0].volume, 1.0f);
+  EXPECT_EQ(voices[0].volume, 1.0f);
   RunTicks(song, 1);
-  EXPECT_EQ(MusicPlayer.voices[0].volume, 0.0f);
-  EXPECT_EQ(MusicPlayer.channels[0].volume, 0);
-  EXPECT_EQ(MusicPlayer.channels[0].keyOff, 1);
-  EXPECT_EQ(MusicPlayer.channels[0].volumeEnvelope.output, 64.0f);
+  EXPECT_EQ(voices[0].volume, 0.0f);
+  EXPECT_EQ(channels[0].volume, 0);
+  EXPECT_EQ(channels[0].keyOff, 1);
+  EXPECT_EQ(channels[0].volumeEnvelope.output, 64.0f);
   RunTicks(song, 6);
-  EXPECT_EQ(MusicPlayer.voices[0].volume, 32.0f / 64);
+  EXPECT_EQ(voices[0].volume, 32.0f / 64);
   RunTicks(song, 6);
-  EXPECT_EQ(MusicPlayer.voices[0].volume, 16.0f / 64);
+  EXPECT_EQ(voices[0].volume, 16.0f / 64);
 }
 
 TEST_F(EnvelopePitchTest, KeyOffEffectActsOnTheTickItNames) {
@@ -318,9 +318,9 @@ TEST_F(EnvelopePitchTest, KeyOffEffectActsOnTheTickItNames) {
   std::vector<int> keyOffPerTick;
   std::vector<float> volumePerTick;
   for (int tick = 0; tick < 6; ++tick) {
-    SongTick(song);
-    keyOffPerTick.push_back(MusicPlayer.channels[0].keyOff);
-    volumePerTick.push_back(MusicPlayer.voices[0].volume);
+    Tick(song);
+    keyOffPerTick.push_back(channels[0].keyOff);
+    volumePerTick.push_back(voices[0].volume);
   }
   EXPECT_EQ(keyOffPerTick, (std::vector<int>{0, 0, 0, 1, 1, 1}));
   EXPECT_EQ(volumePerTick, (std::vector<float>{1, 1, 1, 0, 0, 0}));
@@ -340,8 +340,8 @@ TEST_F(EnvelopePitchTest, OnePointEnvelopeHoldsAndFadesAfterKeyOff) {
   StartTicking(song);
   std::vector<float> volumes;
   for (int tick = 0; tick < 8; ++tick) {
-    SongTick(song);
-    volumes.push_back(MusicPlayer.voices[0].volume);
+    Tick(song);
+    volumes.push_back(voices[0].volume);
   }
   EXPECT_EQ(volumes, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.375f, 0.25f, 0.125f, 0, 0}));
 }

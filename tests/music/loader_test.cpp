@@ -37,7 +37,7 @@ TEST_F(LoaderTest, HeaderFieldsAreStoredAsWritten) {
   EXPECT_EQ(song.defaultSpeed, 3);
   EXPECT_EQ(song.defaultTempo, 140);
   EXPECT_EQ(song.initialGlobalVolume, 64);
-  EXPECT_EQ(song.tickOperation, &SongTick);
+  EXPECT_EQ(song.tickOperation, static_cast<TickOperation>(SongTick));  // the player's, installed by LoadSong
   ASSERT_EQ(song.patterns.size(), 1u);
   EXPECT_EQ(song.patterns[0].rowCount, 16);
   EXPECT_EQ(song.patterns[0].cells.size(), 16u * 5);

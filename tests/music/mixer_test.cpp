@@ -14,7 +14,7 @@ using namespace music_test;
 struct MixerFixture : MusicFixture {
   void SetUp() override {
     MusicFixture::SetUp();
-    ResetChannelsAndVoices();
+    ResetChannelsAndVoices(channels, voices);
   }
   void TearDown() override {
     AllowWideMixing(true);
@@ -33,7 +33,7 @@ struct MixerFixture : MusicFixture {
   }
   // Voice 0 playing the sample at unity gain on the left without a ramp.
   Voice& Play(uint32_t position, double step, float gainLeft = 1.0f, float gainRight = 0.0f) {
-    Voice& voice = MusicPlayer.voices[0];
+    Voice& voice = voices[0];
     voice.sample = &sample;
     voice.position = position;
     voice.positionFraction = 0;
@@ -48,7 +48,7 @@ struct MixerFixture : MusicFixture {
   }
   std::vector<float> Mix(int frames) {
     std::vector<float> buffer(2 * static_cast<std::size_t>(frames), 0.0f);
-    MixVoices(buffer.data(), frames);
+    MixVoices(voices, buffer.data(), frames);
     return buffer;
   }
   Sample sample;
@@ -199,7 +199,7 @@ TEST_F(MixerFixture, SilentVoicesKeepTheirPlaceAndIdleVoicesStayIdle) {
   for (float value : out) EXPECT_EQ(value, 0.0f);
   EXPECT_EQ(voice.position, 70u);  // 150 wrapped by the loop of 80
   EXPECT_EQ(voice.positionFraction, 0u);
-  EXPECT_EQ(MusicPlayer.voices[1].sample, nullptr);
+  EXPECT_EQ(voices[1].sample, nullptr);
   // The empty sample that stands in for missing ones idles its voice at once.
   voice.sample = &EmptySample;
   Mix(10);
@@ -246,7 +246,7 @@ TEST_F(MixerFixture, LongRunsMatchFrameByFrameInterpolation) {
     const bool wide = AllowWideMixing(allowWide);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (wide ? ", eight frames a pass" : ", four frames a pass"));
-      ResetChannelsAndVoices();
+      ResetChannelsAndVoices(channels, voices);
       const uint32_t length = 4000;
       MakeSample(length, LoopMode::PingPong, 0, length);
       for (uint32_t i = 0; i < length; ++i) sample.data[i] = static_cast<int16_t>((i * 7919) % 20011 - 10000);

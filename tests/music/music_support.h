@@ -1,5 +1,6 @@
 // Shared helpers of the music tests: loading built modules through the memory-file callbacks,
-// a fixture that resets the player, and a fake sound device.
+// a fixture that resets the player and ticks songs on channels and voices of its own, and a
+// fake sound device.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +10,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "music/envelopes.h"
 #include "music/output.h"
+#include "music/pitch.h"
 #include "music/player.h"
-#include "music/player_state.h"
+#include "music/replay.h"
+#include "music/voice_update.h"
 #include "music/xm_builder.h"
 
 namespace music_test {
@@ -43,17 +47,6 @@ inline Song* LoadBytes(const std::vector<uint8_t>& bytes) {
 
 inline Song* LoadPlan(const xm::ModulePlan& plan) {
   return LoadBytes(xm::BuildModule(plan));
-}
-
-// Resets the song and the player's channels and voices as PlaySong does, without output,
-// so a test can call SongTick itself.
-inline void StartTicking(Song& song) {
-  ResetSongPosition(song);
-  ResetChannelsAndVoices();
-}
-
-inline void RunTicks(Song& song, int ticks) {
-  for (int i = 0; i < ticks; ++i) SongTick(song);
 }
 
 // A one-instrument module: a looping 16-bit square wave on instrument 1.
@@ -155,7 +148,21 @@ class MusicFixture : public ::testing::Test {
     if (song != nullptr) songs_.push_back(song);
     return song;
   }
+  // Resets the song and the test's channels and voices as PlaySong does for the player's, so
+  // the test can tick the song itself.
+  void StartTicking(Song& song) {
+    ResetSongPosition(song);
+    ResetChannelsAndVoices(channels, voices);
+  }
+  void Tick(Song& song) { SongTick(song, channels, voices); }
+  void RunTicks(Song& song, int ticks) {
+    for (int i = 0; i < ticks; ++i) Tick(song);
+  }
+  Voice& VoiceOf(int channel) { return voices[channels[channel].voice]; }  // the voice it plays on now
+
   std::vector<Song*> songs_;
+  ChannelBank channels = {};  // the test's own channels and voices, apart from the player's
+  VoicePool voices = {};
 };
 
 }  // namespace music_test

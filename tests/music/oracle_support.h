@@ -10,7 +10,6 @@
 
 #include "music/output.h"
 #include "music/player.h"
-#include "music/player_state.h"
 #include "music/xm_builder.h"
 
 #ifdef ZUB_HAVE_XMP

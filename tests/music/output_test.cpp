@@ -2,6 +2,7 @@
 // position and the start/stop handshake with a running thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -98,7 +99,7 @@ TEST_F(OutputTest, OfflineRenderingDoesNotDependOnHowTheFramesAreAskedFor) {
   ASSERT_TRUE(PrepareOfflineRender(&song));
   RenderOfflineFrames(whole.data(), total);
   FinishOfflineRender();
-  EXPECT_EQ(MusicPlayer.currentSong, nullptr);
+  EXPECT_EQ(MusicOutput.song, nullptr);
 
   std::vector<int16_t> pieces(2 * total);
   ASSERT_TRUE(PrepareOfflineRender(&song));
@@ -128,6 +129,73 @@ TEST_F(OutputTest, OfflineRenderingMatchesWhatTheDeviceGets) {
   EXPECT_EQ(ring, offline);
 }
 
+// A song played on channels and voices of its own, ticked and mixed chunk by chunk as the
+// output does, a tick at a time: the caller interleaves songs by calling it in turns.
+struct OwnPlayback {
+  Song* song = nullptr;
+  ChannelBank channels = {};
+  VoicePool voices = {};
+  std::vector<int16_t> pcm;
+  std::vector<float> chunk = std::vector<float>(2 * ChunkFrames);
+  int done = ChunkFrames;  // frames of the current chunk mixed so far
+  int left = 0;            // samples left in the current tick
+
+  void Start(Song& played) {
+    song = &played;
+    ResetSongPosition(played);
+    ResetChannelsAndVoices(channels, voices);
+  }
+  // Runs one tick and mixes its samples.
+  void Step() {
+    SongTick(*song, channels, voices);
+    left = song->samplesPerTick;
+    while (left > 0) {
+      if (done == ChunkFrames) {
+        std::fill(chunk.begin(), chunk.end(), 0.0f);
+        done = 0;
+      }
+      const int n = std::min(left, ChunkFrames - done);
+      MixVoices(voices, chunk.data() + 2 * done, n);
+      done += n;
+      left -= n;
+      if (done == ChunkFrames) {
+        pcm.resize(pcm.size() + 2 * ChunkFrames);
+        ConvertToPcm16(pcm.data() + pcm.size() - 2 * ChunkFrames, chunk.data(), ChunkFrames);
+      }
+    }
+  }
+};
+
+// The core keeps nothing of its own between calls: two songs ticked and mixed in turns, each on
+// its own channels and voices, sound exactly as each does alone through the player's output.
+TEST_F(OutputTest, SongsOnTheirOwnChannelsAndVoicesDoNotMeet) {
+  xm::ModulePlan second = OnePatternModule(8, 3);
+  second.speed = 3;
+  second.tempo = 150;
+  second.instruments = {LoopingInstrument(100)};
+  for (int row = 0; row < 8; ++row) {
+    CellOf(second, 0, row, row % 3) = {static_cast<uint8_t>(30 + 5 * row), 1, 0x40, 0x0A, 0x02};
+  }
+  Song* songs[2] = {&Load(BusyModule()), &Load(second)};
+  OwnPlayback playbacks[2];
+  for (int k = 0; k < 2; ++k) playbacks[k].Start(*songs[k]);
+  while (playbacks[0].pcm.size() < 2 * RingFrames || playbacks[1].pcm.size() < 2 * RingFrames) {
+    for (OwnPlayback& playback : playbacks) playback.Step();
+  }
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k == 0 ? "first song" : "second song");
+    std::vector<int16_t> alone(2 * RingFrames);
+    ASSERT_TRUE(PrepareOfflineRender(songs[k]));
+    RenderOfflineFrames(alone.data(), RingFrames);
+    FinishOfflineRender();
+    const std::vector<int16_t> interleaved(playbacks[k].pcm.begin(), playbacks[k].pcm.begin() + 2 * RingFrames);
+    EXPECT_EQ(interleaved, alone);
+    int peak = 0;
+    for (int16_t value : alone) peak = std::max(peak, std::abs(int{value}));
+    EXPECT_GT(peak, 1000);
+  }
+}
+
 TEST_F(OutputTest, StartStopAndFreeCyclesWhileTheThreadRuns) {
   SetAudioDevice(&FakeAudioDevice);
   Fake.bytesPerQuery = ChunkFrames * 4;  // the device moves on a chunk every poll
@@ -155,11 +223,11 @@ TEST_F(OutputTest, StartStopAndFreeCyclesWhileTheThreadRuns) {
   }
   EXPECT_TRUE(FreeSong(song));
   songs_.clear();
-  EXPECT_EQ(MusicPlayer.currentSong, nullptr);
+  EXPECT_EQ(MusicOutput.song, nullptr);
   EXPECT_EQ(Fake.opens.load(), Fake.closes.load());
   // The thread has ended before the device closes: it never touches a closed device.
   EXPECT_EQ(Fake.callsWhileClosed.load(), 0);
-  EXPECT_TRUE(MusicPlayer.output.ring.empty());
+  EXPECT_TRUE(MusicOutput.ring.empty());
 }
 
 }  // namespace

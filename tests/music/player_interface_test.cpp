@@ -67,43 +67,43 @@ TEST_F(PlayerInterfaceTest, NullSongsAreRefusedAndLeaveThePlayingSongAlone) {
   EXPECT_FALSE(PlaySong(nullptr));
   EXPECT_FALSE(StopSong(nullptr));
   EXPECT_FALSE(FreeSong(nullptr));
-  EXPECT_EQ(MusicPlayer.currentSong, &song);
+  EXPECT_EQ(MusicOutput.song, &song);
   EXPECT_EQ(Fake.closes, 0);
   EXPECT_TRUE(StopSong(&song));
-  EXPECT_EQ(MusicPlayer.currentSong, nullptr);
+  EXPECT_EQ(MusicOutput.song, nullptr);
   EXPECT_EQ(Fake.closes, 1);
 }
 
 TEST_F(PlayerInterfaceTest, OneMissingCallbackClearsAllAndPlayFails) {
   SetAudioDevice(&FakeAudioDevice);
   Song& song = Load(OnePatternModule());
+  const int opensBefore = OpenCount;
   SetMusicFileCallbacks(OpenServed, CloseServed, ReadMemoryFile, nullptr, TellMemoryFile);
-  EXPECT_EQ(MusicPlayer.callbacks.open, nullptr);
-  EXPECT_EQ(MusicPlayer.callbacks.read, nullptr);
   EXPECT_FALSE(PlaySong(&song));
   EXPECT_EQ(Fake.opens, 0);
-  // Loading without callbacks never calls the (empty) open slot.
+  // The open callback given with the missing one was cleared too: loading never calls it.
   EXPECT_EQ(LoadSong("", nullptr), nullptr);
+  EXPECT_EQ(OpenCount, opensBefore);
 }
 
 TEST_F(PlayerInterfaceTest, PlayFailsWithoutADeviceButKeepsTheSongCurrent) {
   Song& song = Load(OnePatternModule());
   EXPECT_FALSE(PlaySong(&song));
-  EXPECT_EQ(MusicPlayer.currentSong, &song);
+  EXPECT_EQ(MusicOutput.song, &song);
   SetAudioDevice(&FakeAudioDevice);
   Fake.openSucceeds = false;
   EXPECT_FALSE(PlaySong(&song));
   EXPECT_EQ(Fake.opens, 1);
   EXPECT_TRUE(StopSong(&song));  // cleans up though nothing was opened
   EXPECT_EQ(Fake.closes, 0);
-  EXPECT_EQ(MusicPlayer.currentSong, nullptr);
+  EXPECT_EQ(MusicOutput.song, nullptr);
 }
 
 TEST_F(PlayerInterfaceTest, StopWhenNothingPlaysReleasesNothing) {
   Song& song = Load(OnePatternModule());
   EXPECT_TRUE(StopSong(&song));
   EXPECT_EQ(Fake.closes, 0);
-  EXPECT_TRUE(MusicPlayer.output.ring.empty());
+  EXPECT_TRUE(MusicOutput.ring.empty());
 }
 
 TEST_F(PlayerInterfaceTest, LoadingSomethingElseIsRefusedAndTheHandleIsClosed) {
@@ -135,7 +135,7 @@ TEST_F(PlayerInterfaceTest, PlayingTheSameSongAgainRestartsItWithAFreshDevice) {
   FreeSong(&song);
   songs_.clear();
   EXPECT_EQ(Fake.closes, 2);
-  EXPECT_EQ(MusicPlayer.currentSong, nullptr);
+  EXPECT_EQ(MusicOutput.song, nullptr);
 }
 
 }  // namespace

@@ -12,15 +12,12 @@ using ReplayTest = MusicFixture;
 using Position = std::pair<int, int>;  // order position, row
 
 // The (order, row) of every row played in `ticks` ticks at speed 1.
-std::vector<Position> RowsPlayed(Song& song, int ticks) {
+std::vector<Position> RowsPlayed(Song& song, ChannelBank& channels, VoicePool& voices, int ticks) {
   std::vector<Position> rows;
   for (int tick = 0; tick < ticks; ++tick) {
-    if (song.tickCounter == 0) {
-      SongTick(song);
-      rows.emplace_back(song.currentOrder, song.currentRow);
-    } else {
-      SongTick(song);
-    }
+    const bool rowTick = song.tickCounter == 0;
+    SongTick(song, channels, voices);
+    if (rowTick) rows.emplace_back(song.currentOrder, song.currentRow);
   }
   return rows;
 }
@@ -42,7 +39,7 @@ TEST_F(ReplayTest, PatternLoopPlaysTheLoopedRowsThreeTimes) {
   Song& song = Load(plan);
   StartTicking(song);
   std::vector<int> rows;
-  for (const Position& position : RowsPlayed(song, 4 + 7 * 3 + 2)) rows.push_back(position.second);
+  for (const Position& position : RowsPlayed(song, channels, voices, 4 + 7 * 3 + 2)) rows.push_back(position.second);
   EXPECT_EQ(rows,
             (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 4, 5, 6, 7, 8, 9, 10, 4, 5, 6, 7, 8, 9, 10, 11, 0}));
 }
@@ -69,7 +66,7 @@ TEST_F(ReplayTest, OrderFlowRulesForBreaksAndJumps) {
     Song* song = Keep(LoadPlan(plan));
     ASSERT_NE(song, nullptr);
     StartTicking(*song);
-    const std::vector<Position> rows = RowsPlayed(*song, 3);
+    const std::vector<Position> rows = RowsPlayed(*song, channels, voices, 3);
     EXPECT_EQ(rows[1], Position(0, 1));
     EXPECT_EQ(rows[2], c.expected);
   }
@@ -80,7 +77,7 @@ TEST_F(ReplayTest, RunningOffTheEndGoesToTheRestartPosition) {
   plan.restart = 1;
   Song& song = Load(plan);
   StartTicking(song);
-  const std::vector<Position> rows = RowsPlayed(song, 8);
+  const std::vector<Position> rows = RowsPlayed(song, channels, voices, 8);
   EXPECT_EQ(rows, (std::vector<Position>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {1, 0}, {1, 1}}));
 }
 
@@ -94,9 +91,9 @@ TEST_F(ReplayTest, PatternDelayStretchesTheRowAndItsLaterTicksCount) {
   StartTicking(song);
   RunTicks(song, 15);
   EXPECT_EQ(song.currentRow, 0);
-  EXPECT_EQ(MusicPlayer.channels[1].volume, 64);
+  EXPECT_EQ(channels[1].volume, 64);
   RunTicks(song, 1);  // tick counter 15
-  EXPECT_EQ(MusicPlayer.channels[1].volume, 0);
+  EXPECT_EQ(channels[1].volume, 0);
   RunTicks(song, 2);
   EXPECT_EQ(song.tickCounter, 0);
   RunTicks(song, 1);
@@ -115,15 +112,15 @@ TEST_F(ReplayTest, ArpeggioOffsetsPerTickInBothModes) {
     std::vector<int> semitonesPerTick;
     uint64_t steps[6] = {};
     for (int tick = 0; tick < 6; ++tick) {
-      SongTick(*song);
-      const int delta = MusicPlayer.channels[0].periodDelta;
+      Tick(*song);
+      const int delta = channels[0].periodDelta;
       int semitones = -1;
       for (int s : {0, 3, 7}) {
         const int expected = linear ? s * 64 : NotePeriod(48 + s, 0, false) - NotePeriod(48, 0, false);
         if (delta == expected) semitones = s;
       }
       semitonesPerTick.push_back(semitones);
-      const Voice& voice = MusicPlayer.voices[MusicPlayer.channels[0].voice];
+      const Voice& voice = VoiceOf(0);
       steps[tick] = (uint64_t(voice.stepInteger) << 32) | voice.stepFraction;
     }
     // Tick 0 the base note, then y before x: (speed - tick) mod 3 picks base, x, y.
@@ -153,8 +150,8 @@ TEST_F(ReplayTest, ArpeggioOrderFollowsTheSpeed) {
     StartTicking(*song);
     std::vector<int> semitones;
     for (int tick = 0; tick < c.speed; ++tick) {
-      SongTick(*song);
-      semitones.push_back(MusicPlayer.channels[0].periodDelta / 64);
+      Tick(*song);
+      semitones.push_back(channels[0].periodDelta / 64);
     }
     EXPECT_EQ(semitones, c.semitones);
   }
@@ -184,9 +181,9 @@ TEST_F(ReplayTest, PortamentoLimits) {
     ASSERT_NE(song, nullptr);
     StartTicking(*song);
     RunTicks(*song, 6);
-    MusicPlayer.channels[0].period = c.startPeriod;
+    channels[0].period = c.startPeriod;
     RunTicks(*song, 6);
-    EXPECT_EQ(MusicPlayer.channels[0].period, c.expectedAfterRow);
+    EXPECT_EQ(channels[0].period, c.expectedAfterRow);
   }
 }
 
@@ -197,17 +194,17 @@ TEST_F(ReplayTest, VolumeColumnTonePortamentoGlidesWithoutRestarting) {
   Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 6);
-  const int voiceBefore = MusicPlayer.channels[0].voice;
-  MusicPlayer.voices[voiceBefore].position = 20;
+  const int voiceBefore = channels[0].voice;
+  voices[voiceBefore].position = 20;
   std::vector<int> periods;
   for (int tick = 0; tick < 6; ++tick) {
-    SongTick(song);
-    periods.push_back(MusicPlayer.channels[0].period);
+    Tick(song);
+    periods.push_back(channels[0].period);
   }
   EXPECT_EQ(periods, (std::vector<int>{4608, 4416, 4416, 4416, 4416, 4416}));
-  EXPECT_EQ(MusicPlayer.channels[0].voice, voiceBefore);  // no new note
-  EXPECT_GE(MusicPlayer.voices[voiceBefore].position, 20u);
-  EXPECT_EQ(MusicPlayer.channels[0].note, 48);  // the channel's note stays the old one
+  EXPECT_EQ(channels[0].voice, voiceBefore);  // no new note
+  EXPECT_GE(voices[voiceBefore].position, 20u);
+  EXPECT_EQ(channels[0].note, 48);  // the channel's note stays the old one
 }
 
 TEST_F(ReplayTest, SampleOffsetStartsInsideTheSampleOrRestartsWhenBeyondIt) {
@@ -217,16 +214,16 @@ TEST_F(ReplayTest, SampleOffsetStartsInsideTheSampleOrRestartsWhenBeyondIt) {
   CellOf(plan, 0, 1, 0) = {49, 1, 0, 0x09, 0x08};  // 2048: beyond the loop end
   Song& song = Load(plan);
   StartTicking(song);
-  SongTick(song);
-  const Voice& first = MusicPlayer.voices[MusicPlayer.channels[0].voice];
+  Tick(song);
+  const Voice& first = VoiceOf(0);
   EXPECT_EQ(first.position, 512u);
   EXPECT_EQ(first.startOffset, 0u);
   RunTicks(song, 5);
-  MusicPlayer.voices[MusicPlayer.channels[0].voice].position = 700;
-  const int voiceBefore = MusicPlayer.channels[0].voice;
-  SongTick(song);
-  EXPECT_EQ(MusicPlayer.channels[0].voice, voiceBefore);    // not triggered
-  EXPECT_EQ(MusicPlayer.voices[voiceBefore].position, 0u);  // restarted from the start instead
+  VoiceOf(0).position = 700;
+  const int voiceBefore = channels[0].voice;
+  Tick(song);
+  EXPECT_EQ(channels[0].voice, voiceBefore);    // not triggered
+  EXPECT_EQ(voices[voiceBefore].position, 0u);  // restarted from the start instead
 }
 
 TEST_F(ReplayTest, MultiRetriggerVolumeTypes) {
@@ -239,11 +236,11 @@ TEST_F(ReplayTest, MultiRetriggerVolumeTypes) {
     ASSERT_NE(song, nullptr);
     StartTicking(*song);
     RunTicks(*song, 3);
-    EXPECT_EQ(MusicPlayer.channels[0].volume, 40);
-    const int voiceBefore = MusicPlayer.channels[0].voice;
-    SongTick(*song);  // tick counter 3
-    EXPECT_EQ(MusicPlayer.channels[0].volume, expected[type]);
-    EXPECT_NE(MusicPlayer.channels[0].voice, voiceBefore);  // retriggered in the twin
+    EXPECT_EQ(channels[0].volume, 40);
+    const int voiceBefore = channels[0].voice;
+    Tick(*song);  // tick counter 3
+    EXPECT_EQ(channels[0].volume, expected[type]);
+    EXPECT_NE(channels[0].voice, voiceBefore);  // retriggered in the twin
   }
 }
 
@@ -266,10 +263,10 @@ TEST_F(ReplayTest, VolumeColumnCommandsOnTheRowTickAndLater) {
     Song* song = Keep(LoadPlan(plan));
     ASSERT_NE(song, nullptr);
     StartTicking(*song);
-    SongTick(*song);
-    EXPECT_EQ(MusicPlayer.channels[0].volume, c.afterRowTick);
+    Tick(*song);
+    EXPECT_EQ(channels[0].volume, c.afterRowTick);
     RunTicks(*song, 5);
-    EXPECT_EQ(MusicPlayer.channels[0].volume, c.afterRow);
+    EXPECT_EQ(channels[0].volume, c.afterRow);
   }
 }
 
@@ -280,8 +277,8 @@ TEST_F(ReplayTest, PanningSlidesOfTheVolumeColumnAreNotLimitedButTheVoiceIs) {
   Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 6);
-  EXPECT_EQ(MusicPlayer.channels[0].panning, 240 + 5 * 15);
-  EXPECT_EQ(MusicPlayer.voices[MusicPlayer.channels[0].voice].panning, 255);
+  EXPECT_EQ(channels[0].panning, 240 + 5 * 15);
+  EXPECT_EQ(VoiceOf(0).panning, 255);
 }
 
 TEST_F(ReplayTest, SetVolumeSpeedTempoAndGlobalVolume) {
@@ -289,8 +286,8 @@ TEST_F(ReplayTest, SetVolumeSpeedTempoAndGlobalVolume) {
   CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x0C, 0x50};
   Song& song = Load(plan);
   StartTicking(song);
-  SongTick(song);
-  EXPECT_EQ(MusicPlayer.channels[0].volume, 64);
+  Tick(song);
+  EXPECT_EQ(channels[0].volume, 64);
 
   struct Case {
     uint8_t effect;
@@ -311,7 +308,7 @@ TEST_F(ReplayTest, SetVolumeSpeedTempoAndGlobalVolume) {
     Song* other = Keep(LoadPlan(each));
     ASSERT_NE(other, nullptr);
     StartTicking(*other);
-    SongTick(*other);
+    Tick(*other);
     EXPECT_EQ(other->speed, c.speed);
     EXPECT_EQ(other->tempo, c.tempo);
     EXPECT_EQ(other->samplesPerTick, c.samplesPerTick);
@@ -326,15 +323,15 @@ TEST_F(ReplayTest, NoteDelayStartsTheNoteOnItsTick) {
   Song& song = Load(plan);
   StartTicking(song);
   RunTicks(song, 6);
-  const int voiceBefore = MusicPlayer.channels[0].voice;
+  const int voiceBefore = channels[0].voice;
   RunTicks(song, 3);  // ticks 0..2 of row 1
-  EXPECT_EQ(MusicPlayer.channels[0].voice, voiceBefore);
-  EXPECT_EQ(MusicPlayer.channels[0].period, 4608);  // still the old note's pitch
-  EXPECT_EQ(MusicPlayer.channels[0].volume, 64);
-  SongTick(song);  // tick 3
-  EXPECT_NE(MusicPlayer.channels[0].voice, voiceBefore);
-  EXPECT_EQ(MusicPlayer.channels[0].period, 4608 - 12 * 64);
-  EXPECT_EQ(MusicPlayer.channels[0].volume, 16);
+  EXPECT_EQ(channels[0].voice, voiceBefore);
+  EXPECT_EQ(channels[0].period, 4608);  // still the old note's pitch
+  EXPECT_EQ(channels[0].volume, 64);
+  Tick(song);  // tick 3
+  EXPECT_NE(channels[0].voice, voiceBefore);
+  EXPECT_EQ(channels[0].period, 4608 - 12 * 64);
+  EXPECT_EQ(channels[0].volume, 16);
 }
 
 TEST_F(ReplayTest, VibratoAndTremoloShapes) {
@@ -344,8 +341,8 @@ TEST_F(ReplayTest, VibratoAndTremoloShapes) {
   StartTicking(song);
   std::vector<int> deltas;
   for (int tick = 0; tick < 6; ++tick) {
-    SongTick(song);
-    deltas.push_back(MusicPlayer.channels[0].periodDelta);
+    Tick(song);
+    deltas.push_back(channels[0].periodDelta);
   }
   // Positions 0, 0, 8, 16, 24, -32 (wrapped): sine 0, 0, 181, 256, 181, 0; x depth 8 / 32, low bits cleared.
   EXPECT_EQ(deltas, (std::vector<int>{0, 0, -44, -64, -44, 0}));
@@ -356,8 +353,8 @@ TEST_F(ReplayTest, VibratoAndTremoloShapes) {
   StartTicking(second);
   std::vector<int> volumeDeltas;
   for (int tick = 0; tick < 6; ++tick) {
-    SongTick(second);
-    volumeDeltas.push_back(MusicPlayer.channels[0].volumeDelta);
+    Tick(second);
+    volumeDeltas.push_back(channels[0].volumeDelta);
   }
   // Tick 0 does nothing; positions 0, 8, 16, 24, -32 then give 15 x sine / 64, at most 64 - 16 up.
   EXPECT_EQ(volumeDeltas, (std::vector<int>{0, 0, 42, 48, 42, 0}));
@@ -480,10 +477,10 @@ TEST_P(EffectRuleTest, Holds) {
   plan.instruments = {music_test::LoopingInstrument(1024)};
   GetParam().write(plan);
   Song& song = Load(plan);
-  music_test::StartTicking(song);
-  music_test::RunTicks(song, GetParam().ticks);
-  const Channel& channel = MusicPlayer.channels[0];
-  EXPECT_TRUE(GetParam().holds(channel, MusicPlayer.voices[channel.voice], song)) << GetParam().name;
+  StartTicking(song);
+  RunTicks(song, GetParam().ticks);
+  const Channel& channel = channels[0];
+  EXPECT_TRUE(GetParam().holds(channel, voices[channel.voice], song)) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, EffectRuleTest, testing::ValuesIn(RuleCases));
