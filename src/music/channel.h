@@ -44,6 +44,7 @@ struct Channel {
   uint8_t realNote = 0;
   int notePeriod = 0;
   int sampleOffsetMemory = 0;
+  uint32_t startOffset = 0;  // where the next trigger starts the sample (effect 9); 0 once started
   uint8_t portamentoDownMemory = 0;
   uint8_t portamentoUpMemory = 0;
   uint8_t extraFineDownMemory = 0;

@@ -19,7 +19,6 @@ struct Voice {
   int index = 0;                   // 0..63; the twin is index + 32 below 32, index - 32 otherwise
   float volume = 0.0f;             // 0..1: volume x envelope x fade-out x global volume
   float panning = 128.0f;          // 0..255: 0 fully left, 128 centre, 255 right
-  uint32_t startOffset = 0;        // where the next trigger starts the sample
   const Sample* sample = nullptr;  // null: idle
   float targetGainLeft = 0.0f;     // the gains the voice glides to; 1 is unity
   float targetGainRight = 0.0f;

@@ -431,7 +431,7 @@ void ExtendedRow(Song& song, Channel& channel, uint8_t parameter, const Remember
   }
 }
 
-void EffectRow(Song& song, Channel& channel, Voice& voice, const Sample& sample, const Instrument& instrument,
+void EffectRow(Song& song, Channel& channel, const Sample& sample, const Instrument& instrument,
                const PatternCell& cell, const RememberedState& remembered) {
   const uint8_t p = cell.parameter;
   const int x = p >> 4;
@@ -478,7 +478,7 @@ void EffectRow(Song& song, Channel& channel, Voice& voice, const Sample& sample,
         channel.updateFlags &= static_cast<uint8_t>(~TriggerNote);
         channel.updateFlags |= RestartPosition;
       } else {
-        voice.startOffset = offset;
+        channel.startOffset = offset;
       }
       break;
     }
@@ -688,7 +688,7 @@ int CellNotePeriod(const Song& song, const Channel& channel, const Sample& sampl
 }
 
 // Tick 0 of a row on one channel; the voice update follows once every channel has run.
-const Sample* ProcessRowChannel(Song& song, Channel& channel, VoicePool& voices, const PatternCell& cell) {
+const Sample* ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell) {
   const uint8_t n = cell.note;
   const bool hasNote = n != 0 && n != KeyOffNote;
   const bool portamento = cell.effect == TonePortamento || cell.effect == TonePortamentoVolumeSlide ||
@@ -723,12 +723,12 @@ const Sample* ProcessRowChannel(Song& song, Channel& channel, VoicePool& voices,
 
   StepEnvelopes(channel, instrument);
 
-  EffectRow(song, channel, voices[channel.voice], sample, instrument, cell, remembered);
+  EffectRow(song, channel, sample, instrument, cell, remembered);
   ApplyAutoVibrato(channel, instrument);
   return &sample;
 }
 
-const Sample* ProcessTickChannel(Song& song, Channel& channel, VoicePool&, const PatternCell& cell) {
+const Sample* ProcessTickChannel(Song& song, Channel& channel, const PatternCell& cell) {
   const Lookup found = LookUp(song, channel);
   const Sample& sample = *found.sample;
   const Instrument& instrument = *found.instrument;
@@ -743,7 +743,7 @@ const Sample* ProcessTickChannel(Song& song, Channel& channel, VoicePool&, const
   return &sample;
 }
 
-using ChannelTick = const Sample* (*)(Song& song, Channel& channel, VoicePool& voices, const PatternCell& cell);
+using ChannelTick = const Sample* (*)(Song& song, Channel& channel, const PatternCell& cell);
 
 // Runs `tick` on every channel, then hands every channel to its voice: only once all channels
 // have run their effects, so what one channel changes for all (the global volume) is heard on
@@ -752,7 +752,7 @@ void RunChannels(Song& song, ChannelBank& channels, VoicePool& voices, ChannelTi
   const int active = ActiveChannels(song);
   std::array<const Sample*, ChannelCount> samples{};
   for (int index = 0; index < active; ++index) {
-    samples[index] = tick(song, channels[index], voices, CellAt(song, index));
+    samples[index] = tick(song, channels[index], CellAt(song, index));
   }
   for (int index = 0; index < active; ++index) UpdateVoice(voices, channels[index], *samples[index], song);
 }

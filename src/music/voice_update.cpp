@@ -37,12 +37,13 @@ void UpdateVoice(VoicePool& voices, Channel& channel, const Sample& sample, cons
       channel.voice = twinIndex;
       voice = &twin;
     }
+    // The note starts where effect 9 placed it, or at the beginning when that lies at or past
+    // the sample's end.
     voice->sample = &sample;
-    if (voice->startOffset >= sample.loopStart + sample.loopLength) voice->startOffset = 0;
-    voice->position = voice->startOffset;
+    voice->position = channel.startOffset < sample.loopStart + sample.loopLength ? channel.startOffset : 0;
     voice->positionFraction = 0;
     voice->direction = VoiceForward;
-    voice->startOffset = 0;
+    channel.startOffset = 0;
     voice->currentGainLeft = 0.0f;
     voice->currentGainRight = 0.0f;
     voice->rampFramesLeft = 0;
@@ -73,7 +74,6 @@ void UpdateVoice(VoicePool& voices, Channel& channel, const Sample& sample, cons
   if (channel.updateFlags & RestartPosition) {
     voice.position = 0;
     voice.positionFraction = 0;
-    voice.startOffset = 0;
     voice.direction = VoiceForward;  // position 0 lies before any loop, so play forward from it
   }
 }

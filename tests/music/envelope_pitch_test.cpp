@@ -151,7 +151,7 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   EXPECT_EQ(voices[0].sample, &sample);
   voices[0].position = 40;
   voices[0].currentGainLeft = 0.2f;
-  voices[0].startOffset = 30;
+  channel.startOffset = 30;  // effect 9 placed the next note
 
   channel.volume = 64;
   channel.volumeEnvelope.output = 64;
@@ -170,12 +170,12 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   EXPECT_EQ(old.volume, 0.0f);
   EXPECT_EQ(old.currentGainLeft, 0.2f);  // ramps down from where it was
   EXPECT_EQ(fresh.index, 32);
-  EXPECT_EQ(fresh.position, 30u);  // the start offset carried over
-  EXPECT_EQ(fresh.startOffset, 0u);
+  EXPECT_EQ(fresh.position, 30u);  // the new note starts at the channel's offset
+  EXPECT_EQ(channel.startOffset, 0u);
   EXPECT_EQ(fresh.targetGainLeft, 0.25f);
   EXPECT_EQ(fresh.currentGainLeft, 0.0f);  // ramps in from silence
 
-  voices[32].startOffset = 100;  // at the loop end: starts from 0 instead
+  channel.startOffset = 100;  // at the loop end: starts from 0 instead
   channel.updateFlags = TriggerNote;
   UpdateVoice(voices, channel, sample, song);
   EXPECT_EQ(channel.voice, 0);

@@ -212,18 +212,29 @@ TEST_F(ReplayTest, SampleOffsetStartsInsideTheSampleOrRestartsWhenBeyondIt) {
   plan.instruments = {LoopingInstrument(1024)};
   CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x09, 0x02};  // 512 samples in
   CellOf(plan, 0, 1, 0) = {49, 1, 0, 0x09, 0x08};  // 2048: beyond the loop end
+  CellOf(plan, 0, 2, 0) = {49, 1, 0, 0x09, 0x01};  // 256 in, while the last note sounds
+  CellOf(plan, 0, 3, 0) = {0, 0, 0, 0x0E, 0x93};   // a retrigger on tick 3 starts from 0
   Song& song = Load(plan);
   StartTicking(song);
   Tick(song);
   const Voice& first = VoiceOf(0);
   EXPECT_EQ(first.position, 512u);
-  EXPECT_EQ(first.startOffset, 0u);
+  EXPECT_EQ(channels[0].startOffset, 0u);  // the note took it
   RunTicks(song, 5);
   VoiceOf(0).position = 700;
   const int voiceBefore = channels[0].voice;
   Tick(song);
   EXPECT_EQ(channels[0].voice, voiceBefore);    // not triggered
   EXPECT_EQ(voices[voiceBefore].position, 0u);  // restarted from the start instead
+  RunTicks(song, 5);
+  VoiceOf(0).position = 600;
+  Tick(song);  // row 2: the new note moves to the twin and starts at its offset
+  EXPECT_NE(channels[0].voice, voiceBefore);
+  EXPECT_EQ(VoiceOf(0).position, 256u);
+  EXPECT_EQ(voices[voiceBefore].position, 600u);  // the old note plays on while it fades
+  RunTicks(song, 6 + 3);                          // row 3, tick 3
+  EXPECT_EQ(channels[0].voice, voiceBefore);
+  EXPECT_EQ(VoiceOf(0).position, 0u);
 }
 
 TEST_F(ReplayTest, MultiRetriggerVolumeTypes) {
@@ -452,7 +463,7 @@ const RuleCase RuleCases[] = {
      },
      12 + 1,
      [](const Channel& c, const Voice& v, const Song&) {
-       return c.sampleOffsetMemory == 1 && v.position < 8 && v.startOffset == 0;
+       return c.sampleOffsetMemory == 1 && v.position < 8 && c.startOffset == 0;
      }},
     {"volume-column slides leave tick 0 alone",
      [](xm::ModulePlan& plan) {
