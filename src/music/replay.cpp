@@ -326,7 +326,6 @@ void VolumeColumnRow(Channel& channel, uint8_t v) {
     case VolumeCommand::TonePortamento:
       if (y != 0) channel.portamentoSpeed = static_cast<uint8_t>(y * 16);
       channel.portamentoTarget = channel.notePeriod;
-      channel.updateFlags &= static_cast<uint8_t>(~TriggerNote);
       break;
     default:
       break;
@@ -365,13 +364,7 @@ void VolumeColumnTick(Channel& channel, uint8_t v, bool linear) {
 
 constexpr uint8_t NoteUpdateBits = PitchChanged | VolumeChanged | PanningChanged | TriggerNote;
 
-struct RememberedState {
-  int volume = 0;
-  int period = 0;
-  int panning = 0;
-};
-
-void ExtendedRow(Song& song, Channel& channel, uint8_t parameter, const RememberedState& remembered) {
+void ExtendedRow(Song& song, Channel& channel, uint8_t parameter) {
   const int y = parameter & 0x0F;
   switch (ExtendedCommand(parameter)) {
     case ExtendedEffect::FinePortamentoUp:
@@ -416,13 +409,6 @@ void ExtendedRow(Song& song, Channel& channel, uint8_t parameter, const Remember
         channel.updateFlags |= VolumeChanged;
       }
       break;
-    case ExtendedEffect::NoteDelay:
-      if (y == 0) break;  // ED0 is no delay: the note plays on tick 0
-      channel.volume = remembered.volume;
-      channel.period = remembered.period;
-      channel.panning = remembered.panning;
-      channel.updateFlags &= static_cast<uint8_t>(~NoteUpdateBits);
-      break;
     case ExtendedEffect::PatternDelay:
       song.patternDelay = y * song.speed;
       break;
@@ -431,8 +417,11 @@ void ExtendedRow(Song& song, Channel& channel, uint8_t parameter, const Remember
   }
 }
 
+// The row-tick part of an effect. The effects that change how the row's note is taken (tone
+// portamento 3 and 5 and the volume column's F, key off K00, finetune E5x, note delay EDx) do
+// that in ProcessRowChannel, together with the note; what else they do is here.
 void EffectRow(Song& song, Channel& channel, const Sample& sample, const Instrument& instrument,
-               const PatternCell& cell, const RememberedState& remembered) {
+               const PatternCell& cell) {
   const uint8_t p = cell.parameter;
   const int x = p >> 4;
   const int y = p & 0x0F;
@@ -446,7 +435,7 @@ void EffectRow(Song& song, Channel& channel, const Sample& sample, const Instrum
     case TonePortamento:
       if (p != 0) channel.portamentoSpeed = p;
       channel.portamentoTarget = channel.notePeriod;
-      channel.updateFlags &= static_cast<uint8_t>(~(TriggerNote | PitchChanged));
+      channel.updateFlags &= static_cast<uint8_t>(~PitchChanged);
       break;
     case Vibrato:
       if (x != 0) channel.vibratoSpeed = static_cast<uint8_t>(x);
@@ -456,7 +445,7 @@ void EffectRow(Song& song, Channel& channel, const Sample& sample, const Instrum
     case TonePortamentoVolumeSlide:
       channel.portamentoTarget = channel.notePeriod;
       if (p != 0) channel.volumeSlideMemory = p;
-      channel.updateFlags &= static_cast<uint8_t>(~(TriggerNote | PitchChanged));
+      channel.updateFlags &= static_cast<uint8_t>(~PitchChanged);
       break;
     case VibratoVolumeSlide:
       if (p != 0) channel.volumeSlideMemory = p;
@@ -502,7 +491,7 @@ void EffectRow(Song& song, Channel& channel, const Sample& sample, const Instrum
       break;
     }
     case Extended:
-      ExtendedRow(song, channel, p, remembered);
+      ExtendedRow(song, channel, p);
       break;
     case SpeedOrTempo:
       if (p < 32) {
@@ -687,43 +676,74 @@ int CellNotePeriod(const Song& song, const Channel& channel, const Sample& sampl
   return NotePeriod(channel.realNote, finetune, IsLinear(song));
 }
 
-// Tick 0 of a row on one channel; the voice update follows once every channel has run.
+// A cell that glides to its note rather than starting it: tone portamento as effect 3 or 5 or
+// in the volume column.
+bool IsPortamentoCell(const PatternCell& cell) {
+  return cell.effect == TonePortamento || cell.effect == TonePortamentoVolumeSlide ||
+         VolumeColumnCommand(cell.volume) == VolumeCommand::TonePortamento;
+}
+
+// A cell whose note waits for a later tick of its row (EDx, x > 0; ED0 plays on tick 0).
+bool IsDelayedNote(const PatternCell& cell) {
+  return cell.effect == Extended && ExtendedCommand(cell.parameter) == ExtendedEffect::NoteDelay &&
+         (cell.parameter & 0x0F) != 0;
+}
+
+// A cell that releases the note: the key-off note, or K00 (a later K waits for its tick).
+bool IsKeyOffCell(const PatternCell& cell) {
+  return cell.note == KeyOffNote || (cell.effect == KeyOff && cell.parameter == 0);
+}
+
+// Tick 0 of a row on one channel: the row's note is taken as its cell's effects say, then the
+// volume column, the envelopes and the rest of the effect act. The voice update follows once
+// every channel has run.
 const Sample* ProcessRowChannel(Song& song, Channel& channel, const PatternCell& cell) {
   const uint8_t n = cell.note;
   const bool hasNote = n != 0 && n != KeyOffNote;
-  const bool portamento = cell.effect == TonePortamento || cell.effect == TonePortamentoVolumeSlide ||
-                          VolumeColumnCommand(cell.volume) == VolumeCommand::TonePortamento;
+  const bool portamento = IsPortamentoCell(cell);
   if (cell.instrument != 0 && !portamento) channel.instrument = static_cast<uint8_t>(cell.instrument - 1);
   if (hasNote && !portamento) channel.note = static_cast<uint8_t>(n - 1);
   const Lookup found = LookUp(song, channel);
   const Sample& sample = *found.sample;
   const Instrument& instrument = *found.instrument;
 
-  const RememberedState remembered{channel.volume, channel.period, channel.panning};
+  // What a delayed note leaves as it was until its tick.
+  const int heldVolume = channel.volume;
+  const int heldPeriod = channel.period;
+  const int heldPanning = channel.panning;
   channel.volumeDelta = 0;
   channel.updateFlags = 0;
 
   if (hasNote) {
     channel.realNote = static_cast<uint8_t>(n - 1 + sample.relativeNote);
     channel.notePeriod = CellNotePeriod(song, channel, sample, cell);
+    // A glide keeps the sounding note and heads for the new one (EffectRow, VolumeColumnRow).
     if (!portamento) {
       channel.period = channel.notePeriod;
       // A new note starts its vibrato from the beginning unless the waveform keeps its place.
       if ((channel.waveforms & 0x0F) < 4) channel.vibratoPosition = 0;
+      channel.updateFlags |= TriggerNote;
     }
-    channel.updateFlags |= TriggerNote;
   }
   channel.periodDelta = 0;
   channel.updateFlags |= PitchChanged | VolumeChanged;
   if (cell.instrument != 0) ResetChannelInstrument(channel, sample);
   // The fade-out of an earlier key off goes on; a key off on this row fades from the next tick.
   FadeOut(channel, instrument);
-  if (n == KeyOffNote || (cell.effect == KeyOff && cell.parameter == 0)) KeyOffChannel(channel, instrument);
+  if (IsKeyOffCell(cell)) KeyOffChannel(channel, instrument);
   if (cell.volume != 0) VolumeColumnRow(channel, cell.volume);
 
   StepEnvelopes(channel, instrument);
 
-  EffectRow(song, channel, sample, instrument, cell, remembered);
+  if (IsDelayedNote(cell)) {
+    // The note starts on its tick (ExtendedTick); until then the row changes neither what the
+    // voice plays nor how.
+    channel.volume = heldVolume;
+    channel.period = heldPeriod;
+    channel.panning = heldPanning;
+    channel.updateFlags &= static_cast<uint8_t>(~NoteUpdateBits);
+  }
+  EffectRow(song, channel, sample, instrument, cell);
   ApplyAutoVibrato(channel, instrument);
   return &sample;
 }

@@ -187,24 +187,40 @@ TEST_F(ReplayTest, PortamentoLimits) {
   }
 }
 
-TEST_F(ReplayTest, VolumeColumnTonePortamentoGlidesWithoutRestarting) {
-  xm::ModulePlan plan = OnePatternModule();
-  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};     // C-4
-  CellOf(plan, 0, 1, 0) = {52, 1, 0xF3, 0, 0};  // D#4 by the volume column, speed 3 x 16
-  Song& song = Load(plan);
-  StartTicking(song);
-  RunTicks(song, 6);
-  const int voiceBefore = channels[0].voice;
-  voices[voiceBefore].position = 20;
-  std::vector<int> periods;
-  for (int tick = 0; tick < 6; ++tick) {
-    Tick(song);
-    periods.push_back(channels[0].period);
+// A tone portamento cell, in the effect or in the volume column, keeps the sounding note and
+// glides towards the new one instead of starting it.
+TEST_F(ReplayTest, TonePortamentoCellsGlideWithoutRestarting) {
+  struct Case {
+    const char* name;
+    xm::Cell cell;             // row 1, after C-4 on row 0
+    std::vector<int> periods;  // per tick of row 1
+  };
+  const Case cases[] = {
+      {"volume column F3: 3 x 16 x 4 a tick", {52, 1, 0xF3, 0, 0}, {4608, 4416, 4416, 4416, 4416, 4416}},
+      {"effect 3 by 0x08 x 4 a tick", {52, 1, 0, 0x03, 0x08}, {4608, 4576, 4544, 4512, 4480, 4448}},
+      {"effect 5 with no speed yet stays", {52, 1, 0, 0x05, 0x01}, {4608, 4608, 4608, 4608, 4608, 4608}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xm::ModulePlan plan = OnePatternModule();
+    CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};  // C-4
+    CellOf(plan, 0, 1, 0) = c.cell;            // D#4
+    Song* song = Keep(LoadPlan(plan));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    RunTicks(*song, 6);
+    const int voiceBefore = channels[0].voice;
+    voices[voiceBefore].position = 20;
+    std::vector<int> periods;
+    for (int tick = 0; tick < 6; ++tick) {
+      Tick(*song);
+      periods.push_back(channels[0].period);
+    }
+    EXPECT_EQ(periods, c.periods);
+    EXPECT_EQ(channels[0].voice, voiceBefore);  // no new note
+    EXPECT_EQ(voices[voiceBefore].position, 20u);
+    EXPECT_EQ(channels[0].note, 48);  // the channel's note stays the old one
   }
-  EXPECT_EQ(periods, (std::vector<int>{4608, 4416, 4416, 4416, 4416, 4416}));
-  EXPECT_EQ(channels[0].voice, voiceBefore);  // no new note
-  EXPECT_GE(voices[voiceBefore].position, 20u);
-  EXPECT_EQ(channels[0].note, 48);  // the channel's note stays the old one
 }
 
 TEST_F(ReplayTest, SampleOffsetStartsInsideTheSampleOrRestartsWhenBeyondIt) {
