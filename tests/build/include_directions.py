@@ -1,18 +1,28 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes across a forbidden direction:
+"""Fails when a source file reaches a file it may not depend on, directly or through the headers
+it includes. What a file reaches is the preprocessor's dependency list (COMPILER -MM with the
+project's include path), so an include hidden behind another header counts like a direct one.
 
   platform  -> only itself
-  music     -> only itself, and the output module the platform's device interface
-               (platform/audio_device.h); the core (all but the output) no SDL, threads or files
+  music     -> the core (every music file but the player interface, player.h/.cpp, and the
+               output module, output.h/.cpp) only itself: neither the interface nor the output,
+               nor the platform, SDL, threads or files;
+               the interface's header only the core; its source also the output module;
+               the output module the core and the platform's device interface
+               (platform/audio_device.h), which only it includes directly
   effects   -> only itself and the platform
-  screens   -> effects, platform, the player interface, the shared game state, the shared
-               screen pieces; never another screen's own header
+  screens   -> effects, platform, the shared screen pieces, the player interface and the shared
+               game state (with what those two include); never another screen's own header
   shell     -> anything
 
-Usage: include_directions.py SOURCE_ROOT (the folder holding src/)."""
+Usage: include_directions.py SOURCE_ROOT [--compiler CXX] (SOURCE_ROOT holds src/)."""
 
+import argparse
+import concurrent.futures
+import os
 import pathlib
 import re
+import subprocess
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
@@ -25,47 +35,135 @@ SCREEN_HEADERS = {"screens/title_screen.h", "screens/mountain_running.h", "scree
 # the platform's business.
 CORE_FORBIDDEN_SYSTEM = re.compile(r"^(SDL.*|thread|mutex|condition_variable|future|fstream|filesystem|cstdio|"
                                    r"stdio\.h|pthread\.h|unistd\.h|fcntl\.h|sys/.*)$")
+DEVICE_INTERFACE = "platform/audio_device.h"
+PLAYER_INTERFACE = "music/player.h"
+GAME_STATE = "shell/game_state.h"
 
 
-def problems_of(path, root):
-    relative = path.relative_to(root).as_posix()  # src/<area>/<file>
-    area = relative.split("/")[1]
-    stem = path.stem
+def area(name):
+    """The layer of a project file named as it is included ("music/mixer.h")."""
+    return name.split("/")[0]
+
+
+def music_role(name):
+    """core, player (the interface) or output."""
+    stem = pathlib.PurePosixPath(name).stem
+    return stem if stem in ("player", "output") else "core"
+
+
+def music_part(name):
+    role = music_role(name)
+    return {"core": "core", "output": "output", "player": "interface"}[role]
+
+
+def music_may_reach(name, target):
+    """Whether the music file `name` may depend on the project file `target`."""
+    role, header = music_role(name), name.endswith(".h")
+    if role == "core" or (role == "player" and header):
+        allowed = {"core"}
+    elif role == "output":
+        allowed = {"core", "output", "device"}
+    else:  # the interface's source starts and stops the output
+        allowed = {"core", "player", "output", "device"}
+    if target == DEVICE_INTERFACE:
+        return "device" in allowed
+    return area(target) == "music" and music_role(target) in allowed
+
+
+def dependencies(root, name, compiler):
+    """Every project file `name` reaches (itself left out), named as includes name them."""
+    command = [compiler, "-std=c++20", "-MM", "-MG", "-I", "src", "-x", "c++", f"src/{name}"]
+    run = subprocess.run(command, cwd=root, capture_output=True, text=True)
+    if run.returncode != 0:
+        raise RuntimeError(f"{' '.join(command)} failed:\n{run.stderr.strip()}")
+    rule = run.stdout.replace("\\\n", " ")
+    reached = set()
+    for path in rule.split(":", 1)[1].split():
+        path = os.path.normpath(path)
+        if path.startswith("src" + os.sep) and path != os.path.normpath(f"src/{name}"):
+            reached.add(pathlib.PurePath(path).relative_to("src").as_posix())
+    return reached
+
+
+def direct_includes(root, name):
+    return INCLUDE.findall((root / "src" / name).read_text(encoding="utf-8"))
+
+
+def problems_of(name, reach, includes):
+    """What `name` reaches or includes that its layer forbids."""
+    own_area = area(name)
+    stem = pathlib.PurePosixPath(name).stem
     found = []
-    for kind, name in INCLUDE.findall(path.read_text(encoding="utf-8")):
-        own = name.split("/")[0] if "/" in name else None
-        if kind == "<":
-            if area == "music" and stem != "output" and CORE_FORBIDDEN_SYSTEM.match(name):
-                found.append(f"the music core includes <{name}>")
-            continue
-        if area == "platform" and own != "platform":
-            found.append(f"the platform includes game code {name}")
-        elif area == "music" and own != "music" and not (stem == "output" and name == "platform/audio_device.h"):
-            found.append(f"the music player includes {name}")
-        elif area == "effects" and own not in ("effects", "platform"):
-            found.append(f"an effect includes {name}")
-        elif area == "screens":
-            if own == "shell" and name != "shell/game_state.h":
-                found.append(f"a screen includes {name} (only the shared game state may be)")
-            elif own not in ("screens", "effects", "platform", "music", "shell"):
-                found.append(f"a screen includes {name}")
-            elif own == "music" and name != "music/player.h":
-                found.append(f"a screen includes the player's inside {name}")
-            elif name in SCREEN_HEADERS and name != f"screens/{stem}.h":
-                found.append(f"a screen includes another screen's header {name}")
-    return [f"{relative}: {problem}" for problem in found]
+
+    def through(target):
+        """The direct include of `name` by which it reaches `target`."""
+        for kind, included in includes[name]:
+            if kind == '"' and (included == target or target in reach.get(included, ())):
+                return "" if included == target else f" (through {included})"
+        return ""
+
+    def forbid(target, what):
+        found.append(f"{what} {target}{through(target)}")
+
+    for target in sorted(reach[name]):
+        target_area = area(target)
+        if own_area == "platform" and target_area != "platform":
+            forbid(target, "the platform reaches game code")
+        elif own_area == "music" and not music_may_reach(name, target):
+            forbid(target, f"the music {music_part(name)} reaches")
+        elif own_area == "effects" and target_area not in ("effects", "platform"):
+            forbid(target, "an effect reaches")
+        elif own_area == "screens":
+            if target in SCREEN_HEADERS and target != f"screens/{stem}.h":
+                forbid(target, "a screen reaches another screen's header")
+            elif target_area == "music" and target not in {PLAYER_INTERFACE} | reach.get(PLAYER_INTERFACE, set()):
+                forbid(target, "a screen reaches the player's inside")
+            elif target_area == "shell" and target not in {GAME_STATE} | reach.get(GAME_STATE, set()):
+                forbid(target, "a screen reaches shell code")
+            elif target_area not in ("screens", "effects", "platform", "music", "shell"):
+                forbid(target, "a screen reaches")
+
+    for kind, included in includes[name]:
+        if kind == '"':
+            if own_area == "music" and included == DEVICE_INTERFACE and music_role(name) != "output":
+                found.append(f"only the output module includes {included}")
+            elif own_area == "screens" and area(included) == "music" and included != PLAYER_INTERFACE:
+                found.append(f"a screen includes the player's inside {included}")
+            elif own_area == "screens" and area(included) == "shell" and included != GAME_STATE:
+                found.append(f"a screen includes {included} (only the shared game state may be)")
+
+    if own_area == "music" and music_role(name) == "core":
+        for source in [name] + sorted(reach[name]):
+            for kind, included in includes.get(source, []):
+                if kind == "<" and CORE_FORBIDDEN_SYSTEM.match(included):
+                    where = "" if source == name else f" (through {source})"
+                    found.append(f"the music core reaches <{included}>{where}")
+    return [f"src/{name}: {problem}" for problem in found]
 
 
 def main():
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
-    files = sorted(p for p in (root / "src").rglob("*") if p.suffix in (".cpp", ".h"))
-    if not files:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("root", nargs="?", default=".")
+    parser.add_argument("--compiler", default=os.environ.get("CXX", "g++"))
+    arguments = parser.parse_args()
+    root = pathlib.Path(arguments.root).resolve()
+    names = sorted(p.relative_to(root / "src").as_posix()
+                   for p in (root / "src").rglob("*") if p.suffix in (".cpp", ".h"))
+    if not names:
         print(f"no sources under {root}/src", file=sys.stderr)
         return 2
-    problems = [problem for path in files for problem in problems_of(path, root)]
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            reached = list(pool.map(lambda name: dependencies(root, name, arguments.compiler), names))
+    except (RuntimeError, OSError) as error:
+        print(error, file=sys.stderr)
+        return 2
+    reach = dict(zip(names, reached))
+    includes = {name: direct_includes(root, name) for name in names}
+    problems = [problem for name in names for problem in problems_of(name, reach, includes)]
     for problem in problems:
         print(problem, file=sys.stderr)
-    print(f"{len(files)} files checked, {len(problems)} forbidden includes")
+    print(f"{len(names)} files checked through their dependency lists, {len(problems)} forbidden includes")
     return 1 if problems else 0
 
 

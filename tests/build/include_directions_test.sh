@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The include check on scratch copies of src/: the tree as it is passes, and every fault planted
+# in a copy fails it with the file and the way it got there, also when the forbidden header is
+# reached only through another header.
+set -euo pipefail
+source_dir=$1
+compiler=${2:-g++}
+checker="$source_dir/tests/build/include_directions.py"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+# fresh: a new scratch copy of the sources in $scratch/tree
+fresh() {
+  rm -rf "$scratch/tree"
+  mkdir -p "$scratch/tree"
+  cp -r "$source_dir/src" "$scratch/tree/src"
+}
+
+# check NAME CODE PATTERN: runs the checker on the copy; it must exit with CODE and, for a
+# fault, name it in a line matching PATTERN (an extended regular expression).
+check() {
+  local name=$1 code=$2 pattern=$3 got=0
+  python3 "$checker" "$scratch/tree" --compiler "$compiler" >"$scratch/out" 2>"$scratch/err" || got=$?
+  if [ "$got" -ne "$code" ] || ! grep -Eq -- "$pattern" "$scratch/out" "$scratch/err"; then
+    echo "FAILED: $name: exit $got (expected $code), not matching '$pattern':" >&2
+    cat "$scratch/out" "$scratch/err" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok: $name: $(grep -Eh -- "$pattern" "$scratch/out" "$scratch/err" | head -1)"
+  fi
+}
+
+# plant FILE LINE: adds the line at the end of a file of the copy, making the file if need be.
+plant() {
+  mkdir -p "$(dirname "$scratch/tree/src/$1")"
+  printf '%s\n' "$2" >>"$scratch/tree/src/$1"
+}
+
+fresh
+check "the tree as it is" 0 ' 0 forbidden includes$'
+
+fresh
+plant music/planted.h '#pragma once'
+plant music/planted.h '#include "music/output.h"'
+plant music/mixer.cpp '#include "music/planted.h"'
+check "a core file including a header that includes the output" 1 \
+  '^src/music/mixer\.cpp: the music core reaches music/output\.h \(through music/planted\.h\)$'
+
+fresh
+plant music/mixer.h '#include "music/player.h"'
+check "the core reaching the player interface" 1 \
+  '^src/music/replay\.cpp: the music core reaches music/player\.h \(through music/(mixer|replay)\.h\)$'
+
+fresh
+plant music/clock.h '#pragma once'
+plant music/clock.h '#include <thread>'
+plant music/replay.cpp '#include "music/clock.h"'
+check "the core reaching threads through a header of its own" 1 \
+  '^src/music/replay\.cpp: the music core reaches <thread> \(through music/clock\.h\)$'
+
+fresh
+plant music/player.h '#include "music/output.h"'
+check "the interface's header reaching the output" 1 '^src/music/player\.h: the music interface reaches music/output\.h$'
+
+fresh
+plant music/player.cpp '#include "platform/audio_device.h"'
+check "the device interface included by the interface's source" 1 \
+  '^src/music/player\.cpp: only the output module includes platform/audio_device\.h$'
+
+fresh
+plant platform/planted.h '#pragma once'
+plant platform/planted.h '#include "effects/effects.h"'
+plant platform/sound.cpp '#include "platform/planted.h"'
+check "the platform reaching the game through a header" 1 \
+  '^src/platform/sound\.cpp: the platform reaches game code effects/effects\.h \(through platform/planted\.h\)$'
+
+fresh
+plant effects/planted.h '#pragma once'
+plant effects/planted.h '#include "screens/screens.h"'
+plant effects/fonts.cpp '#include "effects/planted.h"'
+check "an effect reaching the screens through a header" 1 \
+  '^src/effects/fonts\.cpp: an effect reaches screens/screens\.h \(through effects/planted\.h\)$'
+
+fresh
+plant screens/road_track.h '#include "screens/long_jump.h"'
+check "a screen reaching another screen's header through a shared piece" 1 \
+  "^src/screens/road_rolling\.cpp: a screen reaches another screen's header screens/long_jump\.h \(through screens/road_track\.h\)$"
+
+fresh
+plant screens/scenery.h '#include "music/output.h"'
+check "a screen reaching the player's inside through a shared piece" 1 \
+  "^src/screens/road_rolling\.cpp: a screen reaches the player's inside music/output\.h \(through screens/scenery\.h\)$"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures include-check cases failed" >&2
+  exit 1
+fi
