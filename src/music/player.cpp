@@ -7,6 +7,7 @@
 
 #include "music/output.h"
 #include "music/replay.h"
+#include "music/song.h"
 
 namespace {
 

@@ -736,8 +736,9 @@ const Sample* ProcessRowChannel(Song& song, Channel& channel, const PatternCell&
   StepEnvelopes(channel, instrument);
 
   if (IsDelayedNote(cell)) {
-    // The note starts on its tick (ExtendedTick); until then the row changes neither what the
-    // voice plays nor how.
+    // The note starts on its tick (ExtendedTick). Until then the channel keeps its volume,
+    // period and panning and starts nothing; what the row did to the instrument's state (the
+    // envelopes, the fade-out) stays.
     channel.volume = heldVolume;
     channel.period = heldPeriod;
     channel.panning = heldPanning;
