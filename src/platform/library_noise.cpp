@@ -1,6 +1,6 @@
 // What the libraries under SDL would print on their own. Without a sound card alsa-lib writes
 // its configuration errors to stderr while SDL tries it; without a login session libwayland
-// complains about XDG_RUNTIME_DIR while SDL looks for a Wayland compositor that is not there.
+// complains about XDG_RUNTIME_DIR while SDL looks for a Wayland compositor that cannot be there.
 // The game says in one line of its own what it lacks, and that line should be the only one.
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -20,12 +20,20 @@ bool Mentions(const char* list, const char* name) {
   return list != nullptr && SDL_strstr(list, name) != nullptr;
 }
 
-// The socket libwayland connects to when WAYLAND_DISPLAY is unset.
+// Whether there is a compositor's socket where libwayland would connect: WAYLAND_DISPLAY (by
+// default wayland-0) in XDG_RUNTIME_DIR, or WAYLAND_DISPLAY itself when it is a full path. A
+// socket handed over in WAYLAND_SOCKET counts as there.
 bool WaylandSocketThere() {
-  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr || runtime[0] != '/') return false;
+  if (SDL_getenv("WAYLAND_SOCKET") != nullptr) return true;
+  const char* display = SDL_getenv("WAYLAND_DISPLAY");
+  const std::string name = display != nullptr && *display != '\0' ? display : "wayland-0";
+  std::string socket = name;
+  if (name[0] != '/') {
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/') return false;
+    socket = std::string(runtime) + "/" + name;
+  }
   struct stat info {};
-  const std::string socket = std::string(runtime) + "/wayland-0";
   return stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
@@ -45,8 +53,6 @@ void QuietSoundLibrary() {
 void SkipAbsentWayland() {
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (requested != nullptr && *requested != '\0') return;  // a driver asked for by name is tried as asked
-  const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
-  if ((waylandDisplay != nullptr && *waylandDisplay != '\0') || SDL_getenv("WAYLAND_SOCKET") != nullptr) return;
   if (WaylandSocketThere()) return;
   // No compositor to reach: SDL tries its other drivers, in its own order.
   std::string drivers;
