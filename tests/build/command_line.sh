@@ -82,6 +82,8 @@ expect 2 '' "^zub: unexpected argument 'play' $hint" "$zub" --window play
 expect 1 '' '^zub: no display' "$zub" --window
 expect 1 '' '^zub: no display' "$zub" --scores=mine.dat
 expect 1 '' '^zub: no display' "$zub" --window --scores mine.dat
+# Without HOME and XDG_DATA_HOME, and without a display, the display's line is still the only one.
+expect 1 '' '^zub: no display' env -u HOME -u XDG_DATA_HOME "$zub"
 expect 0 '^Usage: xmrender ' '' "$xmrender" --help
 expect 0 "^xmrender $escaped_version\$" '' "$xmrender" --version
 expect 0 '^Usage: xmrender ' '' "$xmrender" song.xm --help
@@ -96,6 +98,18 @@ for program in zub:zub.6 xmrender:xmrender.1; do
     grep -qF -- "${option//-/\\-}" "$page" || fail "${program#*:}" "does not describe $option"
   done
 done
+
+# Without HOME and XDG_DATA_HOME a game that starts says once where the table is kept.
+rm -rf "$scratch/cwd" && mkdir "$scratch/cwd"
+code=0
+(cd "$scratch/cwd" && env -u HOME -u XDG_DATA_HOME SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  timeout --preserve-status -s TERM 3 "$zub" >"$scratch/out" 2>"$scratch/err") || code=$?
+if [ "$code" -eq 0 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] &&
+  grep -qx 'zub: neither XDG_DATA_HOME nor HOME names a folder, so the high scores are kept in scores.dat in the working directory' "$scratch/err"; then
+  echo "ok: without a home: $(cat "$scratch/err")"
+else
+  fail "without a home" "exit $code"
+fi
 
 # ---------------------------------------------------------------- on an X server
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v openbox >/dev/null ||
