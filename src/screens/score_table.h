@@ -24,11 +24,11 @@ void InitScoreTable(int rows, const std::string& fileName, const std::string& fo
 // 1 when the file was read, 0 when it is missing, unreadable or not a regular file (table:
 // empty rows). Reads never block and stop at a cap; a row the cap cuts through is left out.
 int LoadScoreTable();
-// Writes the table to the file, atomically and under a lock, making the table's folder first
-// when it has one that is missing. If another game has saved since
-// this one loaded, the rows inserted since go into that game's table instead. 1 when written;
-// 0 when not, said in one line on stderr, with the old file as it was (also when the file holds
-// more than the load could read, which a save would throw away).
+// Writes the table to the file, atomically and under a lock, after making the table's folder
+// when it has one that is missing. If another game has saved since this one loaded, the rows
+// inserted since go into that game's table instead. 1 when written; 0 when not, said in one
+// line on stderr, with the old file as it was (also when the file holds more than the load
+// could read, which a save would throw away).
 int SaveScoreTable();
 // Places the row below every strictly better one; its position counted from 0, rowCount or
 // more when it is not placed.

@@ -35,8 +35,8 @@ CommandLine BadUsage(std::string problem) {
   return line;
 }
 
-// An absolute folder without its trailing slashes ("/" stays itself as the empty string, so
-// that appending "/zub" gives "/zub"); empty when the value is unset or not absolute.
+// The value as an absolute folder without trailing slashes ("/" for the root itself); empty
+// when the value is unset or not an absolute path.
 std::string AbsoluteFolder(const char* value) {
   if (value == nullptr || value[0] != '/') return "";
   std::string folder = value;
@@ -44,6 +44,7 @@ std::string AbsoluteFolder(const char* value) {
   return folder.empty() ? std::string("/") : folder;
 }
 
+// A path inside the folder, without a doubled slash below the root.
 std::string Below(const std::string& folder, std::string_view name) {
   return (folder == "/" ? std::string() : folder) + "/" + std::string(name);
 }
