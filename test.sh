@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the game built as a player builds it (with the test
-# packages hidden), the release tests, ASan+UBSan, TSan where threads meet, and a short run
-# of the module fuzzer. Every build folder is configured with every option it relies on.
+# packages hidden), the Debian package checked, the release tests, ASan+UBSan, TSan where
+# threads meet, and a short run of the module fuzzer. Every build folder is configured with
+# every option it relies on.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
@@ -14,6 +15,10 @@ if ldd build/zub build/xmrender | grep -Ei 'gtest|gmock|benchmark|xmp|openmpt'; 
   echo "the play build links a test-only library" >&2
   exit 1
 fi
+
+echo "== the Debian package: its files, its dependencies, lintian"
+package=$(tools/build_deb.sh | tail -n1)
+bash tests/build/package.sh "$package"
 
 echo "== release build: tests and benchmarks"
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DZUB_TESTS=ON -DZUB_BENCHMARKS=ON -DZUB_FUZZ=OFF \

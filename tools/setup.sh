@@ -6,8 +6,10 @@
 #         the reference XM players the tests compare against, the desktop-entry checker, and
 #         the Python libraries the asset generators use (their output is checked byte for byte),
 #         an X server without a GPU (Xvfb with Mesa's software OpenGL), a window manager and
-#         the X tools the tests of the real game drive it with, and clang-format for the
-#         format check
+#         the X tools the tests of the real game drive it with, clang-format for the
+#         format check, and for the package and the installed files dpkg-dev (CPack's
+#         dependency list), lintian, man-db (the manual pages' warnings) and appstream
+#         (the metadata's validator)
 #   bench: besides the test packages, perf for profiling the game under bench/xvfb_screens.sh
 set -euo pipefail
 mode=${1:-play}
@@ -16,7 +18,8 @@ case "$mode" in
   play) ;;
   test | bench)
     packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils
-      python3 python3-pil python3-numpy xvfb libgl1-mesa-dri openbox xdotool x11-apps x11-utils clang-format)
+      python3 python3-pil python3-numpy xvfb libgl1-mesa-dri openbox xdotool x11-apps x11-utils clang-format
+      dpkg-dev lintian man-db appstream)
     [ "$mode" = test ] || packages+=(linux-perf)
     ;;
   *) echo "usage: tools/setup.sh [play|test|bench]" >&2; exit 2 ;;

@@ -16,6 +16,7 @@
 
 #include "music/output.h"
 #include "music/player.h"
+#include "version.h"
 
 namespace {
 
@@ -31,6 +32,23 @@ void* OpenModuleBytes(const char*) {
 int Usage() {
   std::fputs("usage: xmrender INPUT.xm [-s SECONDS] [-o OUTPUT]\n", stderr);
   return 2;
+}
+
+int Help() {
+  std::fputs(
+      "Usage: xmrender INPUT.xm [-s SECONDS] [-o OUTPUT]\n"
+      "Renders the start of an Extended Module at 44100 Hz, 16-bit stereo, without a sound device.\n"
+      "\n"
+      "  -s SECONDS  how much of the song to render (default 60)\n"
+      "  -o OUTPUT   a name ending in .wav gets a WAV file; any other name, and - for standard\n"
+      "              output (the default), raw signed 16-bit little-endian interleaved stereo\n"
+      "  --help      show this help and exit\n"
+      "  --version   show the version and exit\n"
+      "\n"
+      "Exit status: 0 on success, 1 when the module cannot be read or the output written, 2 on\n"
+      "bad usage.\n",
+      stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 constexpr char Signature[] = "Extended Module: ";
@@ -122,6 +140,11 @@ int main(int argc, char** argv) {
   double seconds = 60.0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    if (argument == "--help") return Help();
+    if (argument == "--version") {
+      std::printf("xmrender %s\n", std::string(ZubVersion).c_str());
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (argument == "-s" || argument == "-o") {
       if (i + 1 >= argc) return Usage();
       const char* value = argv[++i];

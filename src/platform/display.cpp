@@ -251,15 +251,13 @@ void Present() {
 }
 
 // The window a player gets from full screen: the largest whole multiple of the picture that
-// fits the desktop with room for a title bar.
-SDL_Rect WindowedSize() {
-  SDL_Rect usable{0, 0, Platform.screenWidth, Platform.screenHeight};
-  const int display = SDL_GetWindowDisplayIndex(Platform.window);
+// fits the display's desktop with room for a title bar.
+SDL_Rect WindowedSize(int display, int width, int height) {
+  SDL_Rect usable{0, 0, width, height};
   if (display >= 0) SDL_GetDisplayUsableBounds(display, &usable);
   constexpr int TitleBarRoom = 48;
-  const int factor =
-      std::max(1, std::min(usable.w / Platform.screenWidth, (usable.h - TitleBarRoom) / Platform.screenHeight));
-  return SDL_Rect{0, 0, factor * Platform.screenWidth, factor * Platform.screenHeight};
+  const int factor = std::max(1, std::min(usable.w / width, (usable.h - TitleBarRoom) / height));
+  return SDL_Rect{0, 0, factor * width, factor * height};
 }
 
 void ToggleFullScreen() {
@@ -270,7 +268,8 @@ void ToggleFullScreen() {
   }
   Platform.fullScreen = !Platform.fullScreen;
   if (!Platform.fullScreen) {
-    const SDL_Rect size = WindowedSize();
+    const SDL_Rect size =
+        WindowedSize(SDL_GetWindowDisplayIndex(Platform.window), Platform.screenWidth, Platform.screenHeight);
     SDL_SetWindowSize(Platform.window, size.w, size.h);
     SDL_SetWindowPosition(Platform.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
@@ -300,7 +299,7 @@ Uint32 WindowId() {
 
 }  // namespace
 
-bool OpenScreen(int width, int height, const char* title) {
+bool OpenScreen(int width, int height, const char* title, bool fullScreen) {
   if (!Platform.videoUp || width <= 0 || height <= 0) return false;
   if (Platform.screenOpen) return true;
   // A CPU rasteriser behind the accelerated renderer costs more than our own software path;
@@ -317,19 +316,25 @@ bool OpenScreen(int width, int height, const char* title) {
   int windowWidth = width;
   int windowHeight = height;
   SDL_DisplayMode desktop{};
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+  if (!fullScreen) {
+    const SDL_Rect size = WindowedSize(0, width, height);
+    windowWidth = size.w;
+    windowHeight = size.h;
+  } else if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
     windowWidth = desktop.w;
     windowHeight = desktop.h;
   }
   // The software path writes into the window's own surface; SDL would otherwise back that
   // surface with an OpenGL texture, the very rasteriser being avoided.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  Platform.window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     windowWidth, windowHeight, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+  Platform.window =
+      SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                       windowHeight, (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) | SDL_WINDOW_RESIZABLE);
   if (Platform.window == nullptr) {
     ReportFailure("no window");
     return false;
   }
+  Platform.fullScreen = fullScreen;
   SDL_SetWindowMinimumSize(Platform.window, width, height);
   if (kind == RendererKind::Accelerated && !CreateAcceleratedRenderer()) kind = RendererKind::Software;
   if (kind == RendererKind::Software && !CreateSoftwareRenderer(width, height)) {

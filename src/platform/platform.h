@@ -17,10 +17,12 @@ bool InitPlatform();   // SDL core, events and video; false (said once on stderr
 void ClosePlatform();  // releases every sprite, texture, sound, the audio device and the window
 
 // ---------------------------------------------------------------- display
-bool OpenScreen(int width, int height, const char* title);  // full-screen desktop window, letterboxed
-void SetFrameRate(int framesPerSecond);                     // the flip holds frames to this rate
-void SetTextureFiltering(bool bilinear);                    // quality of zoomed 3-D sprites
-void ClearScreen(uint32_t colour);                          // fills the back buffer (0xBBGGRR)
+// A full-screen desktop window, letterboxed; or, not full screen, a window of the largest whole
+// multiple of width x height that fits the desktop, as Alt+Return gives.
+bool OpenScreen(int width, int height, const char* title, bool fullScreen = true);
+void SetFrameRate(int framesPerSecond);   // the flip holds frames to this rate
+void SetTextureFiltering(bool bilinear);  // quality of zoomed 3-D sprites
+void ClearScreen(uint32_t colour);        // fills the back buffer (0xBBGGRR)
 // Presents the back buffer, paces, pumps events into the next frame's input. Pacing keeps a fixed
 // schedule of `framesPerSecond` frames a second: never more presents than that, with vsync where
 // the display runs at that rate. A frame that finishes late makes the following ones (at most
@@ -119,6 +121,11 @@ void Unlock(int lock);
 // empty file. A read-only target or a directory in its place is refused. False leaves the old
 // file as it was and puts the reason, one line, in `error`.
 bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// Whether something other than a directory goes by the name (a symbolic link counts, wherever it leads).
+bool FileExists(const std::string& path);
+// Makes the folder and every missing folder above it with mode 0700; folders already there are
+// left as they are. An empty name makes nothing. False puts the reason, one line, in `error`.
+bool MakePrivateFolder(const std::string& folder, std::string* error);
 
 // ---------------------------------------------------------------- music output device
 // The one mixer device also carries the music ring; see audio_device.h.

@@ -172,3 +172,5 @@ void ShutDownSound();       // unhooks the music, frees the chunks, closes the m
 void WatchForWindowLoss();  // on X: a destroyed window or a lost connection becomes a quit request
 bool WindowLost();          // the window or the display went away: the flip asks to quit
 bool DisplayLost();         // the display connection is gone: nothing of it may be touched
+void QuietSoundLibrary();   // before SDL tries ALSA: alsa-lib's own messages go nowhere
+void SkipAbsentWayland();   // before the video starts: no Wayland attempt without a socket to reach

@@ -94,6 +94,7 @@ bool OpenSound() {
   if (Platform.mixerOpen) return true;
   // The device is fixed at 44100 Hz 16-bit stereo (no changes allowed): SDL converts when the
   // hardware differs, so the music ring always plays at the rate it was mixed for.
+  QuietSoundLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0) {
     Platform.mixerOpen = true;
   } else {

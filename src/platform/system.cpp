@@ -98,6 +98,7 @@ bool InitPlatform() {
   }
   Platform.sdlUp = true;
 
+  SkipAbsentWayland();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     Platform.videoUp = true;
     if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
@@ -331,4 +332,32 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, st
     close(directory);
   }
   return true;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool MakePrivateFolder(const std::string& folder, std::string* error) {
+  if (folder.empty()) return true;
+  // Every missing folder on the way down is made, for the owner alone; folders that are there
+  // already keep their modes.
+  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string part = folder.substr(0, end);
+    struct stat info {};
+    if (stat(part.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      if (mkdir(part.c_str(), 0700) == 0) {
+        chmod(part.c_str(), 0700);  // what the umask took away
+      } else {
+        // Another game may have made it just now; anything else in its place is no folder.
+        const int made = errno;
+        if (made != EEXIST || stat(part.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+          if (error != nullptr) *error = Describe("cannot make the folder " + part, made == EEXIST ? ENOTDIR : made);
+          return false;
+        }
+      }
+    }
+    if (end == std::string::npos) return true;
+  }
 }

@@ -117,9 +117,10 @@ int FailSave(const std::string& reason) {
 
 }  // namespace
 
-void InitScoreTable(int rows, const std::string& fileName) {
+void InitScoreTable(int rows, const std::string& fileName, const std::string& folder) {
   ScoreTable.rowCount = rows;
   ScoreTable.fileName = fileName;
+  ScoreTable.folder = folder;
 }
 
 int LoadScoreTable() {
@@ -142,6 +143,7 @@ int LoadScoreTable() {
 
 int SaveScoreTable() {
   std::string error;
+  if (!MakePrivateFolder(ScoreTable.folder, &error)) return FailSave(error);
   const int lock = LockForUpdate(ScoreTable.fileName, &error);
   if (lock < 0) return FailSave(error);
   // Under the lock, the file is read again: if another game has saved since this one loaded,

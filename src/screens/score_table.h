@@ -15,18 +15,20 @@ constexpr int HighScoreRows = 10;  // the rows of the game's table
 struct HighScoreTable {
   std::vector<ScoreEntry> rows;  // row 1 first
   int rowCount = 0;              // rows the table is meant to hold (HighScoreRows)
-  std::string fileName;          // "scores.dat" in the current directory
+  std::string fileName;          // the file, e.g. "scores.dat" in the current directory
+  std::string folder;            // made (mode 0700) by a save when missing; empty: none is made
 };
 extern HighScoreTable ScoreTable;  // the table as loaded, played into and saved; start-up loads it
 
-void InitScoreTable(int rows, const std::string& fileName);
+void InitScoreTable(int rows, const std::string& fileName, const std::string& folder = "");
 // 1 when the file was read, 0 when it is missing, unreadable or not a regular file (table:
 // empty rows). Reads never block and stop at a cap; a row the cap cuts through is left out.
 int LoadScoreTable();
-// Writes the table to the file, atomically and under a lock. If another game has saved since
-// this one loaded, the rows inserted since go into that game's table instead. 1 when written;
-// 0 when not, said in one line on stderr, with the old file as it was (also when the file holds
-// more than the load could read, which a save would throw away).
+// Writes the table to the file, atomically and under a lock, after making the table's folder
+// when it has one that is missing. If another game has saved since this one loaded, the rows
+// inserted since go into that game's table instead. 1 when written; 0 when not, said in one
+// line on stderr, with the old file as it was (also when the file holds more than the load
+// could read, which a save would throw away).
 int SaveScoreTable();
 // Places the row below every strictly better one; its position counted from 0, rowCount or
 // more when it is not placed.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 // ---------------------------------------------------------------- contest results
@@ -81,8 +82,20 @@ int CheckQuitKey();               // Escape down: shuts the program down and doe
 void RunFramesUntilClicked(const std::function<void()>& drawFrame);
 
 // ---------------------------------------------------------------- start-up, sequence, reset, shut-down
+// Where the high-score table is read and saved.
+struct ScorePlace {
+  std::string file = "scores.dat";  // the table; a relative name is taken from the working directory
+  std::string folder;               // made by the first save when missing (mode 0700); empty: none is
+  bool forLackOfHome = false;       // neither XDG_DATA_HOME nor HOME was there to find a place by
+};
+// What the command line and the environment chose for this run.
+struct StartSettings {
+  ScorePlace scores;
+  bool windowed = false;  // open in a window instead of full screen
+};
 // The start-up steps: facilities, effects, score table, the reset, screen and sound, assets.
-void StartUp();
+// Without a place of its own for the table it says so once, when a display is there.
+void StartUp(const StartSettings& settings = {});
 // Puts every record that playing changes back as start-up leaves it: the results, the shell's
 // state, the roller's place, the scene lists, the effects' scroll texts and chain, the screens'
 // own state. What start-up loads or makes stays: the sprite ids, the glyphs, the star field,

@@ -1,7 +1,12 @@
-// Program entry: start up, run the screens in their fixed order, shut down.
+// Program entry: read the command line, start up, run the screens in their fixed order, shut down.
+#include <span>
+
+#include "shell/command_line.h"
 #include "shell/game_state.h"
 
-int main() {
-  StartUp();
+int main(int argc, char** argv) {
+  const CommandLine line = ParseCommandLine(std::span<const char* const>(argv + 1, argc > 1 ? argc - 1 : 0));
+  if (line.action != CommandAction::Play) return AnswerCommandLine(line);
+  StartUp(StartSettingsFor(line));
   ShutDown(RunScreenSequence());
 }

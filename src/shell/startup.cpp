@@ -1,6 +1,7 @@
 // Start-up, the fixed screen sequence and shut-down.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string_view>
@@ -151,17 +152,23 @@ void SetExitHandler(ExitHandler handler) {
   CurrentExitHandler = handler != nullptr ? handler : ExitProcess;
 }
 
-void StartUp() {
+void StartUp(const StartSettings& settings) {
   // Without a window there is nothing to play on: the platform has said why in one line.
   if (!InitPlatform()) FailStartUp();
+  if (settings.scores.forLackOfHome) {
+    std::fprintf(stderr,
+                 "zub: neither XDG_DATA_HOME nor HOME names a folder, so the high scores are kept in %s in the "
+                 "working directory\n",
+                 settings.scores.file.c_str());
+  }
   SetAudioDevice(PlatformAudioDevice());  // the music streams through the sound-effect mixer's device
   SetQuitHandler(QuitFromWindow);
   InitEffects();
-  InitScoreTable(HighScoreRows, "scores.dat");
+  InitScoreTable(HighScoreRows, settings.scores.file, settings.scores.folder);
   LoadScoreTable();
   ResetGameState();  // the scroll texts go into their slots
 
-  if (!OpenScreen(640, 480, "Zub")) FailStartUp();
+  if (!OpenScreen(640, 480, "Zub", !settings.windowed)) FailStartUp();
   OpenSound();
   SetFrameRate(60);
   SetTextureFiltering(true);

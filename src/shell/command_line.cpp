@@ -1,0 +1,137 @@
+// The command line and the high-score table's place.
+#include "shell/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "version.h"
+
+namespace {
+
+constexpr std::string_view ScoresOption = "--scores";
+
+constexpr std::string_view Usage =
+    "Usage: zub [OPTION]...\n"
+    "A wheelchair athlete's mountain run, road roll and long jump, in the style of an old demo.\n"
+    "\n"
+    "  --window       start in a window instead of full screen (Alt+Enter switches)\n"
+    "  --scores FILE  keep the high-score table in FILE\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "The high-score table is kept in $XDG_DATA_HOME/zub/scores.dat, or in\n"
+    "~/.local/share/zub/scores.dat when XDG_DATA_HOME is not set; a scores.dat in the\n"
+    "directory the game is started from is used instead.\n"
+    "\n"
+    "Exit status: 0 when the game ends, 1 without a display or when the table could not be\n"
+    "saved, 2 on bad usage. The controls are in zub(6).\n";
+
+CommandLine BadUsage(std::string problem) {
+  CommandLine line;
+  line.action = CommandAction::BadUsage;
+  line.problem = std::move(problem);
+  return line;
+}
+
+// The value as an absolute folder without trailing slashes ("/" for the root itself); empty
+// when the value is unset or not an absolute path.
+std::string AbsoluteFolder(const char* value) {
+  if (value == nullptr || value[0] != '/') return "";
+  std::string folder = value;
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder.empty() ? std::string("/") : folder;
+}
+
+// A path inside the folder, without a doubled slash below the root.
+std::string Below(const std::string& folder, std::string_view name) {
+  return (folder == "/" ? std::string() : folder) + "/" + std::string(name);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const char* const> arguments) {
+  CommandLine line;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i] != nullptr ? arguments[i] : "";
+    if (argument == "--help" || argument == "-h") {
+      line.action = CommandAction::Help;
+      return line;
+    }
+    if (argument == "--version") {
+      line.action = CommandAction::Version;
+      return line;
+    }
+    if (argument == "--window") {
+      line.window = true;
+    } else if (argument == ScoresOption || argument.starts_with("--scores=")) {
+      std::string_view file;
+      if (argument == ScoresOption) {
+        if (i + 1 < arguments.size() && arguments[i + 1] != nullptr) file = arguments[++i];
+      } else {
+        file = argument.substr(ScoresOption.size() + 1);
+      }
+      if (file.empty()) return BadUsage("option '--scores' needs a file name");
+      line.scoresFile = file;
+    } else if (argument.starts_with("-")) {
+      return BadUsage("unknown option '" + std::string(argument) + "'");
+    } else {
+      return BadUsage("unexpected argument '" + std::string(argument) + "'");
+    }
+  }
+  return line;
+}
+
+int AnswerCommandLine(const CommandLine& line) {
+  switch (line.action) {
+    case CommandAction::Help:
+      std::fwrite(Usage.data(), 1, Usage.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandAction::Version:
+      std::printf("zub %s\n", std::string(ZubVersion).c_str());
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandAction::BadUsage:
+      std::fprintf(stderr, "zub: %s (zub --help lists the options)\n", line.problem.c_str());
+      return 2;
+    case CommandAction::Play:
+      break;
+  }
+  return 0;
+}
+
+ScorePlace FindScorePlace(const std::string& scoresOption, const ScoreEnvironment& environment) {
+  ScorePlace place;
+  if (!scoresOption.empty()) {
+    place.file = scoresOption;
+    return place;
+  }
+  if (environment.tableInWorkingDirectory) return place;
+  std::string folder;
+  if (const std::string data = AbsoluteFolder(environment.xdgDataHome); !data.empty()) {
+    folder = Below(data, "zub");
+  } else if (const std::string home = AbsoluteFolder(environment.home); !home.empty()) {
+    folder = Below(home, ".local/share/zub");
+  } else {
+    place.forLackOfHome = true;
+    return place;
+  }
+  place.file = folder + "/scores.dat";
+  place.folder = folder;
+  return place;
+}
+
+ScorePlace FindScorePlace(const std::string& scoresOption) {
+  ScoreEnvironment environment;
+  environment.xdgDataHome = std::getenv("XDG_DATA_HOME");
+  environment.home = std::getenv("HOME");
+  environment.tableInWorkingDirectory = FileExists("scores.dat");
+  return FindScorePlace(scoresOption, environment);
+}
+
+StartSettings StartSettingsFor(const CommandLine& line) {
+  StartSettings settings;
+  settings.scores = FindScorePlace(line.scoresFile);
+  settings.windowed = line.window;
+  return settings;
+}
