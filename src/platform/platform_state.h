@@ -130,6 +130,8 @@ struct PlatformState {
   std::unordered_map<int, SoundEffect> sounds;
   int channelsUsed = 0;
 
+  bool quitting = false;  // the quit handler is running
+
   std::vector<int> heldKeys;
   std::array<bool, 4> heldButtons{};
   InputFrame input;  // the last frame's, read by the game
@@ -170,5 +172,4 @@ void PumpInput();  // polls every pending event into Platform.input
 bool HandleDisplayEvent(const SDL_Event& event);
 void ShutDownSound();       // unhooks the music, frees the chunks, closes the mixer
 void WatchForWindowLoss();  // on X: a destroyed window or a lost connection becomes a quit request
-bool WindowLost();          // the window or the display went away: the flip asks to quit
 bool DisplayLost();         // the display connection is gone: nothing of it may be touched

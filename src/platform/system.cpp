@@ -1,15 +1,19 @@
 // Bring-up and shut-down of the platform, failure reports, random numbers, time and files.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <set>
+#include <string_view>
 
 #include "platform/platform_state.h"
 
@@ -34,6 +38,24 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A save's temporary file is "." + the target's name + "." + six letters or digits (mkostemp's).
+constexpr std::size_t TemporarySuffixLength = 6;
+
+std::string TemporaryPattern(const std::string& target) {
+  return DirectoryOf(target) + "/." + BaseName(target) + "." + std::string(TemporarySuffixLength, 'X');
+}
+
+bool IsTemporaryName(std::string_view name, const std::string& prefix) {
+  if (name.size() != prefix.size() + TemporarySuffixLength || name.substr(0, prefix.size()) != prefix) return false;
+  const std::string_view suffix = name.substr(prefix.size());
+  return std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -183,8 +205,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 
 namespace {
 
-constexpr int LockPatienceMs = 10000;
-
 std::string Describe(const std::string& what, int error) {
   return what + " (" + std::strerror(error) + ")";
 }
@@ -203,7 +223,11 @@ FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string
   // Looked at before it is opened: opening a FIFO for reading would wait for a writer, and
   // opening a device can have effects of its own.
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return FileRead::Missing;
+    // Links that lead round in a loop (or through too many hops) lead to no file at all.
+    return errno == ELOOP ? FileRead::NotRegular : FileRead::Failed;
+  }
   if (!S_ISREG(info.st_mode)) return FileRead::NotRegular;
   // Non-blocking all the same, in case something else took the name in between.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -256,27 +280,23 @@ std::string SaveTarget(const std::string& path) {
   return path;  // a loop of links: replace the name itself
 }
 
-int LockForUpdate(const std::string& path, std::string* error) {
+int TryLockForUpdate(const std::string& path, std::string* error) {
   const std::string lockPath = SaveTarget(path) + ".lock";
   const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (error != nullptr) *error = Describe("cannot create the lock file " + lockPath, errno);
     return -1;
   }
-  // A save holds the lock for a moment. One that is held far longer belongs to a game that
-  // hangs or is stopped: the save gives up rather than hang this game too.
-  for (int waited = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; waited += 10) {
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      if (error != nullptr) *error = Describe("cannot lock " + lockPath, errno);
-      close(fd);
-      return -1;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int failed = errno;
+    close(fd);
+    if (failed == EWOULDBLOCK) {
+      if (error != nullptr) *error = lockPath + " is held by another game";
+      return LockHeld;
     }
-    if (waited >= LockPatienceMs) {
-      if (error != nullptr) *error = lockPath + " is held by another game that does not let go";
-      close(fd);
-      return -1;
-    }
-    SDL_Delay(10);
+    if (error != nullptr) *error = Describe("cannot lock " + lockPath, failed);
+    return -1;
   }
   return fd;
 }
@@ -284,6 +304,26 @@ int LockForUpdate(const std::string& path, std::string* error) {
 void Unlock(int lock) {
   // The lock file stays: removing it would let a waiting saver lock a file nobody else sees.
   if (lock >= 0) close(lock);
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  constexpr time_t StaleAfterSeconds = 60;
+  const std::string target = SaveTarget(path);
+  std::string prefix = ".";
+  prefix += BaseName(target);
+  prefix += '.';
+  DIR* directory = opendir(DirectoryOf(target).c_str());
+  if (directory == nullptr) return;
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (!IsTemporaryName(name, prefix)) continue;
+    // Only a plain file of that exact name is ours; a link is never followed.
+    struct stat info {};
+    if (fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (now - info.st_mtime > StaleAfterSeconds) unlinkat(dirfd(directory), entry->d_name, 0);
+  }
+  closedir(directory);
 }
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
@@ -302,9 +342,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, st
     }
   }
   // A name of its own for every save, so two games saving at once never share a file.
-  const std::size_t slash = target.find_last_of('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporary = DirectoryOf(target) + "/." + base + ".XXXXXX";
+  std::string temporary = TemporaryPattern(target);
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return fail(Describe("cannot write beside " + target, errno));
   int written = 0;

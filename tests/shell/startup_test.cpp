@@ -1,6 +1,8 @@
-// Start-up: every built-in picture and sound effect it asks for is there and loads.
+// Start-up: every built-in picture and sound effect it asks for is there and loads. Shut-down:
+// the exit code it is given stands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,28 @@ TEST(StartUp, EverySoundEffectIsLoaded) {
     const long before = SoundPlays(id);
     PlaySound(id);
     EXPECT_EQ(SoundPlays(id), before + 1) << "sound " << id;
+  }
+}
+
+// The display going away while shut-down closes the platform runs the quit handler from inside
+// it. That second way into shut-down must not change the code: a failed save stays 1.
+TEST(ShutDownDeathTest, AQuitRequestWhileShuttingDownKeepsTheCodeGivenFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int code : {1, 0}) {
+    EXPECT_EXIT(
+        {
+          StartHeadlessGame();
+          SetExitHandler([](int given) {
+            static bool lost = false;
+            if (!lost) {
+              lost = true;
+              InjectDisplayLoss();  // as if the X server died while the platform closed
+            }
+            std::exit(given);
+          });
+          ShutDown(code);
+        },
+        ::testing::ExitedWithCode(code), "");
   }
 }
 
