@@ -172,7 +172,7 @@ long SoundPlays(int id);                       // times PlaySound has started so
 bool SaveScreenshot(const std::string& path);  // the back buffer as a BMP file
 
 // Runs when the window is closed or goes away, the display connection breaks, or the process
-// is told to quit (SIGTERM, SIGINT). With the display lost it must not return. While it
+// is told to quit (SIGTERM, SIGINT, SIGHUP). With the display lost it must not return. While it
 // runs, further requests do not call it again (a lost display still does) and lost focus holds
 // nothing, so the handler may go on flipping frames.
 void SetQuitHandler(void (*handler)());

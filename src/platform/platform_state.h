@@ -166,7 +166,8 @@ void RefreshSpriteTexture(Sprite& sprite);  // rebuilds the texture from the pix
 void Refresh3DTexture(Sprite3D& sprite);
 void RebuildTextures();  // after a lost device: back buffer, sprites, 3-D sprites
 void FreeSprites();
-void PumpInput();  // polls every pending event into Platform.input
+void PumpInput();   // polls every pending event into Platform.input
+bool TakeHangUp();  // a SIGHUP came since the last call
 // Focus, exposure and size changes of the window, and Alt+Return; true when the event is the
 // display's alone and the game's input must not see it.
 bool HandleDisplayEvent(const SDL_Event& event);

@@ -1,11 +1,13 @@
 // Bring-up and shut-down of the platform, failure reports, random numbers, time and files.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -71,7 +73,38 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// SIGHUP (the terminal that started the game closed) is turned into a quit request, as SDL
+// turns SIGTERM and SIGINT into its quit event: the handler only raises a flag, which the event
+// pump reads.
+std::atomic<bool> HangUpReceived = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+bool HangUpHandled = false;  // the handler is ours (a SIGHUP ignored by nohup stays ignored)
+
+void OnHangUp(int) {
+  HangUpReceived.store(true);
+}
+
+void HandleHangUp() {
+  struct sigaction current {};
+  if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ours {};
+  ours.sa_handler = OnHangUp;
+  sigemptyset(&ours.sa_mask);
+  ours.sa_flags = SA_RESTART;
+  HangUpHandled = sigaction(SIGHUP, &ours, nullptr) == 0;
+}
+
+void StopHandlingHangUp() {
+  if (!HangUpHandled) return;
+  signal(SIGHUP, SIG_DFL);
+  HangUpHandled = false;
+}
+
 }  // namespace
+
+bool TakeHangUp() {
+  return HangUpReceived.exchange(false);
+}
 
 void ReportFailure(const char* what) {
   static std::set<std::string> reported;
@@ -119,6 +152,7 @@ bool InitPlatform() {
     return false;
   }
   Platform.sdlUp = true;
+  HandleHangUp();
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     Platform.videoUp = true;
@@ -143,6 +177,7 @@ bool InitPlatform() {
 
 void ClosePlatform() {
   if (!Platform.sdlUp) return;
+  StopHandlingHangUp();
   ShutDownSound();
   if (WindowLost()) {
     // Every call that reaches the lost window or connection would fail again inside this

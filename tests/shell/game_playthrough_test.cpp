@@ -208,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(EachContest, EscapeDuringContest, ::testing::Values(3, 
                          });
 
 // Every way the game can be told to stop from outside: the window closed (SDL's quit event,
-// also what SIGTERM and SIGINT become), the window destroyed, the display connection lost.
+// also what SIGTERM and SIGINT become), the terminal closed (SIGHUP), the window destroyed, the
+// display connection lost.
 struct QuitWay {
   const char* name;
   void (*quit)();
@@ -217,6 +218,7 @@ constexpr QuitWay QuitWays[] = {
     {"WindowClosed", [] { InjectQuit(); }},
     {"Sigterm", [] { raise(SIGTERM); }},
     {"Sigint", [] { raise(SIGINT); }},
+    {"Sighup", [] { raise(SIGHUP); }},
     {"WindowDestroyed", [] { InjectWindowLoss(); }},
     {"DisplayLost", [] { InjectDisplayLoss(); }},
 };

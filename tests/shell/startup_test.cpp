@@ -1,7 +1,9 @@
-// Start-up: every built-in picture and sound effect it asks for is there and loads. Shut-down:
-// the exit code it is given stands.
+// Start-up: every built-in picture and sound effect it asks for is there and loads, and a hang-up
+// ignored from the start stays ignored. Shut-down: the exit code it is given stands.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -92,6 +94,22 @@ TEST(ShutDownDeathTest, AQuitRequestWhileShuttingDownKeepsTheCodeGivenFirst) {
         },
         ::testing::ExitedWithCode(code), "");
   }
+}
+
+// A game started with SIGHUP ignored (nohup) is meant to outlive its terminal: the hang-up
+// stays ignored and the game plays on.
+TEST(StartUpDeathTest, AHangUpIgnoredAtStartStaysIgnored) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        signal(SIGHUP, SIG_IGN);
+        StartHeadlessGame();
+        raise(SIGHUP);
+        for (int frame = 0; frame < 5; ++frame) FlipScreen();
+        std::fprintf(stderr, "played on\n");
+        std::_Exit(7);
+      },
+      ::testing::ExitedWithCode(7), "played on\n$");
 }
 
 }  // namespace
