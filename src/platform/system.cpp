@@ -145,6 +145,12 @@ bool InitPlatform() {
   // Relative motion in device units: scaled by the letterbox it would be truncated, and small
   // shakes of the mouse would vanish.
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+  // On X, SDL drops a click that it handles within 10 ms after the window got the focus, taking
+  // it for the click that focused the window. A game that cannot keep up (still starting, or on
+  // a loaded machine) handles every waiting event at once, focus and clicks made long after it
+  // alike, and lost the player's click. Which click brings the player back to a game held
+  // without the focus is the flip's to decide (HoldWhileUnfocused), not SDL's guess.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // No timer subsystem: the game reads the clock and sleeps but sets no SDL timers, and the
   // subsystem would start a thread of its own for them.
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
