@@ -69,7 +69,7 @@ print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$xmrender" "$@"
 # within LABEL KIB LIMIT_KIB. A sanitizer build's memory is the sanitizer's (shadow memory, a
 # quarantine of freed blocks): its peak says nothing of the program's, and is not checked.
 sanitized=0
-ldd "$xmrender" | grep -Eq 'lib[at]san' && sanitized=1
+case "$(ldd "$xmrender")" in *libasan* | *libtsan*) sanitized=1 ;; esac
 within() {
   if [ "$sanitized" -eq 1 ]; then
     echo "skipped: $1 took $2 KiB at its peak in a sanitizer build (not checked)"
