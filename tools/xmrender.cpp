@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -51,8 +53,7 @@ int Help() {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-constexpr char Signature[] = "Extended Module: ";
-constexpr std::size_t SignatureLength = sizeof Signature - 1;
+constexpr double MaxSeconds = 20000.0;
 
 // Reads up to `count` bytes, retrying interrupted and short reads; the number read, or -1.
 ssize_t ReadFully(int fd, uint8_t* destination, std::size_t count) {
@@ -68,15 +69,17 @@ ssize_t ReadFully(int fd, uint8_t* destination, std::size_t count) {
 }
 
 // Reads a module file: only a regular file, never more than the player would load, and the
-// signature is checked before the rest is read. On failure `reason` completes "INPUT ...".
-bool ReadModuleFile(const char* path, std::vector<uint8_t>& bytes, std::string& reason) {
+// header is checked before the rest is read or memory is taken for it. `identity` is the file's
+// device and inode. On failure `reason` completes "INPUT ...".
+bool ReadModuleFile(const char* path, std::vector<uint8_t>& bytes, struct stat& identity, std::string& reason) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     reason = std::string("cannot be read: ") + std::strerror(errno);
     return false;
   }
-  struct stat info {};
+  struct stat& info = identity;
   bool ok = false;
+  std::array<uint8_t, ModuleHeaderBytes> header{};
   if (fstat(fd, &info) != 0) {
     reason = std::string("cannot be read: ") + std::strerror(errno);
   } else if (!S_ISREG(info.st_mode)) {
@@ -84,22 +87,20 @@ bool ReadModuleFile(const char* path, std::vector<uint8_t>& bytes, std::string& 
   } else if (info.st_size > MaxModuleBytes) {
     reason = "is too large for a module (" + std::to_string(info.st_size) + " bytes; at most " +
              std::to_string(MaxModuleBytes) + ")";
+  } else if (const ssize_t head = ReadFully(fd, header.data(), std::min<std::size_t>(header.size(), info.st_size));
+             head < 0) {
+    reason = std::string("cannot be read: ") + std::strerror(errno);
+  } else if (!IsModuleHeader(header.data(), static_cast<int32_t>(head))) {
+    reason = "is not an Extended Module";
   } else {
     bytes.resize(static_cast<std::size_t>(info.st_size));
-    const ssize_t head = ReadFully(fd, bytes.data(), std::min(bytes.size(), SignatureLength));
-    if (head < 0) {
+    std::copy_n(header.begin(), head, bytes.begin());
+    const ssize_t rest = ReadFully(fd, bytes.data() + head, bytes.size() - static_cast<std::size_t>(head));
+    if (rest < 0) {
       reason = std::string("cannot be read: ") + std::strerror(errno);
-    } else if (static_cast<std::size_t>(head) < SignatureLength ||
-               std::memcmp(bytes.data(), Signature, SignatureLength) != 0) {
-      reason = "is not an Extended Module";
     } else {
-      const ssize_t rest = ReadFully(fd, bytes.data() + head, bytes.size() - static_cast<std::size_t>(head));
-      if (rest < 0) {
-        reason = std::string("cannot be read: ") + std::strerror(errno);
-      } else {
-        bytes.resize(static_cast<std::size_t>(head + rest));  // a file that shrank meanwhile
-        ok = true;
-      }
+      bytes.resize(static_cast<std::size_t>(head + rest));  // a file that shrank meanwhile
+      ok = true;
     }
   }
   close(fd);
@@ -128,8 +129,48 @@ std::vector<uint8_t> WavHeader(uint32_t frames) {
   return header;
 }
 
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+// "song.WAV" gets a WAV file as "song.wav" does.
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  const std::string_view end = text.substr(text.size() - suffix.size());
+  return std::equal(end.begin(), end.end(), suffix.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+// Opens the output for writing. It is compared with the input by identity (device and inode,
+// so a hard link or a symbolic link to the input is caught too) before anything in it is
+// touched; only then is a regular file emptied. Returns the stream, or null with `code` the exit
+// code and the reason said on stderr.
+std::FILE* OpenOutput(const std::string& output, const struct stat& input, int& code) {
+  const bool toStdout = output == "-";
+  const std::string name = toStdout ? "standard output" : output;
+  const int fd = toStdout ? STDOUT_FILENO : open(output.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  code = 1;
+  if (fd < 0) {
+    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", name.c_str(), std::strerror(errno));
+    return nullptr;
+  }
+  struct stat info {};
+  const bool known = fstat(fd, &info) == 0;
+  if (known && info.st_dev == input.st_dev && info.st_ino == input.st_ino) {
+    std::fprintf(stderr, "xmrender: %s is the input file itself; it is left as it is\n", name.c_str());
+    if (!toStdout) close(fd);
+    code = 2;
+    return nullptr;
+  }
+  if (toStdout) return stdout;
+  if (known && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
+    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", name.c_str(), std::strerror(errno));
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", name.c_str(), std::strerror(errno));
+    close(fd);
+  }
+  return file;
 }
 
 }  // namespace
@@ -155,7 +196,10 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       errno = 0;
       seconds = std::strtod(value, &end);
-      if (end == value || *end != '\0' || errno != 0 || !(seconds >= 0.0) || seconds > 20000.0) return Usage();
+      if (end == value || *end != '\0' || errno != 0 || !(seconds >= 0.0) || seconds > MaxSeconds) {
+        std::fprintf(stderr, "xmrender: -s takes a number of seconds from 0 to %g, not \"%s\"\n", MaxSeconds, value);
+        return 2;
+      }
     } else if (input == nullptr && !argument.empty() && (argument[0] != '-' || argument.size() == 1)) {
       input = argv[i];
     } else {
@@ -165,29 +209,39 @@ int main(int argc, char** argv) {
   if (input == nullptr) return Usage();
 
   std::string reason;
-  if (!ReadModuleFile(input, ModuleBytes, reason)) {
+  struct stat inputIdentity {};
+  if (!ReadModuleFile(input, ModuleBytes, inputIdentity, reason)) {
     std::fprintf(stderr, "xmrender: %s %s\n", input, reason.c_str());
     return 1;
   }
   SetMusicFileCallbacks(OpenModuleBytes, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
   Song* song = LoadSong("", nullptr);
+  // The song holds all it plays; the file's bytes are not needed any more.
+  std::vector<uint8_t>().swap(ModuleBytes);
   if (song == nullptr) {
     std::fprintf(stderr, "xmrender: %s is not an Extended Module\n", input);
     return 1;
   }
 
-  const bool toStdout = output == "-";
-  std::FILE* file = toStdout ? stdout : std::fopen(output.c_str(), "wb");
+  int code = 0;
+  std::FILE* file = OpenOutput(output, inputIdentity, code);
   if (file == nullptr) {
-    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
     FreeSong(song);
-    return 1;
+    return code;
   }
+  const bool toStdout = file == stdout;
+  // The first failure's reason, as the failing call left it in errno.
+  int failure = 0;
+  const auto check = [&failure](bool ok) {
+    if (!ok && failure == 0) failure = errno != 0 ? errno : EIO;
+    return ok;
+  };
   const uint32_t totalFrames = static_cast<uint32_t>(seconds * SampleRate + 0.5);
   bool ok = true;
-  if (EndsWith(output, ".wav")) {
+  if (EndsWithIgnoringCase(output, ".wav")) {
     const std::vector<uint8_t> header = WavHeader(totalFrames);
-    ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    errno = 0;
+    ok = check(std::fwrite(header.data(), 1, header.size(), file) == header.size());
   }
   PrepareOfflineRender(song);
   std::vector<int16_t> block(static_cast<std::size_t>(SampleRate) * 2);
@@ -200,15 +254,18 @@ int main(int argc, char** argv) {
       bytes[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(block[i]) >> 8) & 0xFF);
     }
     const std::size_t want = static_cast<std::size_t>(frames) * 4;
-    ok = std::fwrite(bytes.data(), 1, want, file) == want;
+    errno = 0;
+    ok = check(std::fwrite(bytes.data(), 1, want, file) == want);
     done += static_cast<uint32_t>(frames);
   }
   FinishOfflineRender();
   FreeSong(song);
-  if (!toStdout) ok = (std::fclose(file) == 0) && ok;
-  if (toStdout) ok = (std::fflush(stdout) == 0) && ok;
+  errno = 0;
+  const bool flushed = toStdout ? std::fflush(stdout) == 0 : std::fclose(file) == 0;
+  ok = check(flushed) && ok;
   if (!ok) {
-    std::fprintf(stderr, "xmrender: cannot write %s\n", output.c_str());
+    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", toStdout ? "standard output" : output.c_str(),
+                 std::strerror(failure));
     return 1;
   }
   return 0;

@@ -1,5 +1,6 @@
 // Module loader: reads an Extended Module through the file callbacks into a Song.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -175,6 +176,33 @@ void LimitLoop(Sample& sample) {
   }
 }
 
+// Reads up to `length` delta-coded values of `bits` bits from the file and adds them up into
+// `data`, a block at a time; returns the number of values the file delivered. The length is only
+// reserved, so memory is used as the file delivers values: a length the file cannot hold never
+// becomes memory in use, and no copy of the raw bytes is kept beside the sample.
+uint32_t ReadDeltaValues(ModuleReader& reader, std::vector<int16_t>& data, uint32_t length, int bits) {
+  const int bytesPerValue = bits / 8;
+  data.reserve(static_cast<std::size_t>(length) + SampleGuardValues);
+  std::array<uint8_t, ReadBlockBytes> block;
+  uint64_t valuesLeft = length;
+  uint16_t sum = 0;
+  while (valuesLeft > 0 && !reader.ended) {
+    const int want = static_cast<int>(std::min<uint64_t>(valuesLeft, ReadBlockBytes / bytesPerValue)) * bytesPerValue;
+    const int values = Read(reader, block.data(), want) / bytesPerValue;  // a last odd byte is no value
+    const std::size_t at = data.size();
+    data.resize(at + static_cast<std::size_t>(values));
+    int16_t* out = data.data() + at;
+    for (int i = 0; i < values; ++i) {
+      const uint16_t delta = bits == 8 ? static_cast<uint16_t>(block[i] << 8)
+                                       : static_cast<uint16_t>(block[2 * i] | block[2 * i + 1] << 8);
+      sum = static_cast<uint16_t>(sum + delta);
+      out[i] = static_cast<int16_t>(sum);
+    }
+    valuesLeft -= static_cast<uint64_t>(values);
+  }
+  return static_cast<uint32_t>(data.size());
+}
+
 void ReadSampleData(ModuleReader& reader, Sample& sample, int instrumentIndex, int sampleIndex,
                     SampleReader sampleReader) {
   const uint32_t bytesPerValue = sample.bits / 8;
@@ -183,49 +211,38 @@ void ReadSampleData(ModuleReader& reader, Sample& sample, int instrumentIndex, i
   uint32_t length = static_cast<uint32_t>(std::min<uint64_t>({sample.length, MaxSampleLength, budget}));
   const uint64_t keptBytes = static_cast<uint64_t>(length) * bytesPerValue;
 
-  std::vector<uint8_t> bytes;
+  sample.data.clear();
   if (sampleReader != nullptr) {
-    bytes.assign(keptBytes + 2 * SampleGuardValues, 0);
+    // The reader gives plain values, as many as asked for.
+    std::vector<uint8_t> bytes(keptBytes + 2 * SampleGuardValues, 0);
     if (keptBytes > 0)
       sampleReader(bytes.data(), static_cast<int>(keptBytes), sample.bits, instrumentIndex, sampleIndex);
     Skip(reader, declaredBytes);
-  } else {
-    // Read in blocks so a length the file cannot hold never becomes a huge allocation;
-    // a file that ends early shortens the sample to what it delivered.
-    uint64_t received = 0;
-    while (received < keptBytes && !reader.ended) {
-      int want = static_cast<int>(std::min<uint64_t>(keptBytes - received, ReadBlockBytes));
-      bytes.resize(received + want);
-      received += Read(reader, bytes.data() + received, want);
+    sample.data.resize(length);
+    for (uint32_t i = 0; i < length; ++i) {
+      sample.data[i] = sample.bits == 8 ? static_cast<int16_t>(bytes[i] << 8)
+                                        : static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     }
-    bytes.resize(received);
-    length = static_cast<uint32_t>(received / bytesPerValue);
+  } else {
+    // A file that ends early shortens the sample to what it delivered.
+    length = ReadDeltaValues(reader, sample.data, length, sample.bits);
     if (declaredBytes > keptBytes && !reader.ended) Skip(reader, declaredBytes - keptBytes);
   }
 
   sample.length = length;
   reader.sampleValues += length;
-  sample.data.assign(length == 0 ? 0 : length + SampleGuardValues, 0);
-  int16_t* values = sample.data.data();
-  if (sample.bits == 8) {
-    for (uint32_t i = 0; i < length; ++i) values[i] = static_cast<int16_t>(bytes[i] << 8);
+  if (length == 0) {
+    sample.data = {};
   } else {
-    for (uint32_t i = 0; i < length; ++i) {
-      values[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    }
+    sample.data.resize(static_cast<std::size_t>(length) + SampleGuardValues, 0);
+    if (sample.data.capacity() > sample.data.size()) sample.data.shrink_to_fit();  // the file delivered less
   }
   sample.bits = 16;
-  if (sampleReader == nullptr) {
-    uint16_t sum = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-      sum = static_cast<uint16_t>(sum + static_cast<uint16_t>(values[i]));
-      values[i] = static_cast<int16_t>(sum);
-    }
-  }
   LimitLoop(sample);
   if (length == 0) return;
   // The guard value makes the interpolation read the value that follows in playback order.
   // A sample without a loop holds its last value to the end, from where the mixer fades it out.
+  int16_t* values = sample.data.data();
   const uint32_t end = sample.loopStart + sample.loopLength;
   if (sample.loopMode == LoopMode::Forward) {
     values[end] = values[sample.loopStart];
@@ -281,23 +298,20 @@ bool ReadInstrument(ModuleReader& reader, Instrument& instrument, int instrument
   return true;
 }
 
-}  // namespace
-
-bool LoadModule(Song& song, const FileCallbacks& callbacks, void* handle) {
-  ModuleReader reader{callbacks, handle};
+// The signature, the header's sizes and counts and the order table. False when they are not
+// those of a playable module; `patternCount` and `headerSize` are the file's.
+bool ReadHeader(ModuleReader& reader, Song& song, int& patternCount, uint32_t& headerSize) {
   SeekTo(reader, 0);
   char signature[SignatureLength] = {};
   Read(reader, signature, SignatureLength);
   if (std::memcmp(signature, Signature, SignatureLength) != 0) return false;
 
-  song.initialGlobalVolume = 64;
-
   SeekTo(reader, 60);
-  const uint32_t headerSize = ReadU32(reader);
+  headerSize = ReadU32(reader);
   song.songLength = ReadU16(reader);
   song.restartPosition = ReadU16(reader);
   song.channelCount = ReadU16(reader);
-  const int patternCount = ReadU16(reader);
+  patternCount = ReadU16(reader);
   song.instrumentCount = ReadU16(reader);
   song.flags = ReadU16(reader);
   song.defaultSpeed = ReadU16(reader);
@@ -306,7 +320,25 @@ bool LoadModule(Song& song, const FileCallbacks& callbacks, void* handle) {
   if (reader.ended) return false;  // not even a whole module header
   // The player has 32 channel slots and the order table 256 entries; more patterns than the
   // order table can name, or longer patterns than any tracker writes, are not a playable module.
-  if (song.channelCount > MaxChannels || patternCount > MaxPatterns) return false;
+  return song.channelCount <= MaxChannels && patternCount <= MaxPatterns;
+}
+
+}  // namespace
+
+bool ReadModuleHeader(const FileCallbacks& callbacks, void* handle) {
+  ModuleReader reader{callbacks, handle};
+  Song header;
+  int patternCount = 0;
+  uint32_t headerSize = 0;
+  return ReadHeader(reader, header, patternCount, headerSize);
+}
+
+bool LoadModule(Song& song, const FileCallbacks& callbacks, void* handle) {
+  ModuleReader reader{callbacks, handle};
+  int patternCount = 0;
+  uint32_t headerSize = 0;
+  if (!ReadHeader(reader, song, patternCount, headerSize)) return false;
+  song.initialGlobalVolume = 64;
   song.songLength = std::min<uint16_t>(song.songLength, 256);
   // Instruments past 128 can never be named by a cell, so they are not loaded.
   song.instrumentCount = std::min<uint16_t>(song.instrumentCount, MaxInstruments);

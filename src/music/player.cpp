@@ -84,6 +84,12 @@ void ResetPlayer() {
   Callbacks = FileCallbacks{};
 }
 
+bool IsModuleHeader(const uint8_t* bytes, int32_t size) {
+  MemoryFile file{std::max(size, 0), 0, bytes};
+  const FileCallbacks callbacks{nullptr, nullptr, ReadMemoryFile, SeekMemoryFile, TellMemoryFile};
+  return ReadModuleHeader(callbacks, &file);
+}
+
 void* OpenMemoryFile(const uint8_t* data, int32_t length) {
   return new MemoryFile{std::max<int32_t>(length, 0), 0, data};
 }

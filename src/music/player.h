@@ -26,6 +26,11 @@ void ResetPlayer();
 // The largest module file worth reading: the loader keeps at most 256 patterns of 64 KiB,
 // 128 instruments and 128 MiB of sample data, so a bigger file holds nothing more it would play.
 constexpr int32_t MaxModuleBytes = 256 << 20;
+// Every module starts with this many bytes of signature, header and order table. Whether the
+// first bytes of a file are those of a module LoadSong would play (false for anything shorter):
+// a file can be turned away on them before the rest is read.
+constexpr int32_t ModuleHeaderBytes = 336;
+bool IsModuleHeader(const uint8_t* bytes, int32_t size);
 
 // A built-in module served as a file. The bytes belong to the program and are never written.
 struct MemoryFile {

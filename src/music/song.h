@@ -129,3 +129,6 @@ inline constexpr uint16_t LinearFrequencyFlag = 1;
 // Whatever it rejects may leave the song half filled; releasing the song is always safe. The
 // tick operation is the caller's to install.
 bool LoadModule(Song& song, const FileCallbacks& callbacks, void* handle);
+// Whether the module behind `handle` starts with a header LoadModule would accept; reads only the
+// signature, the header and the order table.
+bool ReadModuleHeader(const FileCallbacks& callbacks, void* handle);

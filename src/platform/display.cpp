@@ -278,9 +278,10 @@ void ToggleFullScreen() {
 
 // While the window has no focus the game stands still: the flip keeps pumping events (so a
 // closed window still quits and an uncovered one is painted again) until the focus returns.
+// Once the game is quitting nothing is held: what the quit handler still has to do goes on.
 void HoldWhileUnfocused() {
-  if (Platform.focused) return;
-  while (!Platform.focused && Platform.sdlUp) {
+  if (Platform.focused || Platform.quitting) return;
+  while (!Platform.focused && Platform.sdlUp && !Platform.quitting) {
     if (Hooks.paused) Hooks.paused();
     SDL_WaitEventTimeout(nullptr, 100);
     PumpInput();

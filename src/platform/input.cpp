@@ -107,7 +107,13 @@ void PumpInput() {
   }
   Platform.input = std::move(frame);
   if (lostTextures) RebuildTextures();
-  if ((quit || WindowLost()) && Hooks.quit != nullptr) Hooks.quit();
+  if (TakeHangUp()) quit = true;
+  // A request while the handler runs (it may flip frames) is the quit already under way.
+  if ((quit || WindowLost()) && Hooks.quit != nullptr && !Platform.quitting) {
+    Platform.quitting = true;
+    Hooks.quit();
+    Platform.quitting = false;
+  }
 }
 
 int MouseMoveX() {

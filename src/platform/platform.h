@@ -31,6 +31,9 @@ void ClearScreen(uint32_t colour);        // fills the back buffer (0xBBGGRR)
 // back buffer there gives the last frame drawn. While the window has no focus the flip holds
 // the game until it comes back. Alt+Return toggles full screen.
 void FlipScreen();
+// The window or the display went away: nothing drawn reaches the player any more, and the next
+// flip asks to quit (the quit handler has run already when the display connection broke).
+bool WindowLost();
 int ScreenWidth();   // 640 once the screen is open
 int ScreenHeight();  // 480 once the screen is open
 
@@ -105,17 +108,24 @@ void PauseMs(int milliseconds);                                   // blocking
 bool ReadWholeFile(const std::string& path, std::string& bytes);  // any readable file, whole (tests, tools)
 
 // Reads a regular file (through symbolic links) without ever blocking, and never more than
-// `limit` bytes. A FIFO, device or directory is not opened at all. TooLarge leaves the first
-// `limit` bytes in `bytes`; every other result but Read leaves it empty.
+// `limit` bytes. A FIFO, device or directory is not opened at all; it, and links that lead round
+// in a loop, are NotRegular. TooLarge leaves the first `limit` bytes in `bytes`; every other
+// result but Read leaves it empty.
 enum class FileRead { Read, Missing, NotRegular, TooLarge, Failed };
 FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes);
 // Where a save of `path` lands: through symbolic links to the file they lead to, when that is
 // a regular file or not there yet; a link to anything else is replaced itself.
 std::string SaveTarget(const std::string& path);
-// An exclusive lock for a read-modify-write of `path`: flock on "<save target>.lock", waiting
-// up to 10 s for another holder. Returns the lock (>= 0), or -1 with the reason in `error`.
-int LockForUpdate(const std::string& path, std::string* error);
+// An exclusive lock for a read-modify-write of `path`: flock on "<save target>.lock", taken
+// without waiting. Returns the lock (>= 0); LockHeld while another process holds it, or -1 when
+// the lock file cannot be made or locked, each with the reason (naming the file) in `error`.
+constexpr int LockHeld = -2;
+int TryLockForUpdate(const std::string& path, std::string* error);
 void Unlock(int lock);
+// Removes the temporary files that saves of `path` killed mid-write left beside its save target
+// (".<name>.XXXXXX", regular files not changed for over a minute). Call it only while holding
+// the lock, when no save of ours can be writing one.
+void RemoveStaleTemporaries(const std::string& path);
 // Writes a temporary file of its own beside the save target, flushes it to disk and renames it
 // over the target, so the target holds the old bytes or the new ones, never a torn mix or an
 // empty file. A read-only target or a directory in its place is refused. False leaves the old
@@ -169,5 +179,7 @@ long SoundPlays(int id);                       // times PlaySound has started so
 bool SaveScreenshot(const std::string& path);  // the back buffer as a BMP file
 
 // Runs when the window is closed or goes away, the display connection breaks, or the process
-// is told to quit (SIGTERM, SIGINT). With the display lost it must not return.
+// is told to quit (SIGTERM, SIGINT, SIGHUP). With the display lost it must not return. While it
+// runs, further requests do not call it again (a lost display still does) and lost focus holds
+// nothing, so the handler may go on flipping frames.
 void SetQuitHandler(void (*handler)());

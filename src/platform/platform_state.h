@@ -130,6 +130,8 @@ struct PlatformState {
   std::unordered_map<int, SoundEffect> sounds;
   int channelsUsed = 0;
 
+  bool quitting = false;  // the quit handler is running
+
   std::vector<int> heldKeys;
   std::array<bool, 4> heldButtons{};
   InputFrame input;  // the last frame's, read by the game
@@ -164,13 +166,13 @@ void RefreshSpriteTexture(Sprite& sprite);  // rebuilds the texture from the pix
 void Refresh3DTexture(Sprite3D& sprite);
 void RebuildTextures();  // after a lost device: back buffer, sprites, 3-D sprites
 void FreeSprites();
-void PumpInput();  // polls every pending event into Platform.input
+void PumpInput();   // polls every pending event into Platform.input
+bool TakeHangUp();  // a SIGHUP came since the last call
 // Focus, exposure and size changes of the window, and Alt+Return; true when the event is the
 // display's alone and the game's input must not see it.
 bool HandleDisplayEvent(const SDL_Event& event);
 void ShutDownSound();       // unhooks the music, frees the chunks, closes the mixer
 void WatchForWindowLoss();  // on X: a destroyed window or a lost connection becomes a quit request
-bool WindowLost();          // the window or the display went away: the flip asks to quit
 bool DisplayLost();         // the display connection is gone: nothing of it may be touched
 void QuietSoundLibrary();   // before SDL tries ALSA: alsa-lib's own messages go nowhere
 void SkipAbsentWayland();   // before the video starts: no Wayland attempt without a socket to reach

@@ -1,15 +1,21 @@
 // Bring-up and shut-down of the platform, failure reports, random numbers, time and files.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <set>
+#include <string_view>
 
 #include "platform/platform_state.h"
 
@@ -36,6 +42,24 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A save's temporary file is "." + the target's name + "." + six letters or digits (mkostemp's).
+constexpr std::size_t TemporarySuffixLength = 6;
+
+std::string TemporaryPattern(const std::string& target) {
+  return DirectoryOf(target) + "/." + BaseName(target) + "." + std::string(TemporarySuffixLength, 'X');
+}
+
+bool IsTemporaryName(std::string_view name, const std::string& prefix) {
+  if (name.size() != prefix.size() + TemporarySuffixLength || name.substr(0, prefix.size()) != prefix) return false;
+  const std::string_view suffix = name.substr(prefix.size());
+  return std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 bool WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -49,7 +73,38 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// SIGHUP (the terminal that started the game closed) is turned into a quit request, as SDL
+// turns SIGTERM and SIGINT into its quit event: the handler only raises a flag, which the event
+// pump reads.
+std::atomic<bool> HangUpReceived = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+bool HangUpHandled = false;  // the handler is ours (a SIGHUP ignored by nohup stays ignored)
+
+void OnHangUp(int) {
+  HangUpReceived.store(true);
+}
+
+void HandleHangUp() {
+  struct sigaction current {};
+  if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ours {};
+  ours.sa_handler = OnHangUp;
+  sigemptyset(&ours.sa_mask);
+  ours.sa_flags = SA_RESTART;
+  HangUpHandled = sigaction(SIGHUP, &ours, nullptr) == 0;
+}
+
+void StopHandlingHangUp() {
+  if (!HangUpHandled) return;
+  signal(SIGHUP, SIG_DFL);
+  HangUpHandled = false;
+}
+
 }  // namespace
+
+bool TakeHangUp() {
+  return HangUpReceived.exchange(false);
+}
 
 void ReportFailure(const char* what) {
   static std::set<std::string> reported;
@@ -90,6 +145,12 @@ bool InitPlatform() {
   // Relative motion in device units: scaled by the letterbox it would be truncated, and small
   // shakes of the mouse would vanish.
   SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+  // On X, SDL drops a click that it handles within 10 ms after the window got the focus, taking
+  // it for the click that focused the window. A game that cannot keep up (still starting, or on
+  // a loaded machine) handles every waiting event at once, focus and clicks made long after it
+  // alike, and lost the player's click. Which click brings the player back to a game held
+  // without the focus is the flip's to decide (HoldWhileUnfocused), not SDL's guess.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // No timer subsystem: the game reads the clock and sleeps but sets no SDL timers, and the
   // subsystem would start a thread of its own for them.
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
@@ -97,6 +158,7 @@ bool InitPlatform() {
     return false;
   }
   Platform.sdlUp = true;
+  HandleHangUp();
 
   SkipAbsentWayland();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
@@ -122,6 +184,7 @@ bool InitPlatform() {
 
 void ClosePlatform() {
   if (!Platform.sdlUp) return;
+  StopHandlingHangUp();
   ShutDownSound();
   if (WindowLost()) {
     // Every call that reaches the lost window or connection would fail again inside this
@@ -184,8 +247,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 
 namespace {
 
-constexpr int LockPatienceMs = 10000;
-
 std::string Describe(const std::string& what, int error) {
   return what + " (" + std::strerror(error) + ")";
 }
@@ -204,7 +265,11 @@ FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string
   // Looked at before it is opened: opening a FIFO for reading would wait for a writer, and
   // opening a device can have effects of its own.
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return FileRead::Missing;
+    // Links that lead round in a loop (or through too many hops) lead to no file at all.
+    return errno == ELOOP ? FileRead::NotRegular : FileRead::Failed;
+  }
   if (!S_ISREG(info.st_mode)) return FileRead::NotRegular;
   // Non-blocking all the same, in case something else took the name in between.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -257,27 +322,23 @@ std::string SaveTarget(const std::string& path) {
   return path;  // a loop of links: replace the name itself
 }
 
-int LockForUpdate(const std::string& path, std::string* error) {
+int TryLockForUpdate(const std::string& path, std::string* error) {
   const std::string lockPath = SaveTarget(path) + ".lock";
   const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (error != nullptr) *error = Describe("cannot create the lock file " + lockPath, errno);
     return -1;
   }
-  // A save holds the lock for a moment. One that is held far longer belongs to a game that
-  // hangs or is stopped: the save gives up rather than hang this game too.
-  for (int waited = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; waited += 10) {
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      if (error != nullptr) *error = Describe("cannot lock " + lockPath, errno);
-      close(fd);
-      return -1;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int failed = errno;
+    close(fd);
+    if (failed == EWOULDBLOCK) {
+      if (error != nullptr) *error = lockPath + " is held by another game";
+      return LockHeld;
     }
-    if (waited >= LockPatienceMs) {
-      if (error != nullptr) *error = lockPath + " is held by another game that does not let go";
-      close(fd);
-      return -1;
-    }
-    SDL_Delay(10);
+    if (error != nullptr) *error = Describe("cannot lock " + lockPath, failed);
+    return -1;
   }
   return fd;
 }
@@ -285,6 +346,26 @@ int LockForUpdate(const std::string& path, std::string* error) {
 void Unlock(int lock) {
   // The lock file stays: removing it would let a waiting saver lock a file nobody else sees.
   if (lock >= 0) close(lock);
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+  constexpr time_t StaleAfterSeconds = 60;
+  const std::string target = SaveTarget(path);
+  std::string prefix = ".";
+  prefix += BaseName(target);
+  prefix += '.';
+  DIR* directory = opendir(DirectoryOf(target).c_str());
+  if (directory == nullptr) return;
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (!IsTemporaryName(name, prefix)) continue;
+    // Only a plain file of that exact name is ours; a link is never followed.
+    struct stat info {};
+    if (fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (now - info.st_mtime > StaleAfterSeconds) unlinkat(dirfd(directory), entry->d_name, 0);
+  }
+  closedir(directory);
 }
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
@@ -303,9 +384,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, st
     }
   }
   // A name of its own for every save, so two games saving at once never share a file.
-  const std::size_t slash = target.find_last_of('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporary = DirectoryOf(target) + "/." + base + ".XXXXXX";
+  std::string temporary = TemporaryPattern(target);
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return fail(Describe("cannot write beside " + target, errno));
   int written = 0;

@@ -21,11 +21,16 @@ constexpr int ScoreColumn = 390;
 
 // Where the screen is, for a quit request that arrives in the middle of it.
 struct HighScoreProgress {
-  bool running = false;  // between entry and the save
+  bool running = false;  // between entry and the end of the save
   bool typing = false;   // the name entry is open; `name` is not in the table yet
   std::string name;
 };
 HighScoreProgress Progress;
+
+// The table's last line: how to leave it, or why it has not gone yet.
+constexpr std::string_view LeaveLine = "ESC-EXIT";
+constexpr std::string_view WaitingLine = "WAITING FOR ANOTHER GAME TO SAVE";
+constexpr int LastLineCell = 15;
 
 // Every letter typed in the frame counts, in order, in upper case whether it came with Shift,
 // Caps Lock or neither; digits, space and punctuation add nothing.
@@ -57,30 +62,49 @@ std::string EnterName() {
   }
 }
 
+void DrawTable(std::string_view lastLine, int lastLineX) {
+  DrawBarsBackdrop();
+  DrawLissajousSprites(50, Sprites.mirrorBall3D, 320, 200, 280, 280, 2, 1, 40);
+  for (int row = 1; row <= HighScoreRows; ++row) {
+    const int y = 50 + 30 * row;
+    DrawFontText(LargeFont, std::to_string(row), 70, y, 16, 15, 255);
+    // A name from the file may be of any length (a megabyte is possible): only what fits
+    // before the score column is drawn. The stored name keeps every byte.
+    const std::string name = GetScoreName(row);
+    DrawFontText(LargeFont, std::string_view(name).substr(0, NameLimit), NameColumn, y, 20, 20, 255);
+    DrawFontText(LargeFont, std::to_string(GetScoreValue(row)), ScoreColumn, y, 20, 20, 255);
+  }
+  DrawFontText(LargeFont, lastLine, lastLineX, 450, LastLineCell, LastLineCell, 255);
+}
+
 void ShowTable() {
   bool leaving = false;
   while (!leaving) {
     FlipScreen();
-    DrawBarsBackdrop();
-    DrawLissajousSprites(50, Sprites.mirrorBall3D, 320, 200, 280, 280, 2, 1, 40);
-    for (int row = 1; row <= HighScoreRows; ++row) {
-      const int y = 50 + 30 * row;
-      DrawFontText(LargeFont, std::to_string(row), 70, y, 16, 15, 255);
-      // A name from the file may be of any length (a megabyte is possible): only what fits
-      // before the score column is drawn. The stored name keeps every byte.
-      const std::string name = GetScoreName(row);
-      DrawFontText(LargeFont, std::string_view(name).substr(0, NameLimit), NameColumn, y, 20, 20, 255);
-      DrawFontText(LargeFont, std::to_string(GetScoreValue(row)), ScoreColumn, y, 20, 20, 255);
-    }
-    DrawFontText(LargeFont, "ESC-EXIT", 240, 450, 15, 15, 255);
+    DrawTable(LeaveLine, 240);
     if (KeyDown(KeyEscape)) leaving = true;
   }
 }
 
-// The save at the end of the screen, by Escape or by a quit request; 0 saved, 1 not.
-int SaveTable() {
-  Progress = HighScoreProgress{};
-  return SaveScoreTable() == 1 ? 0 : 1;
+// The save at the end of the screen, by Escape or by a quit request; 0 saved, 1 not. While
+// another game holds the file's lock the table stays on screen, saying so, and frames go on:
+// a quit request in one of them finishes this same save, with the same patience. Once the
+// window has gone nothing is drawn.
+int FinishSave() {
+  const int waitingX = (640 - static_cast<int>(WaitingLine.size()) * LastLineCell) / 2;
+  for (;;) {
+    const SaveStep step = StepScoreTableSave();
+    if (step != SaveStep::Waiting) {
+      Progress = HighScoreProgress{};
+      return step == SaveStep::Saved ? 0 : 1;
+    }
+    if (WindowLost()) {
+      PauseMs(10);
+      continue;
+    }
+    DrawTable(WaitingLine, waitingX);
+    FlipScreen();
+  }
 }
 
 }  // namespace
@@ -98,12 +122,14 @@ int RunHighScoreScreen() {
   ShowTable();
   // The music is stopped before the file is written.
   FreeSong(song);
-  return SaveTable();
+  return FinishSave();
 }
 
 int SaveHighScoresOnQuit() {
   if (!Progress.running) return 0;
   // As Return then Escape would: the name typed so far goes into the table, which is saved.
+  // A save already waiting for another game goes on.
   if (Progress.typing) InsertScore(Progress.name, Results.overall);
-  return SaveTable();
+  Progress.typing = false;
+  return FinishSave();
 }

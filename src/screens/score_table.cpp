@@ -1,6 +1,7 @@
 // The high-score table and scores.dat: rows of name, CR LF and a little-endian 32-bit score.
 #include "screens/score_table.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 
@@ -10,11 +11,8 @@ HighScoreTable ScoreTable;
 
 namespace {
 
-// A damaged or foreign scores.dat is read only this far: never more than MaxBytesRead bytes
-// and MaxRowsRead rows, however big the file. A real table is ten short rows; the room above
-// that keeps odd but honest files (a name of a megabyte, a few thousand rows) whole.
-constexpr std::size_t MaxRowsRead = 100000;
-constexpr std::size_t MaxBytesRead = std::size_t{4} << 20;
+constexpr std::size_t MaxRowsRead = ScoreFileMaxRows;
+constexpr std::size_t MaxBytesRead = ScoreFileMaxBytes;
 
 constexpr unsigned char Cr = 0x0D;
 constexpr unsigned char Lf = 0x0A;
@@ -25,8 +23,18 @@ std::string LoadedBytes;
 bool LoadedCut = false;                // the file went past the caps; its rows are not all in the table
 std::vector<ScoreEntry> AddedEntries;  // rows InsertScore placed since then
 
+// A save that waits for another game's lock gives up at this tick count.
+bool SaveWaiting = false;
+uint32_t SaveGivesUpAt = 0;
+
+constexpr std::size_t RowEndBytes = 6;  // CR LF and the score
+
 void PadWithEmptyRows(std::vector<ScoreEntry>& table) {
   while (static_cast<int>(table.size()) < ScoreTable.rowCount) table.push_back({});
+}
+
+bool IsEmptyRow(const ScoreEntry& entry) {
+  return entry.name.empty() && entry.score == 0;
 }
 
 // A name runs up to a CR, an LF, a NUL or the end; a CR takes one LF after it along.
@@ -55,8 +63,11 @@ int32_t ReadScore(const std::string& bytes, std::size_t end, std::size_t& at) {
   return static_cast<int32_t>(value);
 }
 
-// The rows of the file's bytes. When the bytes are only the start of a larger file, the row
-// the cut runs through is left out rather than read as a shorter name and a wrong score.
+// The rows of the file's bytes, padded and put in order, best first: a damaged or edited file
+// shows as the game would have kept it, and its tenth row is the one a new score must beat.
+// Equal scores keep the file's order, the padding below them. When the bytes are only the start
+// of a larger file, the row the cut runs through is left out rather than read as a shorter name
+// and a wrong score.
 std::vector<ScoreEntry> ParseRows(const std::string& bytes, bool bytesCut, bool& cut) {
   std::vector<ScoreEntry> rows;
   cut = bytesCut;
@@ -75,12 +86,36 @@ std::vector<ScoreEntry> ParseRows(const std::string& bytes, bool bytesCut, bool&
     rows.push_back(std::move(entry));
   }
   PadWithEmptyRows(rows);
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const ScoreEntry& a, const ScoreEntry& b) { return a.score > b.score; });
   return rows;
 }
 
-std::string FileBytes(const std::vector<ScoreEntry>& table) {
+std::size_t FileSize(const std::vector<ScoreEntry>& table, std::size_t rows) {
+  std::size_t size = 0;
+  for (std::size_t row = 0; row < rows; ++row) size += table[row].name.size() + RowEndBytes;
+  return size;
+}
+
+// The rows a save writes: all of them, unless the file would then be larger than a load reads.
+// Then the empty rows at the end that a load pads a short table with are left off (the next
+// load puts them back), so a table the game has read always fits again when it is written.
+std::size_t RowsToWrite(const std::vector<ScoreEntry>& table) {
+  std::size_t rows = table.size();
+  std::size_t size = FileSize(table, rows);
+  const std::size_t padded = static_cast<std::size_t>(std::max(ScoreTable.rowCount, 0));
+  while (size > MaxBytesRead && rows > 0 && rows <= padded && IsEmptyRow(table[rows - 1])) {
+    size -= RowEndBytes;
+    --rows;
+  }
+  return rows;
+}
+
+std::string FileBytes(const std::vector<ScoreEntry>& table, std::size_t rows) {
   std::string bytes;
-  for (const ScoreEntry& entry : table) {
+  bytes.reserve(FileSize(table, rows));
+  for (std::size_t row = 0; row < rows; ++row) {
+    const ScoreEntry& entry = table[row];
     bytes += entry.name;
     bytes += static_cast<char>(Cr);
     bytes += static_cast<char>(Lf);
@@ -110,9 +145,10 @@ const ScoreEntry* RowAt(int row) {
   return &ScoreTable.rows[static_cast<std::size_t>(row - 1)];
 }
 
-int FailSave(const std::string& reason) {
+// Says why the table was not saved, in one line; false.
+bool FailSave(const std::string& reason) {
   std::fprintf(stderr, "zub: the high scores were not saved: %s; the old file is left as it was\n", reason.c_str());
-  return 0;
+  return false;
 }
 
 }  // namespace
@@ -141,46 +177,86 @@ int LoadScoreTable() {
   return 1;
 }
 
-int SaveScoreTable() {
-  std::string error;
-  if (!MakePrivateFolder(ScoreTable.folder, &error)) return FailSave(error);
-  const int lock = LockForUpdate(ScoreTable.fileName, &error);
-  if (lock < 0) return FailSave(error);
-  // Under the lock, the file is read again: if another game has saved since this one loaded,
-  // this game's new rows go into that table, so both games keep their scores.
+namespace {
+
+// The save once the lock is held: the file read again, merged, checked against the caps and
+// written. True when written; false when not, said in one line.
+bool SaveUnderLock() {
   std::string bytes;
   const std::string target = SaveTarget(ScoreTable.fileName);
   const FileRead read = ReadRegularFile(target, MaxBytesRead, bytes);
-  if (read == FileRead::Failed) {
-    Unlock(lock);
-    return FailSave(target + " cannot be read");
-  }
+  if (read == FileRead::Failed) return FailSave(target + " cannot be read");
+  const std::string tooMuch = target + " holds more than a score table can (" + std::to_string(MaxBytesRead) +
+                              " bytes or " + std::to_string(MaxRowsRead) + " rows)";
   if (read == FileRead::TooLarge || (read == FileRead::Read && LoadedCut && bytes == LoadedBytes)) {
     // Only part of it could be read: writing the table would throw the rest away.
-    Unlock(lock);
-    return FailSave(target + " holds more than a score table can (" + std::to_string(MaxBytesRead) + " bytes or " +
-                    std::to_string(MaxRowsRead) + " rows)");
+    return FailSave(tooMuch);
   }
+  // If another game has saved since this one loaded, this game's new rows go into that table,
+  // so both games keep their scores.
   std::vector<ScoreEntry> table = ScoreTable.rows;
   if (read == FileRead::Read && !(LoadedRead == FileRead::Read && bytes == LoadedBytes)) {
     bool cut = false;
     table = ParseRows(bytes, false, cut);
-    if (cut) {
-      Unlock(lock);
-      return FailSave(target + " holds more than a score table can (" + std::to_string(MaxRowsRead) + " rows)");
-    }
+    if (cut) return FailSave(tooMuch);
     for (const ScoreEntry& entry : AddedEntries) PlaceRow(table, entry);
   }
-  std::string written = FileBytes(table);
-  const bool saved = ReplaceFileAtomically(ScoreTable.fileName, written, &error);
-  Unlock(lock);
-  if (!saved) return FailSave(error);
+  // The next start-up must read back whole what is written now.
+  const std::size_t rows = RowsToWrite(table);
+  if (FileSize(table, rows) > MaxBytesRead || rows > MaxRowsRead) {
+    return FailSave(target + " would grow past what a score table can hold (" + std::to_string(MaxBytesRead) +
+                    " bytes or " + std::to_string(MaxRowsRead) + " rows)");
+  }
+  // Saves killed in the middle of writing left their temporary files; none is being written now.
+  RemoveStaleTemporaries(ScoreTable.fileName);
+  std::string written = FileBytes(table, rows);
+  std::string error;
+  if (!ReplaceFileAtomically(ScoreTable.fileName, written, &error)) return FailSave(error);
   ScoreTable.rows = std::move(table);
   AddedEntries.clear();
   LoadedRead = FileRead::Read;
   LoadedBytes = std::move(written);
   LoadedCut = false;
-  return 1;
+  return true;
+}
+
+}  // namespace
+
+SaveStep StepScoreTableSave() {
+  std::string error;
+  if (!MakePrivateFolder(ScoreTable.folder, &error)) {
+    SaveWaiting = false;
+    FailSave(error);
+    return SaveStep::Failed;
+  }
+  const int lock = TryLockForUpdate(ScoreTable.fileName, &error);
+  if (lock == LockHeld) {
+    const uint32_t now = TickCount();
+    if (!SaveWaiting) {
+      SaveWaiting = true;
+      SaveGivesUpAt = now + SavePatienceMs;
+    }
+    if (static_cast<int32_t>(now - SaveGivesUpAt) < 0) return SaveStep::Waiting;
+    SaveWaiting = false;
+    FailSave(error + " that does not let go");
+    return SaveStep::Failed;
+  }
+  SaveWaiting = false;
+  if (lock < 0) {
+    FailSave(error);
+    return SaveStep::Failed;
+  }
+  const bool saved = SaveUnderLock();
+  Unlock(lock);
+  return saved ? SaveStep::Saved : SaveStep::Failed;
+}
+
+int SaveScoreTable() {
+  for (;;) {
+    const SaveStep step = StepScoreTableSave();
+    if (step != SaveStep::Waiting) return step == SaveStep::Saved ? 1 : 0;
+    PauseMs(10);
+  }
 }
 
 int InsertScore(const std::string& name, int32_t score) {

@@ -1,6 +1,7 @@
 // The high-score table and its file: rows of name and score, best first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,13 @@ struct ScoreEntry {
 };
 
 constexpr int HighScoreRows = 10;  // the rows of the game's table
+
+// A damaged or foreign scores.dat is read only this far: never more than ScoreFileMaxBytes bytes
+// and ScoreFileMaxRows rows, however big the file. A real table is ten short rows; the room above
+// that keeps odd but honest files (a name of a megabyte, a few thousand rows) whole. A save never
+// writes more than a load reads.
+constexpr std::size_t ScoreFileMaxRows = 100000;
+constexpr std::size_t ScoreFileMaxBytes = std::size_t{4} << 20;
 
 struct HighScoreTable {
   std::vector<ScoreEntry> rows;  // row 1 first
@@ -23,13 +31,22 @@ extern HighScoreTable ScoreTable;  // the table as loaded, played into and saved
 void InitScoreTable(int rows, const std::string& fileName, const std::string& folder = "");
 // 1 when the file was read, 0 when it is missing, unreadable or not a regular file (table:
 // empty rows). Reads never block and stop at a cap; a row the cap cuts through is left out.
+// The rows are put in order, best first, as the file had them among equal scores.
 int LoadScoreTable();
 // Writes the table to the file, atomically and under a lock, after making the table's folder
 // when it has one that is missing. If another game has saved since this one loaded, the rows
 // inserted since go into that game's table instead. 1 when written; 0 when not, said in one
 // line on stderr, with the old file as it was (also when the file holds more than the load
-// could read, which a save would throw away).
+// could read, which a save would throw away, and when the table would grow past what the next
+// load reads). While another game holds the lock it waits, up to SavePatienceMs from its first try.
 int SaveScoreTable();
+// The same save in steps that never wait, for a game that keeps drawing frames meanwhile: each
+// call tries the lock once. Waiting (nothing written, nothing said) while another game holds it
+// and the patience lasts; Saved or Failed end the save, and the next call begins a new one.
+enum class SaveStep { Saved, Failed, Waiting };
+SaveStep StepScoreTableSave();
+constexpr uint32_t SavePatienceMs =
+    10000;  // a save holds the lock for a moment; one held longer belongs to a hung game
 // Places the row below every strictly better one; its position counted from 0, rowCount or
 // more when it is not placed.
 int InsertScore(const std::string& name, int32_t score);

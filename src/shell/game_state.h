@@ -105,7 +105,8 @@ void ResetGameState();
 // 0, or 1 when the high-score table could not be saved.
 int RunScreenSequence();
 // Closes every facility, the music output included, and ends the process with the code: 0 for
-// every ordinary end (Escape included), 1 after a failed save of the table.
+// every ordinary end (Escape included), 1 after a failed save of the table. Entered again while
+// it closes (a quit request from the display going away meanwhile), the first code stands.
 [[noreturn]] void ShutDown(int exitCode = 0);
 // Replaces how ShutDown ends the process (tests); the handler must not return.
 using ExitHandler = void (*)(int code);

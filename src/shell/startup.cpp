@@ -134,7 +134,7 @@ void LoadBlackGroup() {
 
 // The window was closed or went away, or the process was told to quit. In a contest nothing
 // is saved (as with Escape there); on the high-score screen the table is saved first, with the
-// music already stopped, as the screen itself would.
+// music already stopped, as the screen itself would, and the exit code tells how that went.
 void QuitFromWindow() {
   StopOutput();
   ShutDown(SaveHighScoresOnQuit());
@@ -211,6 +211,11 @@ int RunScreenSequence() {
 }
 
 void ShutDown(int exitCode) {
+  // Shut-down can be entered again from inside itself (the display lost while the platform
+  // closes runs the quit handler): the code chosen first stands.
+  static int chosenCode = -1;
+  if (chosenCode < 0) chosenCode = exitCode;
+  exitCode = chosenCode;
   StopOutput();
   ClosePlatform();
   CurrentExitHandler(exitCode);

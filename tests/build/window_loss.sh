@@ -84,9 +84,10 @@ start_game() {
   [ -n "$window" ]
 }
 
-# Waits up to 10 s for the game to end; prints its exit code (124 when it did not end).
+# Waits up to 10 s (or the seconds given) for the game to end; prints its exit code (124 when
+# it did not end).
 game_exit() {
-  for _ in $(seq 100); do
+  for _ in $(seq $((${1:-10} * 10))); do
     if [ -s "$scratch/rc" ]; then
       cat "$scratch/rc"
       return
@@ -217,6 +218,85 @@ if start_game; then
   [ "$(first_name)" = "XVFB" ] || fail "X server killed on the table" "first row is '$(first_name)', not XVFB"
 else
   fail "X server killed" "no window"
+fi
+
+# 7. SIGHUP (the terminal closed) on the name entry: the name typed so far is saved.
+start_server
+fresh_run
+if start_game; then
+  play_to_name_entry
+  xdotool type --delay 1 "hup"
+  sleep 0.5
+  kill -HUP "$game"
+  expect_clean_exit "SIGHUP on the name entry" "$(game_exit)"
+  [ "$(first_name)" = "HUP" ] || fail "SIGHUP on the name entry" "first row is '$(first_name)', not HUP"
+else
+  fail "SIGHUP on the name entry" "no window"
+fi
+
+# Whether the game still draws: two pictures of the screen half a second apart differ (the
+# table's chain of mirror balls never stands still).
+frames_go_on() {
+  xwd -root -silent >"$scratch/shot1" 2>/dev/null
+  sleep 0.5
+  xwd -root -silent >"$scratch/shot2" 2>/dev/null
+  [ -s "$scratch/shot1" ] && ! cmp -s "$scratch/shot1" "$scratch/shot2"
+}
+
+# Another game holds the table's lock (flock, as a game saving at that moment does), for
+# `seconds` or for good; prints the holder's process id.
+hold_lock() {
+  flock "$scratch/run/scores.dat.lock" sleep "$1" >/dev/null 2>&1 &
+  echo $!
+}
+
+# 8. Another game holds the lock when the table is left: the table stays on screen and moves
+# on. The window is closed (by the window manager) in the wait, the screen goes on moving, and
+# once the other game lets go the game finishes the save and ends with 0.
+fresh_run
+if start_game; then
+  play_to_name_entry
+  xdotool type --delay 1 "wait"
+  sleep 0.3
+  key Return 1.0
+  holder=$(hold_lock 5)
+  sleep 0.3
+  key Escape 1.0
+  kill -0 "$game" 2>/dev/null || fail "lock held, window closed" "the game did not wait for the lock"
+  frames_go_on || fail "lock held" "the screen stood still while the save waited"
+  key alt+F4 0.2
+  frames_go_on || fail "lock held, window closed" "the screen stood still after the close request"
+  code=$(game_exit 15)
+  expect_clean_exit "lock held for 5 s, window closed in the wait" "$code"
+  [ "$(first_name)" = "WAIT" ] || fail "lock held, window closed" "first row is '$(first_name)', not WAIT"
+  kill "$holder" 2>/dev/null
+else
+  fail "lock held, window closed" "no window"
+fi
+
+# 9. Another game holds the lock and never lets go; the X server dies in the wait. The save
+# gives up after its 10 s with its one line, the game ends with 1 and the old table stays.
+fresh_run
+if start_game; then
+  play_to_name_entry
+  xdotool type --delay 1 "lost"
+  sleep 0.3
+  key Return 1.0
+  holder=$(hold_lock 1000)
+  sleep 0.3
+  key Escape 1.0
+  stop_server
+  code=$(game_exit 20)
+  game=""
+  if [ "$code" -ne 1 ] || ! grep -q 'scores.dat.lock is held by another game that does not let go' "$scratch/err"; then
+    fail "lock never freed, X server killed" "exit code $code"
+  else
+    echo "ok (lock never freed, X server killed): exit 1: $(tr '\n' ' ' <"$scratch/err")"
+  fi
+  cmp -s "$scratch/run/scores.dat" "$scratch/table.before" || fail "lock never freed, X server killed" "scores.dat changed"
+  kill "$holder" 2>/dev/null
+else
+  fail "lock never freed, X server killed" "no window"
 fi
 
 [ "$failures" -eq 0 ]

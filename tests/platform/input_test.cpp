@@ -158,8 +158,8 @@ void CountQuit() {
   ++QuitCalls;
 }
 
-// Closing the window and the terminate and interrupt signals all end up in the quit handler,
-// at the next flip.
+// Closing the window, the terminate and interrupt signals and a hang-up (the terminal closed)
+// all end up in the quit handler, at the next flip.
 TEST_F(InputTest, QuitRequestsRunTheQuitHandler) {
   struct QuitCase {
     const char* name;
@@ -169,6 +169,7 @@ TEST_F(InputTest, QuitRequestsRunTheQuitHandler) {
       {"window closed", [] { InjectQuit(); }},
       {"SIGTERM", [] { std::raise(SIGTERM); }},
       {"SIGINT", [] { std::raise(SIGINT); }},
+      {"SIGHUP", [] { std::raise(SIGHUP); }},
   };
   SetQuitHandler(CountQuit);
   for (const QuitCase& c : cases) {

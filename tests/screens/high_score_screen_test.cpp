@@ -181,6 +181,80 @@ TEST_F(HighScoreScreen, TheTableRunsUntilEscapeAndIsThenSaved) {
   EXPECT_EQ(bytes.substr(0, 6), "ROW1\r\n");
 }
 
+// A damaged or hand-edited file with its rows out of order: the load puts them in order, so the
+// tenth row shown is the one a score must beat. Here nine rows at -5 and the best one last: a
+// score of 0 beats the nine and gets the name entry.
+TEST_F(HighScoreScreen, AScoreThatBeatsTheShownTenthRowOfAnUnsortedFileGetsTheNameEntry) {
+  std::string file;
+  for (int row = 1; row <= 9; ++row) file += Row("LOW" + std::to_string(row), -5);
+  file += Row("BEST", 2147483647);
+  WriteFile("scores.dat", file);
+  LoadScoreTable();
+  ASSERT_EQ(GetScoreValue(HighScoreRows), -5);
+  Results.overall = 0;
+  std::vector<KeyEvent> events;
+  Tap(events, 2, 'q');
+  Finish(events, 3);
+  Play(events);
+  EXPECT_EQ(GetScoreName(1), "BEST");
+  EXPECT_EQ(GetScoreName(2), "Q");
+  EXPECT_EQ(GetScoreValue(2), 0);
+  EXPECT_EQ(GetScoreName(10), "LOW8");
+  EXPECT_EQ(ReadFile("scores.dat").substr(0, Row("BEST", 0).size() + 7), Row("BEST", 2147483647) + Row("Q", 0));
+}
+
+// The whole back buffer as the last flip showed it.
+std::vector<uint32_t> WholeFrame() {
+  std::vector<uint32_t> pixels;
+  pixels.reserve(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) pixels.push_back(PixelAt(x, y));
+  return pixels;
+}
+
+// Whether two frames differ in the rectangle [left, right) x [top, bottom).
+bool DifferIn(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int left, int top, int right,
+              int bottom) {
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (a[static_cast<std::size_t>(y) * 640 + x] != b[static_cast<std::size_t>(y) * 640 + x]) return true;
+  return false;
+}
+
+// Escape while another game is saving: the screen does not stand still. Frames go on, with the
+// table as it was and, instead of "ESC-EXIT", a line saying that it waits for the other game;
+// the save goes through as soon as the other game lets go.
+TEST_F(HighScoreScreen, WhileAnotherGameSavesTheTableStaysOnScreenSayingSoUntilTheSaveGoesThrough) {
+  Results.overall = 0;  // no entry: the table at once
+  std::filesystem::remove("scores.dat");
+  LockHolder other = HoldLock("scores.dat.lock");
+  std::vector<uint32_t> leaving;
+  std::vector<uint32_t> waiting;
+  bool savedWhileHeld = false;
+  SetInputScript([&](long frame) {
+    Effects.waveCounter = 500;  // the same chain position in every frame
+    if (frame == 20) {
+      leaving = WholeFrame();
+      InjectKey(KeyEscape, true);
+    }
+    if (frame == 21) InjectKey(KeyEscape, false);
+    if (frame == 40) waiting = WholeFrame();
+    if (frame > 20 && frame <= 60) savedWhileHeld = savedWhileHeld || std::filesystem::exists("scores.dat");
+    if (frame == 60) ReleaseLock(other);
+  });
+  EXPECT_EQ(RunHighScoreScreen(), 0);
+  const long frames = ScriptFrames();
+  ReleaseEverything();
+  EXPECT_GE(frames, 60) << "frames went on while the save waited";
+  EXPECT_FALSE(savedWhileHeld);
+  EXPECT_EQ(ReadFile("scores.dat").substr(0, 6), "ROW1\r\n");
+  ASSERT_EQ(leaving.size(), waiting.size());
+  EXPECT_FALSE(DifferIn(leaving, waiting, 0, 0, 640, 440)) << "the table stays as it was";
+  // The waiting line is longer than "ESC-EXIT" (x 240 to 360): it shows on both sides of it.
+  EXPECT_TRUE(DifferIn(leaving, waiting, 0, 440, 240, 480));
+  EXPECT_TRUE(DifferIn(leaving, waiting, 360, 440, 640, 480));
+}
+
 // Keys typed faster than the frames: every letter pressed and released within one frame
 // arrives in that frame's typed characters, and each one counts, in order.
 TEST_F(HighScoreScreen, EveryLetterTypedWithinOneFrameCountsInOrder) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -123,15 +124,59 @@ TEST_F(ScoreFile, OneRowIsPaddedToTenAndSavedAs62Bytes) {
 }
 
 TEST_F(ScoreFile, ScoresAreSignedLittleEndian) {
-  const int32_t values[] = {-1, -123456, 0x7FFFFFFF, static_cast<int32_t>(0x80000000), 0x01020304};
+  const int32_t values[] = {0x7FFFFFFF, 0x01020304, 0, 0, 0, 0, 0, -1, -123456, static_cast<int32_t>(0x80000000)};
   std::string file;
   for (int32_t v : values) file += Row("N", v);
   Write(file);
   LoadScoreTable();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(ScoreTable.rows[static_cast<std::size_t>(i)].score, values[i]) << i;
-  ScoreTable.rows.resize(5);
+  ASSERT_EQ(ScoreTable.rows.size(), 10u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(ScoreTable.rows[static_cast<std::size_t>(i)].score, values[i]) << i;
   SaveScoreTable();
   EXPECT_EQ(Read(), file);
+}
+
+// Rows out of order (a damaged or hand-edited file) load best first, as the game keeps them,
+// with the file's order among equal scores and the padding below the file's rows of score 0.
+TEST_F(ScoreFile, AnUnsortedTableLoadsSortedKeepingTheFilesOrderAmongEqualScores) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> names;  // rows 1..n after the load
+    std::vector<int32_t> scores;
+  };
+  std::string nineLowThenBest;
+  for (int row = 1; row <= 9; ++row) nineLowThenBest += Row("LOW" + std::to_string(row), -5);
+  nineLowThenBest += Row("BEST", 2147483647);
+  const std::vector<Case> cases = {
+      {"the best row last",
+       nineLowThenBest,
+       {"BEST", "LOW1", "LOW2", "LOW3", "LOW4", "LOW5", "LOW6", "LOW7", "LOW8", "LOW9"},
+       {2147483647, -5, -5, -5, -5, -5, -5, -5, -5, -5}},
+      {"equal scores keep their order",
+       Row("A", 5) + Row("B", 9) + Row("C", 5) + Row("D", -3) + Row("E", 9) + Row("F", 0),
+       {"B", "E", "A", "C", "F", "", "", "", "", "D"},
+       {9, 9, 5, 5, 0, 0, 0, 0, 0, -3}},
+      {"more rows than ten",
+       Row("X", 1) + Row("Y", 3) + Row("Z", 2) + OldFileFor("OLD"),
+       {"OLD", "Y", "Z", "X", "", "", "", "", "", "", "", "", ""},
+       {999, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Write(c.file);
+    ASSERT_EQ(LoadScoreTable(), 1) << c.what;
+    ASSERT_EQ(ScoreTable.rows.size(), c.names.size()) << c.what;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(ScoreTable.rows[i].name, c.names[i]) << c.what << ", row " << i + 1;
+      EXPECT_EQ(ScoreTable.rows[i].score, c.scores[i]) << c.what << ", row " << i + 1;
+    }
+  }
+  // The tenth row shown is the one a new score has to beat: 0 beats the nine rows at -5.
+  Write(nineLowThenBest);
+  LoadScoreTable();
+  EXPECT_EQ(GetScoreValue(HighScoreRows), -5);
+  EXPECT_EQ(InsertScore("NEW", 0), 1);
+  EXPECT_EQ(GetScoreName(2), "NEW");
+  EXPECT_EQ(GetScoreName(10), "LOW8");
 }
 
 TEST_F(ScoreFile, ExtraRowsAreKeptCountedAndDroppedFromTheEnd) {
@@ -313,7 +358,9 @@ TEST_F(ScoreFile, AFileOfMoreRowsThanTheCapShowsTheFirstAndIsNeverCutBySaving) {
   Write(file);
   EXPECT_EQ(LoadScoreTable(), 1);
   ASSERT_EQ(ScoreTable.rows.size(), 100000u);
-  EXPECT_EQ(GetScoreValue(100000), 99999);
+  // The file's first 100000 rows, best first.
+  EXPECT_EQ(GetScoreValue(1), 99999);
+  EXPECT_EQ(GetScoreValue(100000), 0);
   std::string said;
   EXPECT_EQ(SaveSaying(said), 0);
   ExpectOneLineAbout(said, "more than a score table");
@@ -334,6 +381,53 @@ TEST_F(ScoreFile, ANameOfAMegabyteRoundTripsWholeWithTheRowsAfterIt) {
   std::string expected = file;
   for (int i = 0; i < 8; ++i) expected += Row("", 0);
   EXPECT_EQ(Read(), expected);
+}
+
+// A table one long name short of the read cap: whatever the game writes, the next start-up reads
+// back whole. The empty rows a load pads the table with are left off when they would not fit;
+// where even the rows themselves no longer fit, the save is refused and the old file stays.
+TEST_F(ScoreFile, ATableNearTheCapIsSavedWholeOrRefusedNeverWrittenPastIt) {
+  for (const std::size_t below : {0u, 1u, 8u, 9u, 53u, 54u, 55u, 200u}) {
+    SCOPED_TRACE("the file " + std::to_string(below) + " bytes below the cap");
+    const std::string longName(ScoreFileMaxBytes - below - 6, 'L');
+    const std::string file = Row(longName, 999);
+    for (const bool withNewRow : {false, true}) {
+      Write(file);
+      ASSERT_EQ(LoadScoreTable(), 1);
+      ASSERT_TRUE(GetScoreName(1) == longName);
+      if (withNewRow) {
+        ASSERT_EQ(InsertScore("NEW", 5), 1);
+      }
+      const std::vector<ScoreEntry> table = ScoreTable.rows;
+      // The new row's nine bytes fit only where the file had room for them.
+      const bool fits = !withNewRow || below >= 9;
+      std::string said;
+      EXPECT_EQ(SaveSaying(said), fits ? 1 : 0) << "new row: " << withNewRow;
+      if (fits) {
+        EXPECT_TRUE(said.empty()) << said;
+      } else {
+        ExpectOneLineAbout(said, "would grow past what a score table can hold");
+        EXPECT_TRUE(Read() == file) << "the old file stays";
+      }
+      EXPECT_LE(Read().size(), ScoreFileMaxBytes);
+      // The next start-up shows the whole table, never an empty one.
+      EXPECT_EQ(LoadScoreTable(), 1);
+      ASSERT_EQ(ScoreTable.rows.size(), 10u);
+      EXPECT_TRUE(GetScoreName(1) == longName) << "row 1 is " << GetScoreName(1).size() << " letters long";
+      EXPECT_EQ(GetScoreValue(1), 999);
+      if (fits) {
+        for (std::size_t row = 0; row < table.size(); ++row) {
+          EXPECT_TRUE(ScoreTable.rows[row].name == table[row].name) << "row " << row + 1;
+          EXPECT_EQ(ScoreTable.rows[row].score, table[row].score) << "row " << row + 1;
+        }
+      }
+    }
+  }
+  // Below the cap the padding is written as ever.
+  Write(Row("AB", 500));
+  LoadScoreTable();
+  ASSERT_EQ(SaveScoreTable(), 1);
+  EXPECT_EQ(Read().size(), 62u);
 }
 
 // A file past the byte cap (here a large sparse one): the rows wholly inside the cap load, the
@@ -408,6 +502,78 @@ TEST_F(ScoreFile, AFifoOrADeviceLinkIsReplacedByTheTableNeverWrittenThrough) {
     EXPECT_EQ(Read().substr(0, 9), Row("NEW", 77));
     EXPECT_EQ(Read().size(), 9u + 9 * 6);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  }
+}
+
+// Every kind of symbolic link in the table's place. A link to a file, or to a file not there yet,
+// is saved through; anything else (a loop, a link to itself, to a FIFO, a device or a directory)
+// is replaced by a regular file, and what it led to is left as it was.
+TEST_F(ScoreFile, EveryKindOfLinkInTheTablesPlaceIsSavedThroughOrReplaced) {
+  const std::string elsewhere = directory + "/elsewhere";
+  const std::string target = elsewhere + "/table.dat";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool throughLink;                      // saved into `target`, the link kept
+    std::function<bool()> leftAlone = {};  // what the link led to is as it was
+  };
+  const std::vector<Case> cases = {
+      {"a link to a file",
+       [&] {
+         WriteFile(target, OldFileFor("OLD"));
+         std::filesystem::create_symlink("elsewhere/table.dat", path);
+       },
+       true},
+      {"a link to a file not there yet", [&] { std::filesystem::create_symlink("elsewhere/table.dat", path); }, true},
+      {"a loop of two links",
+       [&] {
+         std::filesystem::create_symlink("other.dat", path);
+         std::filesystem::create_symlink("scores.dat", directory + "/other.dat");
+       },
+       false, [&] { return std::filesystem::read_symlink(directory + "/other.dat") == "scores.dat"; }},
+      {"a link to itself", [&] { std::filesystem::create_symlink("scores.dat", path); }, false},
+      {"a link to a FIFO",
+       [&] {
+         ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+         std::filesystem::create_symlink(target, path);
+       },
+       false, [&] { return std::filesystem::is_fifo(target); }},
+      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/null", path); }, false,
+       [] { return std::filesystem::is_character_file("/dev/null"); }},
+      {"a link to a directory",
+       [&] {
+         WriteFile(elsewhere + "/inside", "kept");
+         std::filesystem::create_symlink("elsewhere", path);
+       },
+       false, [&] { return ReadFile(elsewhere + "/inside") == "kept"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    std::filesystem::remove(directory + "/other.dat");
+    std::filesystem::remove_all(elsewhere);
+    std::filesystem::create_directory(elsewhere);
+    c.make();
+    LoadScoreTable();
+    InsertScore("NEW", 77);
+    std::string said;
+    EXPECT_EQ(SaveSaying(said), 1);
+    EXPECT_EQ(said, "");
+    if (c.throughLink) {
+      EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
+      EXPECT_EQ(ReadFile(target), Read());
+    } else {
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+      EXPECT_FALSE(std::filesystem::exists(target) && std::filesystem::is_regular_file(target));
+    }
+    if (c.leftAlone) {
+      EXPECT_TRUE(c.leftAlone());
+    }
+    // The next start-up reads the saved table.
+    EXPECT_EQ(LoadScoreTable(), 1);
+    const int row = GetScoreName(1) == "OLD" ? 2 : 1;
+    EXPECT_EQ(GetScoreName(row), "NEW");
+    EXPECT_EQ(GetScoreValue(row), 77);
   }
 }
 
@@ -597,6 +763,63 @@ TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
   ASSERT_EQ(WEXITSTATUS(status), 0) << "10 no mount, 12 saved, 13 old file changed, 14 temporary left";
   const std::string said = ReadFile(log);
   ExpectOneLineAbout(said, "No space left on device");
+}
+
+// While another game holds the lock a step of the save waits without writing or saying
+// anything, and the save goes through in the first step after the lock comes free.
+TEST_F(ScoreFile, WhileAnotherGameHoldsTheLockTheSaveWaitsAndGoesThroughOnceItIsFree) {
+  Write(OldFile());
+  LoadScoreTable();
+  InsertScore("NEW", 5000);
+  LockHolder other = HoldLock(path + ".lock");
+  for (int step = 0; step < 5; ++step) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(StepScoreTableSave(), SaveStep::Waiting);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Read(), OldFile());
+  }
+  ReleaseLock(other);
+  EXPECT_EQ(StepScoreTableSave(), SaveStep::Saved);
+  LoadScoreTable();
+  EXPECT_EQ(GetScoreName(1), "NEW");
+  EXPECT_EQ(GetScoreName(2), "OLD");
+}
+
+// A save killed while writing leaves its temporary file behind. A later save removes such files
+// of its own name pattern once they are over a minute old, and only while it holds the lock;
+// fresh ones, other names and links stay.
+TEST_F(ScoreFile, AKilledSavesTemporaryIsRemovedOnceStaleAndOnlyUnderTheLock) {
+  Write(OldFile());
+  const auto age = [&](const std::string& name, int seconds, bool link) {
+    const std::string file = directory + "/" + name;
+    if (link) {
+      std::filesystem::create_symlink("scores.dat", file);
+    } else {
+      WriteFile(file, std::string(1000, 'T'));
+    }
+    timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+  };
+  age(".scores.dat.aB3xY9", 120, false);  // a killed save's, two minutes old: removed
+  age(".scores.dat.Zz0000", 61 * 60, false);
+  age(".scores.dat.Qw12Er", 20, false);    // perhaps still being written by an old game: kept
+  age(".scores.dat.toolong", 120, false);  // not the pattern
+  age(".scores.dat.ab-cd1", 120, false);
+  age(".other.dat.aB3xY9", 120, false);
+  age("scores.dat.aB3xY9", 120, false);
+  age(".scores.dat.LnK123", 120, true);  // a link is never removed
+  const std::vector<std::string> kept = {".other.dat.aB3xY9",  ".scores.dat.LnK123",  ".scores.dat.Qw12Er",
+                                         ".scores.dat.ab-cd1", ".scores.dat.toolong", "scores.dat.aB3xY9"};
+  LoadScoreTable();
+  InsertScore("NEW", 5000);
+  LockHolder other = HoldLock(path + ".lock");
+  EXPECT_EQ(StepScoreTableSave(), SaveStep::Waiting);
+  EXPECT_TRUE(std::filesystem::exists(directory + "/.scores.dat.aB3xY9")) << "removed without the lock";
+  ReleaseLock(other);
+  EXPECT_EQ(StepScoreTableSave(), SaveStep::Saved);
+  std::vector<std::string> left = Leftovers();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, kept);
 }
 
 // Two games that loaded the same table, each with a new row, saving at the same moment: the

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +54,10 @@ struct ScriptedPlayer {
   int step = 0;
   long stepFrame = 0;  // frames flipped since the step began
   bool upHeld = false;
+  long leftTableAt = 0;  // the frame of the high-score step in which Escape was pressed on the table
+
+  // Frames flipped since Escape was pressed on the table; -1 before.
+  long FramesSinceLeavingTheTable() const { return leftTableAt > 0 ? stepFrame - leftTableAt : -1; }
 
   void operator()(long) {
     if (Shell.sequenceStep != step) {
@@ -116,7 +121,10 @@ struct ScriptedPlayer {
     const long done = first + 2 * static_cast<long>(name.size()) + 4;
     if (stepFrame == done) InjectKey(KeyReturn, true);
     if (stepFrame == done + 2) InjectKey(KeyReturn, false);
-    if (stepFrame == done + 60) InjectKey(KeyEscape, true);
+    if (stepFrame == done + 60) {
+      InjectKey(KeyEscape, true);
+      leftTableAt = stepFrame;
+    }
   }
 };
 
@@ -200,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(EachContest, EscapeDuringContest, ::testing::Values(3, 
                          });
 
 // Every way the game can be told to stop from outside: the window closed (SDL's quit event,
-// also what SIGTERM and SIGINT become), the window destroyed, the display connection lost.
+// also what SIGTERM and SIGINT become), the terminal closed (SIGHUP), the window destroyed, the
+// display connection lost.
 struct QuitWay {
   const char* name;
   void (*quit)();
@@ -209,9 +218,11 @@ constexpr QuitWay QuitWays[] = {
     {"WindowClosed", [] { InjectQuit(); }},
     {"Sigterm", [] { raise(SIGTERM); }},
     {"Sigint", [] { raise(SIGINT); }},
+    {"Sighup", [] { raise(SIGHUP); }},
     {"WindowDestroyed", [] { InjectWindowLoss(); }},
     {"DisplayLost", [] { InjectDisplayLoss(); }},
 };
+constexpr int QuitWayCount = static_cast<int>(std::size(QuitWays));
 
 // Where the request comes: a contest, the name entry with part of the name typed, the table.
 struct QuitPlace {
@@ -282,37 +293,131 @@ TEST_P(QuitRequest, EndsCleanlyAndSavesOnlyOnTheHighScoreScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWayAndPlace, QuitRequest,
-                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 5)),
+                         ::testing::Combine(::testing::Range(0, QuitWayCount), ::testing::Range(0, 5)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
                            return std::string(QuitWays[std::get<0>(info.param)].name) + "In" +
                                   QuitPlaces[std::get<1>(info.param)].name;
                          });
 
-// A save that fails at the end of the game, by Escape or by a quit request, says so in one
-// line and ends the game with a non-zero code; what is in the way stays as it was.
-TEST(GameEnd, AFailedSaveSaysSoAndEndsWithANonZeroCode) {
+// A save that fails at the end of the game, by Escape or by any quit request on the table, says
+// so in one line and ends the game with a non-zero code; what is in the way stays as it was.
+class FailedSave : public ::testing::TestWithParam<int> {};  // QuitWays index, or -1 for Escape
+
+TEST_P(FailedSave, SaysSoAndEndsWithANonZeroCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (const bool byQuit : {false, true}) {
-    const std::string directory = DeathTestDirectory(byQuit ? "ZUB_FAILED_SAVE_QUIT" : "ZUB_FAILED_SAVE_ESCAPE");
-    std::filesystem::create_directories(directory + "/scores.dat");
-    WriteFile(directory + "/scores.dat/inside", "kept");
-    EXPECT_EXIT(
-        {
-          StartGameWithTableIn(directory);
-          ScriptedPlayer player;
-          player.skipContests = true;
-          if (byQuit) {
-            player.quitAtStep = 10;
-            player.quitAfter = 60;
-            player.quit = [] { InjectQuit(); };
-          }
-          SetInputScript(std::ref(player));
-          ShutDown(RunScreenSequence());
-        },
-        ::testing::ExitedWithCode(1), "^zub: the high scores were not saved: scores.dat is a directory[^\n]*\n$");
-    EXPECT_EQ(ReadFile(directory + "/scores.dat/inside"), "kept");
-    std::filesystem::remove_all(directory);
-  }
+  const int way = GetParam();
+  const std::string name = way < 0 ? "Escape" : QuitWays[way].name;
+  const std::string directory = DeathTestDirectory("ZUB_FAILED_SAVE_" + name);
+  std::filesystem::create_directories(directory + "/scores.dat");
+  WriteFile(directory + "/scores.dat/inside", "kept");
+  EXPECT_EXIT(
+      {
+        StartGameWithTableIn(directory);
+        ScriptedPlayer player;
+        player.skipContests = true;
+        if (way >= 0) {
+          player.quitAtStep = 10;
+          player.quitAfter = 60;
+          player.quit = QuitWays[way].quit;
+        }
+        SetInputScript(std::ref(player));
+        ShutDown(RunScreenSequence());
+      },
+      ::testing::ExitedWithCode(1),
+      "^(zub: the display went away\n)?zub: the high scores were not saved: scores.dat is a directory[^\n]*\n$");
+  EXPECT_EQ(ReadFile(directory + "/scores.dat/inside"), "kept");
+  std::filesystem::remove_all(directory);
 }
+
+INSTANTIATE_TEST_SUITE_P(EscapeAndEachQuitWay, FailedSave, ::testing::Range(-1, QuitWayCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param < 0 ? std::string("Escape") : std::string(QuitWays[info.param].name);
+                         });
+
+// Another game holds the table's lock when this one leaves the table: the save waits with the
+// table on screen. A quit request of any kind in that wait finishes the same save: the other
+// game lets go 3 s after the request, the row is saved and the game ends with 0.
+class QuitWhileAnotherGameSaves : public ::testing::TestWithParam<int> {};
+
+TEST_P(QuitWhileAnotherGameSaves, FinishesTheSaveOnceTheLockIsFreeAndEndsWithZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QuitWay way = QuitWays[GetParam()];
+  const std::string directory = DeathTestDirectory(std::string("ZUB_LOCK_FREED_") + way.name);
+  WriteFile(directory + "/scores.dat", LowTable());
+  EXPECT_EXIT(
+      {
+        LockHolder other = HoldLock(directory + "/scores.dat.lock");
+        StartGameWithTableIn(directory);
+        ScriptedPlayer player;
+        player.skipContests = true;
+        SetInputScript([&](long frame) {
+          player(frame);
+          if (player.FramesSinceLeavingTheTable() == 10) {
+            if (!StillHolding(other)) std::_Exit(8);  // the request would not come in the wait
+            LetGoAfter(other, 3000);
+            way.quit();
+          }
+        });
+        RunScreenSequence();
+        std::_Exit(9);  // reaching the end means the quit request was lost
+      },
+      ::testing::ExitedWithCode(0), "");
+  // Row 1 is the player's; the old rows follow, the last dropped.
+  const std::string saved = ReadFile(directory + "/scores.dat");
+  ASSERT_GE(saved.size(), 15u);
+  EXPECT_EQ(saved.substr(0, 11), "ZUBTESTER\r\n");
+  EXPECT_EQ(saved.substr(15), OldRows(HighScoreRows - 1));
+  std::filesystem::remove_all(directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachQuitWay, QuitWhileAnotherGameSaves, ::testing::Range(0, QuitWayCount),
+                         [](const ::testing::TestParamInfo<int>& info) { return QuitWays[info.param].name; });
+
+// The other game never lets go. The save gives up 10 s after its first try, says so in one line
+// and the game ends with 1, the old file as it was: whether it waited with frames going on, or
+// the window was closed, the window destroyed or the display lost in the wait.
+struct StuckEnd {
+  const char* name;
+  void (*quit)();  // null: no quit request
+};
+constexpr StuckEnd StuckEnds[] = {
+    {"NoRequest", nullptr},
+    {"WindowClosed", [] { InjectQuit(); }},
+    {"WindowDestroyed", [] { InjectWindowLoss(); }},
+    {"DisplayLost", [] { InjectDisplayLoss(); }},
+};
+
+class LockNeverReleased : public ::testing::TestWithParam<int> {};
+
+TEST_P(LockNeverReleased, TheSaveGivesUpWithTheMessageAndCodeOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const StuckEnd end = StuckEnds[GetParam()];
+  const std::string directory = DeathTestDirectory(std::string("ZUB_LOCK_STUCK_") + end.name);
+  WriteFile(directory + "/scores.dat", LowTable());
+  EXPECT_EXIT(
+      {
+        LockHolder other = HoldLock(directory + "/scores.dat.lock");
+        StartGameWithTableIn(directory);
+        ScriptedPlayer player;
+        player.skipContests = true;
+        SetInputScript([&](long frame) {
+          player(frame);
+          if (player.FramesSinceLeavingTheTable() == 30) {
+            if (!StillHolding(other)) std::_Exit(8);
+            std::fprintf(stderr, "frames went on while waiting\n");
+            if (end.quit != nullptr) end.quit();
+          }
+        });
+        ShutDown(RunScreenSequence());
+      },
+      ::testing::ExitedWithCode(1),
+      "^frames went on while waiting\n(zub: the display went away\n)?zub: the high scores were not saved: "
+      "scores\\.dat\\.lock is held by another game that does not let go; the old file is left as it was\n$");
+  EXPECT_EQ(ReadFile(directory + "/scores.dat"), LowTable());
+  std::filesystem::remove_all(directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEnd, LockNeverReleased, ::testing::Range(0, static_cast<int>(std::size(StuckEnds))),
+                         [](const ::testing::TestParamInfo<int>& info) { return StuckEnds[info.param].name; });
 
 }  // namespace

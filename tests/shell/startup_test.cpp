@@ -1,6 +1,10 @@
-// Start-up: every built-in picture and sound effect it asks for is there and loads.
+// Start-up: every built-in picture and sound effect it asks for is there and loads, and a hang-up
+// ignored from the start stays ignored. Shut-down: the exit code it is given stands.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,44 @@ TEST(StartUp, EverySoundEffectIsLoaded) {
     PlaySound(id);
     EXPECT_EQ(SoundPlays(id), before + 1) << "sound " << id;
   }
+}
+
+// The display going away while shut-down closes the platform runs the quit handler from inside
+// it. That second way into shut-down must not change the code: a failed save stays 1.
+TEST(ShutDownDeathTest, AQuitRequestWhileShuttingDownKeepsTheCodeGivenFirst) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int code : {1, 0}) {
+    EXPECT_EXIT(
+        {
+          StartHeadlessGame();
+          SetExitHandler([](int given) {
+            static bool lost = false;
+            if (!lost) {
+              lost = true;
+              InjectDisplayLoss();  // as if the X server died while the platform closed
+            }
+            std::exit(given);
+          });
+          ShutDown(code);
+        },
+        ::testing::ExitedWithCode(code), "");
+  }
+}
+
+// A game started with SIGHUP ignored (nohup) is meant to outlive its terminal: the hang-up
+// stays ignored and the game plays on.
+TEST(StartUpDeathTest, AHangUpIgnoredAtStartStaysIgnored) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        signal(SIGHUP, SIG_IGN);
+        StartHeadlessGame();
+        raise(SIGHUP);
+        for (int frame = 0; frame < 5; ++frame) FlipScreen();
+        std::fprintf(stderr, "played on\n");
+        std::_Exit(7);
+      },
+      ::testing::ExitedWithCode(7), "played on\n$");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Files for tests, scores.dat above all: reading and writing whole files, and the rows of a
-// score file (a name, CR LF, the score in four little-endian bytes).
+// Files for tests, scores.dat above all: reading and writing whole files, the rows of a score
+// file (a name, CR LF, the score in four little-endian bytes), and another game holding its lock.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -9,3 +11,16 @@ std::string ReadFile(const std::string& path);                      // the whole
 void WriteFile(const std::string& path, const std::string& bytes);  // replaces the file with the bytes
 std::string Le32(int32_t value);                                    // the four bytes of a score, low first
 std::string Row(const std::string& name, int32_t score);            // one row of scores.dat
+
+// Another game in the middle of its save: a child process that holds the flock on `lockPath`
+// (e.g. "scores.dat.lock") from the moment HoldLock returns until it is told to let go, or until
+// the process that made it ends.
+struct LockHolder {
+  pid_t pid = 0;
+  int control = -1;  // the pipe that tells it when to let go
+};
+LockHolder HoldLock(const std::string& lockPath);
+// Lets go `milliseconds` from now, without waiting for it; ReleaseLock lets go at once and waits.
+void LetGoAfter(LockHolder& holder, int milliseconds);
+void ReleaseLock(LockHolder& holder);
+bool StillHolding(const LockHolder& holder);  // the holder has not let go yet
