@@ -111,6 +111,9 @@ bool InitPlatform() {
     ReportFailure("no display to show the game on");
   }
   if (Platform.videoUp) WatchForWindowLoss();
+  // Game controllers, hot-plugged: pads already connected and those connected later arrive as
+  // events at the flips. Without them the game plays on with the mouse and the keyboard.
+  if (Platform.videoUp && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) ReportFailure("no game controllers");
 
   // The tick count just after SDL_Init is nearly always the same, so the high-resolution
   // counter (also time since an arbitrary start) supplies the varying bits.
