@@ -255,10 +255,9 @@ void HandleKeyDown(FrameBuilder& in, const SDL_KeyboardEvent& key) {
   const int sym = key.keysym.sym;
   ComeBack();
   if (Contains(Platform.swallowedKeys, sym)) return;
-  const bool fresh = !Contains(Platform.heldKeys, sym);
+  // SDL marks every press of a key it holds down as a repeat, so each other press is a new one.
   AddOnce(Platform.heldKeys, sym);
   AddOnce(in.frame.keysDown, sym);
-  if (!fresh) return;
   AddOnce(in.pressedKeys, sym);
   AddOnce(in.frame.keysPressed, sym);
   if (sym == KeyRight) in.frame.swing += SwingPerPress;

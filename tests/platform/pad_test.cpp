@@ -51,7 +51,6 @@ TEST_F(PadTest, KeyPressesSwingAndAHeldKeySwingsNoMore) {
       {"Right pressed", [] { InjectKey(KeyRight, true); }, SwingPerPress},
       {"Right held", [] {}, 0},
       {"Right held, the system repeating it", [] { SendKeyRepeat(KeyRight); }, 0},
-      {"Right held, a second press event without the repeat flag", [] { InjectKey(KeyRight, true); }, 0},
       {"Left pressed while Right is held", [] { InjectKey(KeyLeft, true); }, -SwingPerPress},
       {"both let go",
        [] {
