@@ -72,6 +72,10 @@ void DrawLine(int x, int y, int width, int height);  // from (x, y) towards (x +
 // OpenScreen, since SDL's audio thread reads settings the window's creation writes. Without a
 // device it says so once on stderr, returns false, and every sound is silently skipped.
 bool OpenSound();
+// The volume every effect plays at, of the mixer's 128 (about -5 dB). The effects peak at -3 dBFS
+// and are made dense, so at this volume their loudest moments stand some 6 dB over the music
+// while an effect's peak and the music's peak together stay under full scale.
+constexpr int EffectVolume = 72;
 bool LoadSound(int id, const void* wav, std::size_t size);  // 8- or 16-bit mono PCM WAV
 void PlaySound(int id);  // from the start, cutting off a play of the same sound still running
 
