@@ -9,6 +9,7 @@
 #         the X tools the tests of the real game drive it with, and clang-format for the
 #         format check
 #   bench: besides the test packages, perf for profiling the game under bench/xvfb_screens.sh
+#         and sox for the recording bench/effect_levels.sh measures
 set -euo pipefail
 mode=${1:-play}
 packages=(g++ make cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
@@ -17,7 +18,7 @@ case "$mode" in
   test | bench)
     packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils
       python3 python3-pil python3-numpy xvfb libgl1-mesa-dri openbox xdotool x11-apps x11-utils clang-format)
-    [ "$mode" = test ] || packages+=(linux-perf)
+    [ "$mode" = test ] || packages+=(linux-perf sox)
     ;;
   *) echo "usage: tools/setup.sh [play|test|bench]" >&2; exit 2 ;;
 esac

@@ -12,9 +12,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wavio  # noqa: E402
 
 PEAK = 10.0 ** (-3.0 / 20.0)  # every effect peaks at -3 dBFS
-# Each effect is driven into a soft saturation (see `finish`) until its loudest 50 ms lie within
-# about 4.5 dB of its peak: at the game's effect volume that puts it some 6 dB over the music
-# of its contest, while its peak and the music's together stay below full scale.
+# The effects are driven into a soft saturation (see `finish`) until their loudest 50 ms lie
+# within about 5 dB of their peak: at the game's effect volume that puts them 5 to 7 dB over the
+# music of their contest, while an effect's peak and the music's together stay below full
+# scale. The take-off is driven hardest: it must also stand out of the pushes of the run-up
+# that comes just before it.
 
 
 # ---------------------------------------------------------------- building blocks
@@ -145,7 +147,7 @@ def push(rate=25400, n=4056):
     voice = bandpass(saw, 560.0, 4.0, rate) + 0.6 * bandpass(saw, 1150.0, 6.0, rate)
     voice *= swell(n, rate, 0.012, 0.045, 0.155)
     mix = 1.0 * thump + 0.9 * grip + 1.4 * voice
-    return finish(np.tanh(1.5 * mix), rate, fade_out=0.02, drive=1.0)
+    return finish(np.tanh(1.5 * mix), rate, fade_out=0.02)
 
 
 def takeoff(rate=44100, n=32828):
@@ -172,7 +174,7 @@ def takeoff(rate=44100, n=32828):
     creak *= swell(n, rate, 0.02, 0.12, 0.46)
     kick = sweep(n, rate, 120.0, 50.0, 0.6) * decay(n, rate, 0.05, 0.002, 0.01)
     mix = 1.0 * air + 45.0 * creak + 0.55 * kick
-    return finish(mix, rate, fade_out=0.08, drive=2.5)
+    return finish(mix, rate, fade_out=0.08, drive=4.5)
 
 
 def tumble(rate=44100, n=28930):
