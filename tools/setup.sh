@@ -11,6 +11,7 @@
 #         dependency list), lintian, man-db (the manual pages' warnings) and appstream
 #         (the metadata's validator)
 #   bench: besides the test packages, perf for profiling the game under bench/xvfb_screens.sh
+#         and sox for the recording bench/effect_levels.sh measures
 set -euo pipefail
 mode=${1:-play}
 packages=(g++ make cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
@@ -20,7 +21,7 @@ case "$mode" in
     packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils
       python3 python3-pil python3-numpy xvfb libgl1-mesa-dri openbox xdotool x11-apps x11-utils clang-format
       dpkg-dev lintian man-db appstream)
-    [ "$mode" = test ] || packages+=(linux-perf)
+    [ "$mode" = test ] || packages+=(linux-perf sox)
     ;;
   *) echo "usage: tools/setup.sh [play|test|bench]" >&2; exit 2 ;;
 esac

@@ -276,21 +276,26 @@ void ToggleFullScreen() {
   Platform.windowStale = true;
 }
 
-// While the window has no focus the game stands still: the flip keeps pumping events (so a
-// closed window still quits and an uncovered one is painted again) until the focus returns.
+// While the window has no focus, or the pad in play was pulled out, the game stands still: the
+// flip keeps pumping events (so a closed window still quits and an uncovered one is painted
+// again) until the focus returns and, for the pad, until it or any other input comes back.
 // Once the game is quitting nothing is held: what the quit handler still has to do goes on.
-void HoldWhileUnfocused() {
-  if (Platform.focused || Platform.quitting) return;
-  while (!Platform.focused && Platform.sdlUp && !Platform.quitting) {
+void HoldWhileAway() {
+  if ((Platform.focused && !Platform.pad.lost) || Platform.quitting) return;
+  const bool padWasLost = Platform.pad.lost;
+  while ((!Platform.focused || Platform.pad.lost) && Platform.sdlUp && !Platform.quitting) {
     if (Hooks.paused) Hooks.paused();
     SDL_WaitEventTimeout(nullptr, 100);
     PumpInput();
     if (Platform.windowStale && Platform.screenOpen) Present();
   }
-  // The click or the movement that brought the player back is no play.
+  // The click or the movement that brought the player back is no play, nor is the key or
+  // button pressed to go on after a lost pad.
   Platform.input.mouseDx = 0;
+  Platform.input.swing = 0;
   Platform.input.buttons = {};
   Platform.heldButtons = {};
+  if (padWasLost) SwallowHeldInput();
   RestartSchedule(Platform.pacer);
 }
 
@@ -403,7 +408,7 @@ void FlipScreen() {
     Platform.skipDrawing = decision.skipNext;
   }
   PumpInput();
-  HoldWhileUnfocused();
+  HoldWhileAway();
 }
 
 bool HandleDisplayEvent(const SDL_Event& event) {

@@ -77,6 +77,10 @@ void DrawLine(int x, int y, int width, int height);  // from (x, y) towards (x +
 // OpenScreen, since SDL's audio thread reads settings the window's creation writes. Without a
 // device it says so once on stderr, returns false, and every sound is silently skipped.
 bool OpenSound();
+// The volume every effect plays at, of the mixer's 128 (about -5 dB). The effects peak at -3 dBFS
+// and are made dense, so at this volume their loudest moments stand some 6 dB over the music
+// while an effect's peak and the music's peak together stay under full scale.
+constexpr int EffectVolume = 72;
 bool LoadSound(int id, const void* wav, std::size_t size);  // 8- or 16-bit mono PCM WAV
 void PlaySound(int id);  // from the start, cutting off a play of the same sound still running
 
@@ -97,8 +101,44 @@ constexpr int KeyLeftShift = 0x400000E1;
 int MouseMoveX();                  // horizontal movement during the last frame (device units, + right)
 bool MouseButtonDown(int button);  // 1 left, 2 right; a tap within one frame counts as down
 bool KeyDown(int key);             // down during the last frame (a tap within one frame counts)
+bool KeyPressed(int key);          // pressed during the last frame (held from before does not count)
 bool KeyReleased(int key);         // released during the last frame
 std::string TypedCharacters();     // characters of the keys released during the last frame
+
+// The swing a shake is made of, from every device at once: the mouse's horizontal movement
+// plus SwingPerPress for every press during the last frame of the Right arrow key, the pad's
+// d-pad right and right shoulder, and for every time its left stick crossed past half its
+// travel to the right; minus as much for each of their left-hand counterparts. A key or stick
+// held down adds nothing after its press, and a right and a left press in one frame cancel,
+// as a mouse swing there and back within one frame does.
+constexpr int SwingPerPress = 32;
+int SwingX();
+
+// ---------------------------------------------------------------- game controller
+// SDL's game controllers, hot-plugged: a pad connected while none plays is taken, and the
+// first one connected is the one that plays. The pad's d-pad and left stick (past half its
+// travel) hold the arrow keys as KeyDown sees them, and its Back button F12. A pad in play
+// that is pulled out holds the game at the flip, as a lost focus does, until the pad or any
+// other input comes back; the input that brings the player back is no play.
+enum class PadButton {
+  South,  // A, Cross
+  East,   // B, Circle
+  West,
+  North,
+  Back,
+  Start,
+  LeftShoulder,
+  RightShoulder,
+  Up,  // the d-pad or the left stick past half its travel
+  Down,
+  Left,
+  Right,
+};
+constexpr int PadButtonCount = 12;
+bool PadButtonDown(PadButton button);     // down during the last frame (a press within one frame counts)
+bool PadButtonPressed(PadButton button);  // pressed during the last frame (held from before does not count)
+bool PadConnected();                      // a pad is taken
+bool PadInPlay();                         // the pad taken has been used since it was connected
 
 // ---------------------------------------------------------------- random numbers, time, files
 void SeedRandom(uint32_t seed);                                   // start-up seeds it once from the tick count

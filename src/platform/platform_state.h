@@ -52,10 +52,26 @@ void DropScaledCopy(Sprite3D& sprite);  // frees the scaled copy, if any
 // The input of one frame, gathered from the events polled at a flip.
 struct InputFrame {
   int mouseDx = 0;
+  int swing = 0;                  // the mouse's movement and the swings of presses, see SwingX
   std::array<bool, 4> buttons{};  // [1] left, [2] right, [3] middle
   std::vector<int> keysDown;      // held at the frame's start or pressed during it
+  std::vector<int> keysPressed;   // pressed during it
   std::vector<int> keysReleased;
   std::string typed;
+  std::array<bool, PadButtonCount> padDown{};  // held at the frame's start or pressed during it
+  std::array<bool, PadButtonCount> padPressed{};
+};
+
+// The pad that plays. Each direction is held by the d-pad or the stick, and is down while
+// either holds it.
+struct PadState {
+  SDL_GameController* controller = nullptr;
+  SDL_JoystickID id = -1;
+  bool inPlay = false;                           // a button or the stick was used since it was taken
+  bool lost = false;                             // it was pulled out while in play: the game is held
+  std::array<bool, PadButtonCount> buttons{};    // held by the pad's buttons (the d-pad for directions)
+  std::array<bool, PadButtonCount> stick{};      // directions held by the left stick
+  std::array<bool, PadButtonCount> swallowed{};  // held when play resumed: ignored until let go
 };
 
 struct SoundEffect {
@@ -133,7 +149,9 @@ struct PlatformState {
   bool quitting = false;  // the quit handler is running
 
   std::vector<int> heldKeys;
+  std::vector<int> swallowedKeys;  // held when play resumed after a lost pad: ignored until released
   std::array<bool, 4> heldButtons{};
+  PadState pad;
   InputFrame input;  // the last frame's, read by the game
 };
 
@@ -168,6 +186,9 @@ void RebuildTextures();  // after a lost device: back buffer, sprites, 3-D sprit
 void FreeSprites();
 void PumpInput();   // polls every pending event into Platform.input
 bool TakeHangUp();  // a SIGHUP came since the last call
+// After the game was held for a lost pad: what is held now counts only once it is let go and
+// pressed again, and the frame's input is empty.
+void SwallowHeldInput();
 // Focus, exposure and size changes of the window, and Alt+Return; true when the event is the
 // display's alone and the game's input must not see it.
 bool HandleDisplayEvent(const SDL_Event& event);

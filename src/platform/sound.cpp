@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int EffectVolume = 80;  // of MIX_MAX_VOLUME (128): about -4 dB
-
 // The ring the music output fills and the hook plays. The hook runs on SDL's audio thread; the
 // mutex keeps close() from returning while a hook call still reads the ring.
 struct MusicRing {
@@ -110,8 +108,6 @@ bool LoadSound(int id, const void* wav, std::size_t size) {
     ReportFailure("a sound would not load");
     return false;
   }
-  // Effects peak near full scale on their own; a little below it they sit over the music
-  // (which peaks a few dB under full scale) without clipping the sum.
   Mix_VolumeChunk(chunk, EffectVolume);
   auto found = Platform.sounds.find(id);
   if (found != Platform.sounds.end()) {

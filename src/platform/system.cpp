@@ -149,7 +149,7 @@ bool InitPlatform() {
   // it for the click that focused the window. A game that cannot keep up (still starting, or on
   // a loaded machine) handles every waiting event at once, focus and clicks made long after it
   // alike, and lost the player's click. Which click brings the player back to a game held
-  // without the focus is the flip's to decide (HoldWhileUnfocused), not SDL's guess.
+  // without the focus is the flip's to decide (HoldWhileAway), not SDL's guess.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // No timer subsystem: the game reads the clock and sleeps but sets no SDL timers, and the
   // subsystem would start a thread of its own for them.
@@ -174,6 +174,9 @@ bool InitPlatform() {
     ReportFailure("no display to show the game on");
   }
   if (Platform.videoUp) WatchForWindowLoss();
+  // Game controllers, hot-plugged: pads already connected and those connected later arrive as
+  // events at the flips. Without them the game plays on with the mouse and the keyboard.
+  if (Platform.videoUp && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) ReportFailure("no game controllers");
 
   // The tick count just after SDL_Init is nearly always the same, so the high-resolution
   // counter (also time since an arbitrary start) supplies the varying bits.

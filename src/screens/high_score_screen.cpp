@@ -42,11 +42,47 @@ void TakeTypedLetters(std::string& name) {
   }
 }
 
+// A pad types with a letter picker: up and down change the letter, held they run on through
+// the alphabet; the South button adds it to the name, East takes the last letter back.
+struct LetterPicker {
+  char letter = 'A';
+  int32_t heldFrames = 0;  // frames up or down has been held since its press
+};
+constexpr int32_t PickerRepeatAfter = 20;  // frames held before the letter runs on
+constexpr int32_t PickerRepeatEvery = 6;
+
+void StepLetter(LetterPicker& picker, int step) {
+  picker.letter = static_cast<char>('A' + ((picker.letter - 'A' + step + 26) % 26));
+}
+
+void PickLetter(LetterPicker& picker, std::string& name) {
+  const int held = (PadButtonDown(PadButton::Up) ? 1 : 0) - (PadButtonDown(PadButton::Down) ? 1 : 0);
+  if (PadButtonPressed(PadButton::Up) || PadButtonPressed(PadButton::Down)) {
+    picker.heldFrames = 0;
+    StepLetter(picker, PadButtonPressed(PadButton::Up) ? 1 : -1);
+  } else if (held != 0) {
+    picker.heldFrames += 1;
+    const int32_t past = picker.heldFrames - PickerRepeatAfter;
+    if (past >= 0 && past % PickerRepeatEvery == 0) StepLetter(picker, held);
+  }
+  if (PadButtonPressed(PadButton::South) && name.size() < NameLimit) name += picker.letter;
+  if (PadButtonPressed(PadButton::East) && !name.empty()) name.pop_back();
+}
+
+// The letter being picked stands where the name's next letter will, in the name's font,
+// pulsing so that it reads as not yet taken. Only a pad player sees it.
+void DrawPickedLetter(const LetterPicker& picker, const std::string& name, int32_t angle) {
+  if (!PadInPlay() || name.size() >= NameLimit) return;
+  const int alpha = 180 + static_cast<int>(75.0f * SinDeg(static_cast<float>(angle) * 6.0f));
+  DrawFontText(LargeFont, std::string(1, picker.letter), 170 + 20 * static_cast<int>(name.size()), 250, 20, 20, alpha);
+}
+
 std::string EnterName() {
   std::string& name = Progress.name;
   name.clear();
   Progress.typing = true;
   int32_t angle = 0;
+  LetterPicker picker;
   for (;;) {
     FlipScreen();
     DrawBarsBackdrop();
@@ -55,10 +91,14 @@ std::string EnterName() {
     const float sway = SinDeg(static_cast<float>(angle));
     DrawStarLayer(StarLayer, LastStar, 0, 0, 640, 480, sway, sway + 1.5f);
     TakeTypedLetters(name);
+    PickLetter(picker, name);
     if (KeyReleased(KeyBackspace) && !name.empty()) name.pop_back();
     DrawFontText(LargeFont, name, 170, 250, 20, 20, 255);
+    DrawPickedLetter(picker, name, angle);
     DrawFontText(LargeFont, "INSERT YOUR NAME", 140, 150, 16, 16, 255);
-    if (KeyDown(KeyReturn)) return name;
+    // A Return (or Start) still held from the screen before, where it could end the results,
+    // is not taken for the end of a name not typed yet: only a press here ends it.
+    if (KeyPressed(KeyReturn) || PadButtonPressed(PadButton::Start)) return name;
   }
 }
 
@@ -82,7 +122,7 @@ void ShowTable() {
   while (!leaving) {
     FlipScreen();
     DrawTable(LeaveLine, 240);
-    if (KeyDown(KeyEscape)) leaving = true;
+    if (KeyDown(KeyEscape) || PadButtonPressed(PadButton::East) || PadButtonPressed(PadButton::Start)) leaving = true;
   }
 }
 

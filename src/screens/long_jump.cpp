@@ -1,5 +1,5 @@
-// Contest 3, the long jump: a run-up driven by shaking the mouse, the take-off, the flight
-// out of the chair, the tumble into the sand, three attempts in a row.
+// Contest 3, the long jump: a run-up driven by shaking (the mouse, the arrow keys or a pad), the
+// take-off, the flight out of the chair, the tumble into the sand, three attempts in a row.
 #include "screens/long_jump.h"
 
 #include <string>
@@ -61,9 +61,9 @@ void DrawResultLines(const ContestResults& results) {
   }
 }
 
-void RunUp(JumpState& state, SceneryLists& scenery, int mouseDx) {
+void RunUp(JumpState& state, SceneryLists& scenery, int swing) {
   state.runSpeed *= 0.95f;
-  if (StepShake(state.shake, mouseDx)) {
+  if (StepShake(state.shake, swing)) {
     if (CountPast(state.soundCounter, 4)) PlaySound(PushSound);
     state.animationTimer += 1;
     state.runSpeed += 0.7f;
@@ -171,10 +171,10 @@ void StartNextAttempt(JumpState& state) {
   state.attempt += 1;
 }
 
-void StepPhase(JumpState& state, SceneryLists& scenery, ContestResults& results, int mouseDx) {
+void StepPhase(JumpState& state, SceneryLists& scenery, ContestResults& results, int swing) {
   switch (state.phase) {
     case JumpPhase::RunUp:
-      RunUp(state, scenery, mouseDx);
+      RunUp(state, scenery, swing);
       break;
     case JumpPhase::TakeOff:
       TakeOff(state, scenery);
@@ -225,13 +225,13 @@ void SetUpLongJump(JumpState& state) {
   }
 }
 
-void StepJumpFrame(JumpState& state, int mouseDx, bool f12Down) {
+void StepJumpFrame(JumpState& state, int swing, bool f12Down) {
   ClearScreen(0);
   Begin3D();
   Draw3DSprite(SkySprite3D, 0, 70, 255);
   UpdateClouds(Scene);
   End3D();
-  StepPhase(state, Scene, Results, mouseDx);
+  StepPhase(state, Scene, Results, swing);
   Begin3D();
   UpdateParticles(Scene);
   End3D();
@@ -249,7 +249,7 @@ int RunLongJump() {
   // Each frame begins by showing what was drawn in the one before.
   while (state.attempt <= 3) {
     FlipScreen();
-    StepJumpFrame(state, MouseMoveX(), KeyDown(KeyF12));
+    StepJumpFrame(state, SwingX(), KeyDown(KeyF12));
   }
   ShowFinalScreen(state);
   FreeSong(song);

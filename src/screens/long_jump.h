@@ -31,5 +31,5 @@ void SetUpLongJump(JumpState& state);
 
 // One frame of the attempt loop, its logic and its drawing, after the frame's flip: sky and
 // clouds, the phase (street, athlete, chair, particles it adds), the particles, the texts, F12
-// and the quit key. The mouse's horizontal movement and F12 are this frame's input.
-void StepJumpFrame(JumpState& state, int mouseDx, bool f12Down);
+// and the quit key. The horizontal swing and F12 are this frame's input.
+void StepJumpFrame(JumpState& state, int swing, bool f12Down);

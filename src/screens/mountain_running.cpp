@@ -1,4 +1,4 @@
-// Contest 1, mountain running: shake the mouse to fill the gauge and push up the slope.
+// Contest 1, mountain running: shake (the mouse, the arrow keys or a pad) to fill the gauge and push up the slope.
 #include "screens/mountain_running.h"
 
 #include <string>
@@ -66,9 +66,9 @@ void AnimatePush(MountainState& state) {
   }
 }
 
-void Climb(MountainState& state, int mouseDx) {
+void Climb(MountainState& state, int swing) {
   state.framesSincePush += 1;
-  if (StepShake(state.shake, mouseDx)) state.power += 8.0f;
+  if (StepShake(state.shake, swing)) state.power += 8.0f;
   if (state.power > 100.0f) {
     state.power = 50.0f;
     state.runnerX += 10;
@@ -118,10 +118,10 @@ void EndRound(MountainState& state, ContestResults& results) {
   }
 }
 
-void StepPhase(MountainState& state, ContestResults& results, int mouseDx) {
+void StepPhase(MountainState& state, ContestResults& results, int swing) {
   switch (state.phase) {
     case MountainPhase::Climbing:
-      Climb(state, mouseDx);
+      Climb(state, swing);
       break;
     case MountainPhase::RollingBack:
       RollBack(state);
@@ -150,11 +150,11 @@ void SetUpMountainRound(MountainState& state) {
   state.airshipSpeed = 0.1f;
 }
 
-void StepMountainFrame(MountainState& state, int mouseDx, bool f12Down) {
+void StepMountainFrame(MountainState& state, int swing, bool f12Down) {
   DrawSceneBehind(state);
   MoveAirship(state);
   DrawSprite(Sprites.powerBar, 6, 4, true);
-  StepPhase(state, Results, mouseDx);
+  StepPhase(state, Results, swing);
   const int barWidth = RoundHalfEven(state.power);
   if (barWidth > 0) FillBox(6, 25, barWidth, 10, 0x0000FF);
   int32_t& shown = ShownScore(state, Results);
@@ -177,7 +177,7 @@ int RunMountainRunning() {
     WaitForClick(state, "PRESS MOUSE TO START", 20, 20, 30);
     state.phase = MountainPhase::Climbing;
     state.runnerFrame = 2;
-    while (state.phase != MountainPhase::RoundOver) StepMountainFrame(state, MouseMoveX(), KeyDown(KeyF12));
+    while (state.phase != MountainPhase::RoundOver) StepMountainFrame(state, SwingX(), KeyDown(KeyF12));
     if (state.round > 2 || state.contestWon == 1) break;
   }
   WaitForClick(state, "GAME OVER", 50, 32, 32);

@@ -31,5 +31,5 @@ struct MountainState {
 void SetUpMountainRound(MountainState& state);
 
 // One play frame, its logic and its drawing: draws the scene, moves the airship, runs the phase
-// with this frame's horizontal mouse movement, counts the score up, checks Escape and F12, flips.
-void StepMountainFrame(MountainState& state, int mouseDx, bool f12Down);
+// with this frame's horizontal swing, counts the score up, checks Escape and F12, flips.
+void StepMountainFrame(MountainState& state, int swing, bool f12Down);

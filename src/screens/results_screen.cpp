@@ -58,7 +58,7 @@ int RunResultsScreen() {
   for (;;) {
     // The flip comes first, so it shows the frame drawn in the one before.
     FlipScreen();
-    const bool buttonDown = MouseButtonDown(1);
+    const bool buttonDown = LeftButtonDown();
     DrawBarsBackdrop();
     DrawResults(Results);
     if (buttonDown) break;

@@ -124,7 +124,7 @@ void WaitForSpace(const RoadState& state) {
     End3D();
     DrawStatus(state, 32);
     DrawFontText(LargeFont, "PRESS SPACE", 150, 300, 30, 30, 255);
-    const bool space = KeyDown(KeySpace);
+    const bool space = KeyDown(KeySpace) || PadButtonDown(PadButton::Start);
     FlipScreen();
     if (space) return;
   }

@@ -2,10 +2,15 @@
 #include "platform/platform.h"
 #include "shell/game_state.h"
 
+bool LeftButtonDown() {
+  return MouseButtonDown(1) || KeyDown(KeySpace) || KeyDown(KeyReturn) || PadButtonDown(PadButton::South) ||
+         PadButtonDown(PadButton::Start);
+}
+
 int UpdateClicks() {
   for (int i = 0; i < 2; ++i) {
     ClickState& tracker = Shell.clickTrackers[i];
-    const bool down = MouseButtonDown(i + 1);
+    const bool down = i == 0 ? LeftButtonDown() : MouseButtonDown(2);
     if (tracker == ClickState::Clicked) tracker = ClickState::Idle;
     // One update moves a tracker on by at most one state; a click that was just
     // reported goes straight back to Held when the button is down again.

@@ -74,7 +74,10 @@ struct ShellState {
 extern ShellState Shell;  // where the screen sequence is, and the mouse buttons' click trackers
 
 // ---------------------------------------------------------------- click tracking and the quit key
-int UpdateClicks();               // steps both trackers from this frame's mouse state; returns 0
+// The left button as every device gives it, down in this frame: the mouse's left button, Space,
+// Return, and the pad's South and Start buttons.
+bool LeftButtonDown();
+int UpdateClicks();               // steps both trackers from this frame's buttons; returns 0
 ClickState GetClick(int button);  // 1 left, 2 right (clamped); does not consume a click
 int CheckQuitKey();               // Escape down: shuts the program down and does not return; else 0
 // The frame loop of a screen that waits for a click: draws a frame with `drawFrame`, steps the

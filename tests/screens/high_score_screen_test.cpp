@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -410,6 +412,180 @@ TEST_F(HighScoreScreen, FlakesFallWhileTheNameIsTyped) {
   int fallen = 0;
   for (int i = 0; i <= 50; ++i) fallen += Stars.layers[1][i].y != before[static_cast<std::size_t>(i)].y ? 1 : 0;
   EXPECT_EQ(fallen, 51);
+}
+
+// A Return still held from the screen before (where it ended the results) does not end a
+// name not typed yet: only a Return pressed on the name entry does.
+TEST_F(HighScoreScreen, AReturnHeldFromBeforeDoesNotEndTheName) {
+  SetTable(std::vector<int32_t>(10, 0));
+  Results.overall = 1234;
+  InjectKey(KeyReturn, true);
+  FlipScreen();
+  std::vector<KeyEvent> events;
+  Tap(events, 5, 'a');
+  events.push_back({10, KeyReturn, false});
+  Finish(events, 20);
+  Play(events);
+  EXPECT_EQ(GetScoreName(1), "A");
+}
+
+// ---------------------------------------------------------------- with a pad
+
+// A pad's presses: each pressed in the hook of its frame and released three frames later.
+struct PadPress {
+  long frame;
+  PadButton button;
+};
+
+// Runs the screen with a pad plugged in and taken before it starts; returns the frames shown.
+long PlayWithPad(const std::vector<PadPress>& presses) {
+  const int pad = PlugInPad();
+  EXPECT_NE(pad, 0);
+  FlipScreen();
+  SetInputScript([pad, presses](long frame) {
+    for (const PadPress& p : presses) {
+      if (p.frame == frame) SetPadButton(pad, p.button, true);
+      if (p.frame + 3 == frame) SetPadButton(pad, p.button, false);
+    }
+  });
+  RunHighScoreScreen();
+  const long frames = ScriptFrames();
+  ReleaseEverything();
+  return frames;
+}
+
+// Presses of one button, one every six frames from `from`; returns the frame after the last.
+long PressTimes(std::vector<PadPress>& presses, long from, PadButton button, int times) {
+  for (int i = 0; i < times; ++i) presses.push_back({from + 6 * i, button});
+  return from + 6 * times;
+}
+
+TEST_F(HighScoreScreen, APadPicksZubIntoTheTableAndStartLeavesAndSaves) {
+  SetTable(std::vector<int32_t>(10, 0));
+  Results.overall = 4321;
+  std::filesystem::remove("scores.dat");
+  std::vector<PadPress> presses;
+  long frame = PressTimes(presses, 3, PadButton::Down, 1);  // A wraps round to Z
+  frame = PressTimes(presses, frame, PadButton::South, 1);
+  frame = PressTimes(presses, frame, PadButton::Down, 5);  // Z, Y, X, W, V, U
+  frame = PressTimes(presses, frame, PadButton::South, 1);
+  frame = PressTimes(presses, frame, PadButton::Up, 7);  // U, V, W, X, Y, Z, A, B
+  frame = PressTimes(presses, frame, PadButton::South, 1);
+  frame = PressTimes(presses, frame, PadButton::Start, 1);  // ends the name
+  const long leave = frame + 20;
+  presses.push_back({leave, PadButton::Start});  // leaves the table
+  EXPECT_EQ(PlayWithPad(presses), leave) << "Start leaves the table in the frame whose input has it";
+  EXPECT_EQ(GetScoreName(1), "ZUB");
+  EXPECT_EQ(GetScoreValue(1), 4321);
+  std::string expected = Row("ZUB", 4321);
+  for (int row = 2; row <= HighScoreRows; ++row) expected += Row("ROW" + std::to_string(row - 1), 0);
+  EXPECT_EQ(ReadFile("scores.dat"), expected);
+}
+
+TEST_F(HighScoreScreen, APadsEastTakesALetterBackAndLeavesTheTable) {
+  struct Case {
+    const char* what;
+    std::vector<PadPress> presses;  // before frame 100
+    std::string name;
+  };
+  std::vector<PadPress> fifteen;
+  PressTimes(fifteen, 3, PadButton::South, 15);
+  const std::vector<Case> cases = {
+      {"South twice and East once", {{3, PadButton::South}, {9, PadButton::South}, {15, PadButton::East}}, "A"},
+      {"East on an empty name", {{3, PadButton::East}, {9, PadButton::Up}, {15, PadButton::South}}, "B"},
+      {"fourteen letters at most", fifteen, std::string(14, 'A')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetTable(std::vector<int32_t>(10, 0));
+    Results.overall = 99;
+    std::vector<PadPress> presses = c.presses;
+    presses.push_back({100, PadButton::Start});
+    presses.push_back({120, PadButton::East});
+    EXPECT_EQ(PlayWithPad(presses), 120) << "East leaves the table in the frame whose input has it";
+    EXPECT_EQ(GetScoreName(1), c.name);
+  }
+  // Down held from frame 3 to 36: the press steps to Z, the hold runs on 20 frames after it
+  // and then every sixth frame (Y, X, W), and South adds where it stopped.
+  SetTable(std::vector<int32_t>(10, 0));
+  const int pad = PlugInPad();
+  FlipScreen();
+  SetInputScript([pad](long frame) {
+    if (frame == 3) SetPadButton(pad, PadButton::Down, true);
+    if (frame == 36) SetPadButton(pad, PadButton::Down, false);
+    if (frame == 40) SetPadButton(pad, PadButton::South, true);
+    if (frame == 43) SetPadButton(pad, PadButton::South, false);
+    if (frame == 50) SetPadButton(pad, PadButton::Start, true);
+    if (frame == 53) SetPadButton(pad, PadButton::Start, false);
+    if (frame == 60) SetPadButton(pad, PadButton::Start, true);
+  });
+  RunHighScoreScreen();
+  ReleaseEverything();
+  EXPECT_EQ(GetScoreName(1), "W");
+}
+
+// The name entry's frame 20 (the star field and the random numbers put back first, so that
+// every run draws the same flakes), with `press` run in every frame's hook.
+std::vector<uint32_t> NameEntryFrame(const StarField& stars, const std::function<void(long)>& press) {
+  SetTable(std::vector<int32_t>(10, 0));
+  Results.overall = 10;
+  Stars = stars;
+  SeedRandom(3);
+  std::vector<uint32_t> pixels;
+  SetInputScript([&](long frame) {
+    press(frame);
+    if (frame == 20) {
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) pixels.push_back(PixelAt(x, y));
+      InjectKey(KeyReturn, true);
+    }
+    if (frame == 21) InjectKey(KeyReturn, false);
+    if (frame == 25) InjectKey(KeyEscape, true);
+  });
+  RunHighScoreScreen();
+  ReleaseEverything();
+  return pixels;
+}
+
+// A keyboard player sees the name entry as it has always been, even with an unused pad
+// connected; a pad player sees the picked letter where the next letter will stand, and
+// nothing else changes.
+TEST_F(HighScoreScreen, OnlyAPadPlayerSeesThePickedLetterWhereTheNextLetterGoes) {
+  const StarField stars = Stars;
+  auto typeTwo = [](long frame) {
+    if (frame == 5) InjectKey('h', true);
+    if (frame == 6) InjectKey('h', false);
+    if (frame == 8) InjectKey('i', true);
+    if (frame == 9) InjectKey('i', false);
+  };
+  const std::vector<uint32_t> keyboard = NameEntryFrame(stars, typeTwo);
+  int pad = PlugInPad();
+  ASSERT_NE(pad, 0);
+  FlipScreen();
+  EXPECT_EQ(NameEntryFrame(stars, typeTwo), keyboard) << "a pad connected but unused changes nothing";
+  pad = PlugInPad();
+  FlipScreen();
+  const std::vector<uint32_t> padPlayer = NameEntryFrame(stars, [&](long frame) {
+    typeTwo(frame);
+    if (frame == 11) SetPadButton(pad, PadButton::Up, true);  // the picker shows B
+    if (frame == 14) SetPadButton(pad, PadButton::Up, false);
+  });
+  ASSERT_EQ(padPlayer.size(), keyboard.size());
+  // "HI" stands in cells 1 and 2 from x 170; the picked letter in cell 3, x 230 to 250.
+  int inCell = 0;
+  int outside = 0;
+  for (std::size_t i = 0; i < keyboard.size(); ++i) {
+    if (padPlayer[i] == keyboard[i]) continue;
+    const int x = static_cast<int>(i % 640);
+    const int y = static_cast<int>(i / 640);
+    if (x >= 230 && x < 250 && y >= 250 && y < 270) {
+      ++inCell;
+    } else {
+      ++outside;
+    }
+  }
+  EXPECT_GT(inCell, 40) << "the picked letter shows in the next letter's cell";
+  EXPECT_EQ(outside, 0) << "nothing else on the screen changes";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The introduction screen run headless: the blink timing, release-to-leave, the scroll text and the picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/test_bitmaps.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -109,6 +111,61 @@ TEST_F(IntroScreen, EscapeDoesNothing) {
   });
   RunIntroScreen(2);
   EXPECT_EQ(ScriptFrames(), 40 + ClickEndsIn);
+}
+
+// A pad plugged in while the screen runs is taken, and its South button is the left button:
+// pressed and released, it ends the screen as a click does, on the release.
+TEST_F(IntroScreen, APadPluggedInMeanwhileEndsItWithTheSouthButton) {
+  int pad = 0;
+  SetInputScript([&pad](long frame) {
+    if (frame == 30) pad = PlugInPad();
+    if (frame == 40) SetPadButton(pad, PadButton::South, true);
+    if (frame == 50) SetPadButton(pad, PadButton::South, false);
+  });
+  RunIntroScreen(2);
+  ASSERT_NE(pad, 0);
+  EXPECT_EQ(ScriptFrames(), 50 + ClickEndsIn - 1) << "held for ten frames, it ends on its release";
+}
+
+// Space, Return and the pad's Start are the left button too; a tap of a key inside one frame counts.
+TEST_F(IntroScreen, SpaceReturnAndStartEndItAsAClickDoes) {
+  struct Case {
+    const char* name;
+    std::function<void(long frame)> press;
+  };
+  const std::vector<Case> cases = {
+      {"Space",
+       [](long frame) {
+         if (frame == 20) InjectKey(KeySpace, true);
+         if (frame == 21) InjectKey(KeySpace, false);
+       }},
+      {"Return",
+       [](long frame) {
+         if (frame == 20) InjectKey(KeyReturn, true);
+         if (frame == 21) InjectKey(KeyReturn, false);
+       }},
+      {"Space tapped within a frame",
+       [](long frame) {
+         if (frame == 20) {
+           InjectKey(KeySpace, true);
+           InjectKey(KeySpace, false);
+         }
+       }},
+      {"pad Start",
+       [](long frame) {
+         static int pad = 0;
+         if (frame == 1) pad = PlugInPad();
+         if (frame == 20) SetPadButton(pad, PadButton::Start, true);
+         if (frame == 21) SetPadButton(pad, PadButton::Start, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetInputScript(c.press);
+    RunIntroScreen(2);
+    EXPECT_EQ(ScriptFrames(), 20 + ClickEndsIn);
+    ReleaseEverything();
+  }
 }
 
 TEST_F(IntroScreen, TheScrollTextGoesOnWhereItStopped) {

@@ -12,6 +12,7 @@
 #include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/test_bitmaps.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -311,6 +312,44 @@ TEST(MountainContest, F12DuringTheCountUpLeavesThePartialScore) {
   EXPECT_EQ(Results.mountainRounds[1], 5);
   EXPECT_EQ(Results.mountainRounds[2], 0);
   EXPECT_EQ(Results.mountainRounds[3], 0);
+}
+
+// A pad player who shakes with the stick and pulls the pad out mid-climb: the game stands
+// still (no frame runs) until the pad is plugged in again, and then goes on as if nothing had
+// happened: the contest scores exactly what it scores played through without the pause.
+TEST(MountainContest, APadPulledOutMidClimbHoldsTheGameUntilItIsBack) {
+  const auto play = [](bool pullOut) {
+    StartHeadlessGame();
+    int pad = PlugInPad();
+    FlipScreen();
+    int waits = 0;
+    long heldAt = 0;
+    long framesWhileHeld = 0;
+    SetPauseHook([&] {
+      ++waits;
+      if (waits == 1) heldAt = FrameCount();
+      framesWhileHeld = FrameCount() - heldAt;
+      if (waits == 10) pad = PlugInPad();
+    });
+    SetInputScript([&](long now) {
+      if (now == 1) SetPadButton(pad, PadButton::South, true);
+      if (now == 2) SetPadButton(pad, PadButton::South, false);
+      if (now >= 4) SetPadStick(pad, now % 2 == 0 ? 30000 : -30000, 0);
+      if (pullOut && now == 300) PullOutPad(pad);
+      if (now > 1000 && now % 300 == 0) SetPadButton(pad, PadButton::South, true);
+      if (now > 1000 && now % 300 == 1) SetPadButton(pad, PadButton::South, false);
+    });
+    RunMountainRunning();
+    SetPauseHook(nullptr);
+    ReleaseEverything();
+    EXPECT_EQ(waits, pullOut ? 10 : 0);
+    EXPECT_EQ(framesWhileHeld, 0) << "a frame ran while the pad was out";
+    return Results;
+  };
+  const ContestResults through = play(false);
+  const ContestResults paused = play(true);
+  EXPECT_GT(through.mountainRounds[1], 4000);
+  EXPECT_EQ(paused.mountainRounds, through.mountainRounds);
 }
 
 TEST(MountainContestDeathTest, EscapeCountsOnlyInPlayFrames) {

@@ -1,6 +1,7 @@
 // The results screen run headless: the overall sum, the texts at their places, and the button.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "screens/screens.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -70,6 +72,33 @@ TEST_F(ResultsScreen, AButtonAlreadyDownEndsAfterOneUnshownFrame) {
   EXPECT_EQ(shownAtFirstFlip, 0x123456u) << "the first flip shows what was drawn before the screen";
   EXPECT_EQ(Results.overall, 28);
   InjectMouseButton(1, false);
+}
+
+// Space, Return and the pad's South and Start end it as the left button does: when down.
+TEST_F(ResultsScreen, SpaceReturnAndThePadsButtonsEndItWhenDown) {
+  const int pad = PlugInPad();
+  ASSERT_NE(pad, 0);
+  FlipScreen();
+  struct Case {
+    const char* name;
+    std::function<void(bool down)> set;
+  };
+  const std::vector<Case> cases = {
+      {"Space", [](bool down) { InjectKey(KeySpace, down); }},
+      {"Return", [](bool down) { InjectKey(KeyReturn, down); }},
+      {"pad South", [pad](bool down) { SetPadButton(pad, PadButton::South, down); }},
+      {"pad Start", [pad](bool down) { SetPadButton(pad, PadButton::Start, down); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetInputScript([&c](long frame) {
+      if (frame == 30) c.set(true);
+    });
+    RunResultsScreen();
+    EXPECT_EQ(ScriptFrames(), 30) << "the frame whose input has it down is the last";
+    c.set(false);
+    FlipScreen();
+  }
 }
 
 // One line of the table as the screen should draw it.

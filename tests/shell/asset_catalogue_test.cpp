@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "music/output.h"
+#include "music/player.h"
+#include "platform/platform.h"
+#include "screens/tunes.h"
 #include "sheet_cuts.h"
 #include "shell/game_state.h"
 
@@ -466,6 +470,103 @@ std::string SoundLabel(const testing::TestParamInfo<SoundEntry>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SoundTest, testing::ValuesIn(kSounds), SoundLabel);
+
+// ------------------------------------------------------------------ effects over the music
+
+double Decibels(double level) {
+  return 20.0 * std::log10(std::max(level, 1e-9));
+}
+
+// A tune as the game plays it: the first minute rendered through the player, its level (the
+// RMS of both channels) and its peak, full scale 1.
+struct TuneLevel {
+  double rms = 0;
+  double peak = 0;
+};
+
+TuneLevel RenderedLevel(OpenCallback open) {
+  SetMusicFileCallbacks(open, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
+  Song* song = LoadSong("", nullptr);
+  TuneLevel level;
+  if (song == nullptr || !PrepareOfflineRender(song)) {
+    FreeSong(song);
+    return level;
+  }
+  constexpr int Rate = 44100;
+  std::vector<int16_t> second(2 * Rate);
+  double sum = 0;
+  constexpr int Seconds = 60;
+  for (int s = 0; s < Seconds; ++s) {
+    RenderOfflineFrames(second.data(), Rate);
+    for (const int16_t v : second) {
+      const double x = v / 32768.0;
+      sum += x * x;
+      level.peak = std::max(level.peak, std::abs(x));
+    }
+  }
+  FinishOfflineRender();
+  FreeSong(song);
+  level.rms = std::sqrt(sum / (2.0 * Rate * Seconds));
+  return level;
+}
+
+// The loudest 50 ms of a sound: the highest RMS over any window of that length.
+double LoudestFiftyMs(const std::vector<double>& x, std::uint32_t rate) {
+  const std::size_t window = static_cast<std::size_t>(std::lround(0.05 * rate));
+  if (x.size() < window || window == 0) return 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < window; ++i) sum += x[i] * x[i];
+  double loudest = sum;
+  for (std::size_t i = window; i < x.size(); ++i) {
+    sum += x[i] * x[i] - x[i - window] * x[i - window];
+    loudest = std::max(loudest, sum);
+  }
+  return std::sqrt(std::max(loudest, 0.0) / static_cast<double>(window));
+}
+
+// Each effect with the tune of the contest it sounds in.
+struct EffectOverTune {
+  std::string_view sound;
+  std::string_view tune;
+  OpenCallback open;
+};
+
+// Every effect, at the volume the game plays it, stands clearly over the music it plays with:
+// its loudest 50 ms at least 4 dB over the tune's level. And it never clips: its peak and the
+// tune's peak together stay within full scale.
+TEST(EffectsOverTheMusic, EveryEffectIsAFewDecibelsOverItsTuneAndTheSumNeverClips) {
+  const std::array<EffectOverTune, 6> pairs = {{
+      {"sounds/push.wav", "running", OpenRunningModule},
+      {"sounds/push.wav", "longjump", OpenLongJumpModule},
+      {"sounds/takeoff.wav", "longjump", OpenLongJumpModule},
+      {"sounds/tumble.wav", "longjump", OpenLongJumpModule},
+      {"sounds/slide.wav", "longjump", OpenLongJumpModule},
+      {"sounds/impact.wav", "longjump", OpenLongJumpModule},
+  }};
+  const TuneLevel running = RenderedLevel(OpenRunningModule);
+  const TuneLevel longJump = RenderedLevel(OpenLongJumpModule);
+  ASSERT_GT(running.rms, 0.01) << "the running tune did not render";
+  ASSERT_GT(longJump.rms, 0.01) << "the long jump tune did not render";
+  const double gain = EffectVolume / 128.0;
+  for (const EffectOverTune& pair : pairs) {
+    SCOPED_TRACE(std::string(pair.sound) + " over " + std::string(pair.tune));
+    const TuneLevel& tune = pair.open == OpenRunningModule ? running : longJump;
+    const auto entry =
+        std::find_if(kSounds.begin(), kSounds.end(), [&](const SoundEntry& e) { return e.name == pair.sound; });
+    ASSERT_NE(entry, kSounds.end());
+    const Bytes b = Find(pair.sound);
+    const auto data = FindChunk(b, "data");
+    ASSERT_TRUE(data.has_value());
+    const std::vector<double> x = Samples(b, *data, entry->bits);
+    double peak = 0;
+    for (const double v : x) peak = std::max(peak, std::abs(v));
+    const double over = Decibels(gain * LoudestFiftyMs(x, entry->rate)) - Decibels(tune.rms);
+    EXPECT_GE(over, 4.0) << "its loudest 50 ms are only " << over << " dB over the tune's " << Decibels(tune.rms)
+                         << " dBFS";
+    EXPECT_LE(gain * peak + tune.peak, 1.0) << "the effect's peak " << Decibels(gain * peak) << " dBFS and the tune's "
+                                            << Decibels(tune.peak) << " dBFS clip together";
+  }
+}
 
 // ------------------------------------------------------------------ tunes
 

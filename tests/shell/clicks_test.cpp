@@ -1,11 +1,13 @@
 // Click tracking, the quit key and the window's quit, driven through the real platform headless.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/platform.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -60,6 +62,66 @@ TEST_F(ClickTracking, ArgumentsAreClampedToTheTwoButtons) {
 TEST_F(ClickTracking, ATapWithinOneFrameIsAClick) {
   InjectMouseButton(1, true);
   InjectMouseButton(1, false);
+  FlipScreen();
+  UpdateClicks();
+  EXPECT_EQ(GetClick(1), ClickState::Held);
+  FlipScreen();
+  UpdateClicks();
+  EXPECT_EQ(GetClick(1), ClickState::Clicked);
+}
+
+// Every device's left button: pressed in one frame, released in a later one, it is Held and
+// then Clicked for one update, exactly as the mouse's is.
+struct LeftButton {
+  const char* name;
+  std::function<void(bool down)> set;
+};
+
+TEST_F(ClickTracking, SpaceReturnAndThePadsSouthAndStartAreTheLeftButton) {
+  const int pad = PlugInPad();
+  ASSERT_NE(pad, 0);
+  const std::vector<LeftButton> buttons = {
+      {"mouse", [](bool down) { InjectMouseButton(1, down); }},
+      {"Space", [](bool down) { InjectKey(KeySpace, down); }},
+      {"Return", [](bool down) { InjectKey(KeyReturn, down); }},
+      {"pad South", [pad](bool down) { SetPadButton(pad, PadButton::South, down); }},
+      {"pad Start", [pad](bool down) { SetPadButton(pad, PadButton::Start, down); }},
+  };
+  for (const LeftButton& button : buttons) {
+    SCOPED_TRACE(button.name);
+    button.set(true);
+    FlipScreen();
+    UpdateClicks();
+    EXPECT_EQ(GetClick(1), ClickState::Held);
+    EXPECT_TRUE(LeftButtonDown());
+    FlipScreen();
+    UpdateClicks();
+    EXPECT_EQ(GetClick(1), ClickState::Held);
+    button.set(false);
+    FlipScreen();
+    UpdateClicks();
+    EXPECT_EQ(GetClick(1), ClickState::Clicked);
+    FlipScreen();
+    UpdateClicks();
+    EXPECT_EQ(GetClick(1), ClickState::Idle);
+    EXPECT_FALSE(LeftButtonDown());
+  }
+  // Keys that are no button: Escape, the arrows, letters, and the pad's East.
+  InjectKey(KeyEscape, true);
+  InjectKey(KeyRight, true);
+  InjectKey('a', true);
+  SetPadButton(pad, PadButton::East, true);
+  FlipScreen();
+  UpdateClicks();
+  EXPECT_EQ(GetClick(1), ClickState::Idle);
+  EXPECT_FALSE(LeftButtonDown());
+  for (int key : {KeyEscape, KeyRight, static_cast<int>('a')}) InjectKey(key, false);
+  ReleaseEverything();
+}
+
+TEST_F(ClickTracking, ATapOfSpaceWithinOneFrameIsAClick) {
+  InjectKey(KeySpace, true);
+  InjectKey(KeySpace, false);
   FlipScreen();
   UpdateClicks();
   EXPECT_EQ(GetClick(1), ClickState::Held);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/platform.h"
 #include "screens/road_track.h"
@@ -19,6 +20,7 @@
 #include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -41,10 +43,18 @@ void StartGameWithTableIn(const std::string& directory) {
   LoadScoreTable();
 }
 
-// A player who clicks through the screens, shakes the mouse as fast as the game counts,
-// drives with Up and steers back towards the road centre, and types a name.
+// What the scripted player plays with: the mouse (and the keyboard where the game needs keys),
+// the keyboard alone, or a pad alone.
+enum class Hands { Mouse, Keyboard, Pad };
+
+// A player who clicks through the screens, shakes as fast as the game counts, drives with Up
+// and steers back towards the road centre, and types a name. On the keyboard alone, Space and
+// Return click and the arrows shake; with a pad, South and Start click, the stick and the
+// shoulders shake, the d-pad and the stick drive, and the letter picker types.
 struct ScriptedPlayer {
   std::string name = "ZUBTESTER";
+  Hands hands = Hands::Mouse;
+  int pad = 0;           // the pad played with, plugged in before the game starts
   int escapeAtStep = 0;  // press Escape once this step has run escapeAfter frames
   long escapeAfter = 0;
   int quitAtStep = 0;  // or ask to quit once this step has run quitAfter frames
@@ -61,6 +71,9 @@ struct ScriptedPlayer {
 
   void operator()(long) {
     if (Shell.sequenceStep != step) {
+      // A screen that ends on the button being down leaves it down: a keyboard or pad player
+      // lets go of it as the next screen comes.
+      if (hands != Hands::Mouse) Button(false);
       step = Shell.sequenceStep;
       stepFrame = 0;
     }
@@ -73,12 +86,11 @@ struct ScriptedPlayer {
     }
     switch (step) {
       case 3:  // mountain run: as fast as the game counts
-        InjectMouseMotion(stepFrame % 2 == 0 ? 30 : -30);
+        Swing(stepFrame % 2 == 0 ? 1 : -1, false);
         ClickEvery(40);
         break;
       case 7:  // long jump: a steadier run-up, one shake every six frames
-        if (stepFrame % 6 == 0) InjectMouseMotion(30);
-        if (stepFrame % 6 == 3) InjectMouseMotion(-30);
+        Swing(stepFrame % 6 == 0 ? 1 : stepFrame % 6 == 3 ? -1 : 0, true);
         ClickEvery(40);
         break;
       case 5:  // road roll
@@ -86,7 +98,11 @@ struct ScriptedPlayer {
         ClickEvery(40);
         break;
       case 10:  // name entry, then the table
-        TypeName();
+        if (hands == Hands::Pad) {
+          PickName();
+        } else {
+          TypeName();
+        }
         break;
       default:  // title, introductions, results
         ClickEvery(20);
@@ -94,22 +110,97 @@ struct ScriptedPlayer {
     }
   }
 
+  // The left button: the mouse's; on the keyboard Return on the introductions and the results
+  // and Space elsewhere; on a pad Start on the title and the results and South elsewhere.
+  void Button(bool down) {
+    switch (hands) {
+      case Hands::Mouse:
+        InjectMouseButton(1, down);
+        break;
+      case Hands::Keyboard:
+        InjectKey(step % 2 == 0 || step == 9 ? KeyReturn : KeySpace, down);
+        break;
+      case Hands::Pad:
+        SetPadButton(pad, step == 1 || step == 9 ? PadButton::Start : PadButton::South, down);
+        break;
+    }
+  }
+
   void ClickEvery(long period) {
-    if (stepFrame % period == period / 2) InjectMouseButton(1, true);
-    if (stepFrame % period == period / 2 + 1) InjectMouseButton(1, false);
+    if (stepFrame % period == period / 2) Button(true);
+    if (stepFrame % period == period / 2 + 1) Button(false);
+  }
+
+  // A swing right (1), left (-1) or none: the mouse moves 30; a key or pad button is pressed
+  // and the other side let go. The pad swings its stick, or its shoulders when `shoulders`.
+  void Swing(int direction, bool shoulders) {
+    switch (hands) {
+      case Hands::Mouse:
+        if (direction != 0) InjectMouseMotion(30 * direction);
+        break;
+      case Hands::Keyboard:
+        InjectKey(KeyRight, direction > 0);
+        InjectKey(KeyLeft, direction < 0);
+        break;
+      case Hands::Pad:
+        if (shoulders) {
+          SetPadButton(pad, PadButton::RightShoulder, direction > 0);
+          SetPadButton(pad, PadButton::LeftShoulder, direction < 0);
+        } else {
+          SetPadStick(pad, 32767 * direction, 0);
+        }
+        break;
+    }
   }
 
   void Drive() {
-    if (stepFrame == 3) InjectKey(KeySpace, true);
-    if (stepFrame == 5) InjectKey(KeySpace, false);
     // Ease off in bends and when drifting wide; steer back towards the centre.
     const bool wide = Roller.lateral > 40 || Roller.lateral < -40;
     const bool wantUp = !wide;
+    const bool left = Roller.lateral > 8;
+    const bool right = Roller.lateral < -8;
+    if (hands == Hands::Pad) {
+      // Start starts; the d-pad speeds up and the stick steers.
+      if (stepFrame == 3) SetPadButton(pad, PadButton::Start, true);
+      if (stepFrame == 5) SetPadButton(pad, PadButton::Start, false);
+      SetPadButton(pad, PadButton::Up, wantUp);
+      SetPadStick(pad, left ? -32768 : right ? 32767 : 0, 0);
+      return;
+    }
+    if (stepFrame == 3) InjectKey(KeySpace, true);
+    if (stepFrame == 5) InjectKey(KeySpace, false);
     if (wantUp != upHeld) InjectKey(KeyUp, wantUp);
     upHeld = wantUp;
-    InjectKey(KeyLeft, Roller.lateral > 8);
-    InjectKey(KeyRight, Roller.lateral < -8);
+    InjectKey(KeyLeft, left);
+    InjectKey(KeyRight, right);
   }
+
+  // The name with the pad's letter picker (from A, the shorter way round for each letter, a
+  // press every four frames), Start to end it, then East to leave the table.
+  void PickName() {
+    if (stepFrame == 1) {
+      padPresses.clear();
+      char letter = 'A';
+      for (const char wanted : name) {
+        const int up = (wanted - letter + 26) % 26;
+        const PadButton way = up <= 13 ? PadButton::Up : PadButton::Down;
+        for (int i = 0; i < (up <= 13 ? up : 26 - up); ++i) padPresses.push_back(way);
+        padPresses.push_back(PadButton::South);
+        letter = wanted;
+      }
+      padPresses.push_back(PadButton::Start);
+    }
+    const long first = 10;
+    const long index = (stepFrame - first) / 4;
+    if (stepFrame >= first && index < static_cast<long>(padPresses.size())) {
+      const long phase = (stepFrame - first) % 4;
+      if (phase == 0) SetPadButton(pad, padPresses[index], true);
+      if (phase == 2) SetPadButton(pad, padPresses[index], false);
+    }
+    const long done = first + 4 * static_cast<long>(padPresses.size());
+    if (stepFrame == done + 60) SetPadButton(pad, PadButton::East, true);
+  }
+  std::vector<PadButton> padPresses;
 
   void TypeName() {
     const long first = 10;
@@ -149,6 +240,45 @@ TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
   for (int row = 2; row <= HighScoreRows; ++row) expected += Row("", 0);
   EXPECT_EQ(ReadFile("scores.dat"), expected);
 }
+
+// The whole game once more with the keyboard alone and once with a pad alone: it reaches the
+// table, and the name is saved with the overall score.
+class GamePlaythroughWith : public ::testing::TestWithParam<Hands> {};
+
+TEST_P(GamePlaythroughWith, OneDeviceAloneSavesTheNameWithTheOverallScore) {
+  StartHeadlessGame(7);
+  std::filesystem::remove("scores.dat");
+  InitScoreTable(HighScoreRows, "scores.dat");
+  LoadScoreTable();
+  ScriptedPlayer player;
+  player.hands = GetParam();
+  player.name = GetParam() == Hands::Pad ? "ZUB" : "KEYBOARD";
+  if (player.hands == Hands::Pad) {
+    player.pad = PlugInPad();
+    ASSERT_NE(player.pad, 0);
+    FlipScreen();
+  }
+  // With keyboard or pad hands the script gives no mouse input at all.
+  SetInputScript(std::ref(player));
+  RunScreenSequence();
+  ClearInputScript();
+
+  EXPECT_GT(Results.mountainRounds[1], 0);
+  EXPECT_GT(Results.rolling, 0);
+  EXPECT_GT(Results.jumps[1], 0);
+  EXPECT_GT(Results.jumps[3], 0);
+  EXPECT_EQ(Results.overall, SumOfResults(Results));
+  std::string expected = Row(player.name, Results.overall);
+  for (int row = 2; row <= HighScoreRows; ++row) expected += Row("", 0);
+  EXPECT_EQ(ReadFile("scores.dat"), expected);
+  ReleaseEverything();
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GamePlaythroughWith, ::testing::Values(Hands::Keyboard, Hands::Pad),
+                         [](const ::testing::TestParamInfo<Hands>& info) {
+                           return info.param == Hands::Keyboard ? std::string("KeyboardAlone")
+                                                                : std::string("PadAlone");
+                         });
 
 TEST(GamePlaythrough, ADamagedScoreFileStillPlaysThroughAndIsRewrittenWhole) {
   StartHeadlessGame(11);

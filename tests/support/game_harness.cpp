@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "shell/game_state.h"
 #include "support/score_files.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ void SetFrameLimit(long frames) {
 
 void ReleaseEverything() {
   ClearInputScript();
+  PullOutEveryPad();
   for (int key :
        {KeyEscape, KeySpace, KeyReturn, KeyBackspace, KeyUp, KeyDownArrow, KeyLeft, KeyRight, KeyF12, KeyLeftShift}) {
     InjectKey(key, false);

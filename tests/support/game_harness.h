@@ -32,8 +32,8 @@ void ClickAt(long frame, long now);
 // f + 2, so the left tracker reads Clicked in frame f + 2, and a screen waiting for a click ends there.
 constexpr long ClickEndsIn = 2;
 
-// Clears the input script, lets go of every key and button a script or test may have left
-// down, and flips twice so that no frame's input still counts them.
+// Clears the input script, pulls out every test pad, lets go of every key and button a script
+// or test may have left down, and flips twice so that no frame's input still counts them.
 void ReleaseEverything();
 
 // Frames counted since the current script was set.

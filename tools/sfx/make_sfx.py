@@ -12,6 +12,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wavio  # noqa: E402
 
 PEAK = 10.0 ** (-3.0 / 20.0)  # every effect peaks at -3 dBFS
+# The effects are driven into a soft saturation (see `finish`) until their loudest 50 ms lie
+# within about 5 dB of their peak: at the game's effect volume that puts them 5 to 7 dB over the
+# music of their contest, while an effect's peak and the music's together stay below full
+# scale. The take-off is driven hardest: it must also stand out of the pushes of the run-up
+# that comes just before it.
 
 
 # ---------------------------------------------------------------- building blocks
@@ -108,10 +113,15 @@ def grains(n, rate, seed, density, length_ms=(1.5, 6.0)):
     return out / math.sqrt(max(overlap, 1.0)) * 2.5
 
 
-def finish(x, rate, fade_in=0.002, fade_out=0.03):
-    """Removes DC, fades both ends to true silence and scales the peak to -3 dBFS."""
+def finish(x, rate, fade_in=0.002, fade_out=0.03, drive=0.0):
+    """Removes DC, fades both ends to true silence and scales the peak to -3 dBFS. A `drive`
+    saturates the sound first (a tanh of that steepness at its peak): its body comes up
+    towards its peaks, so it is heard over the music that plays with it while its peak, and
+    so the sum with the music, stays where it was."""
     n = len(x)
     x = highpass(x, 20.0, rate)
+    if drive > 0.0:
+        x = np.tanh(drive * x / np.max(np.abs(x)))
     window = np.hanning(n)
     x = x - window * (x.mean() / window.mean())  # zero mean, ends untouched
     t = times(n, rate)
@@ -164,7 +174,7 @@ def takeoff(rate=44100, n=32828):
     creak *= swell(n, rate, 0.02, 0.12, 0.46)
     kick = sweep(n, rate, 120.0, 50.0, 0.6) * decay(n, rate, 0.05, 0.002, 0.01)
     mix = 1.0 * air + 45.0 * creak + 0.55 * kick
-    return finish(mix, rate, fade_out=0.08)
+    return finish(mix, rate, fade_out=0.08, drive=4.5)
 
 
 def tumble(rate=44100, n=28930):
@@ -181,7 +191,7 @@ def tumble(rate=44100, n=28930):
     sand = grains(n, rate, 35, density + 150.0 * swell(n, rate, 0.0, 0.2, t[-1]), (0.6, 2.5))
     sand = lowpass(bandpass(highpass(sand, 1500.0, rate), 3800.0, 0.9, rate), 7000.0, rate)
     mix += 0.5 * sand
-    return finish(np.tanh(1.2 * mix), rate, fade_out=0.06)
+    return finish(np.tanh(1.2 * mix), rate, fade_out=0.06, drive=1.5)
 
 
 def slide(rate=22050, n=7711):
@@ -194,7 +204,7 @@ def slide(rate=22050, n=7711):
     scrape = bandpass(white(n, 42), 1300.0, 1.6, rate) + 0.6 * bandpass(white(n, 43), 3200.0, 2.5, rate)
     sand = bandpass(grains(n, rate, 44, 5000.0), 4200.0, 1.2, rate)
     mix = (scrape + 0.8 * sand) * rough * judder * swell(n, rate, 0.0, 0.05, t[-1])
-    return finish(mix, rate, fade_in=0.01, fade_out=0.06)
+    return finish(mix, rate, fade_in=0.01, fade_out=0.06, drive=4.5)
 
 
 def impact(rate=51300, n=47356):
@@ -210,7 +220,7 @@ def impact(rate=51300, n=47356):
     sand = lowpass(bandpass(highpass(sand, 1200.0, rate), 3600.0, 0.8, rate), 8000.0, rate)
     settle = bandpass(white(n, 54), 4500.0, 1.5, rate) * swell(n, rate, 0.05, 0.3, t[-1]) * 0.04
     mix = 0.9 * slap + 1.3 * thud + 0.8 * rumble + 0.45 * sand + settle
-    return finish(np.tanh(1.4 * mix), rate, fade_out=0.15)
+    return finish(np.tanh(1.4 * mix), rate, fade_out=0.15, drive=0.7)
 
 
 # name, synthesis, rate, bits, samples, file length
