@@ -9,6 +9,7 @@
 
 #include "music/output.h"
 #include "platform/platform.h"
+#include "screens/score_table.h"
 #include "shell/game_state.h"
 #include "support/score_files.h"
 #include "support/virtual_pad.h"
@@ -38,7 +39,41 @@ bool InDeathTestChild() {
   std::exit(code);
 }
 
+// A trace of the play for comparing two builds frame by frame: when ZUB_REPLAY_DIGEST names a
+// file, every flip appends the sequence step, the frame, a hash of the back buffer (every
+// fourth pixel each way) and the sound effects started so far; at the end of the process the
+// contest results and the score table follow. Two builds that play alike write the same file.
+std::FILE* Digest = nullptr;
+
+void OpenDigest() {
+  const char* path = std::getenv("ZUB_REPLAY_DIGEST");
+  if (path == nullptr || *path == '\0') return;
+  Digest = std::fopen(path, "a");
+  if (Digest == nullptr) return;
+  std::atexit([] {
+    std::fprintf(Digest, "results %d %d %d | %d | %d %d %d | %d\n", Results.mountainRounds[1],
+                 Results.mountainRounds[2], Results.mountainRounds[3], Results.rolling, Results.jumps[1],
+                 Results.jumps[2], Results.jumps[3], Results.overall);
+    for (int row = 1; row <= HighScoreRows; ++row) {
+      std::fprintf(Digest, "row %d %s %d\n", row, GetScoreName(row).c_str(), GetScoreValue(row));
+    }
+    std::fclose(Digest);
+  });
+}
+
+void WriteDigest(long frame) {
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a over the sampled pixels
+  for (int y = 0; y < ScreenHeight(); y += 4) {
+    for (int x = 0; x < ScreenWidth(); x += 4) hash = (hash ^ ReadScreenPixel(x, y)) * 1099511628211ull;
+  }
+  long sounds = 0;
+  for (int id = 1; id <= 5; ++id) sounds = sounds * 1000 + SoundPlays(id);
+  std::fprintf(Digest, "%d %ld %016llx %ld\n", Shell.sequenceStep, frame, static_cast<unsigned long long>(hash),
+               sounds);
+}
+
 void OnFlip(long frame) {
+  if (Digest != nullptr) WriteDigest(frame);
   const long local = frame - ScriptStart;
   if (local > FrameLimit) {
     std::fprintf(stderr, "game harness: the screen ran past %ld frames without finishing\n", FrameLimit);
@@ -74,8 +109,11 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
     options.fixedSeed = true;
     options.seed = seed;
     SetPlatformTestOptions(options);
-    StartUp();
+    StartSettings settings;
+    settings.windowed = true;  // 640 x 480 on the dummy desktop: the picture is shown unscaled
+    StartUp(settings);
     SetExitHandler(ExitFromGame);
+    OpenDigest();
     // Close the facilities before the globals holding them are destroyed at exit, so the
     // leak checker sees every SDL object released (as the game's own shut-down does). The
     // scratch folder goes too, but only in the process that made it: a forked death-test
