@@ -32,9 +32,12 @@ TEST(GameMusic, AScreenTunePlaysThroughThePlatformDevice) {
   EXPECT_TRUE(FreeSong(song));
 }
 
+std::atomic<uint64_t> FirstWritten{0};
 std::atomic<uint64_t> LastWritten{0};
 
 void CountWritten(uint64_t bytes) {
+  uint64_t none = 0;
+  FirstWritten.compare_exchange_strong(none, bytes);
   LastWritten = bytes;
   PlatformAudioDevice()->ringWritten(bytes);
 }
@@ -44,6 +47,8 @@ void CountWritten(uint64_t bytes) {
 // thread sanitizer an unordered copy is reported here.
 TEST(GameMusic, TheMusicOutputStreamsThroughTheMixerHook) {
   StartHeadlessGame();
+  FirstWritten = 0;
+  LastWritten = 0;
   // The platform's device, with the fill reports counted on their way through.
   AudioDevice counting = *PlatformAudioDevice();
   counting.ringWritten = CountWritten;
@@ -53,7 +58,9 @@ TEST(GameMusic, TheMusicOutputStreamsThroughTheMixerHook) {
   ASSERT_NE(song, nullptr);
   ASSERT_TRUE(PlaySong(song));
   constexpr uint64_t RingBytes = 88400 * 4;
-  EXPECT_EQ(LastWritten.load(), RingBytes) << "the whole ring is filled before it plays";
+  // The first report covers the whole ring; by the time this thread looks, a loaded machine may
+  // already have played and refilled a chunk.
+  EXPECT_EQ(FirstWritten.load(), RingBytes) << "the whole ring is filled before it plays";
   const uint64_t target = RingBytes + 4 * 884 * 4;  // a lap and four chunks
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (PlatformAudioDevice()->bytesPlayed() < target && std::chrono::steady_clock::now() < deadline) {
