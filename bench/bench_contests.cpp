@@ -75,7 +75,7 @@ void BM_RoadDrivingFrame(benchmark::State& state) {
     times.Add(start);
   }
   times.Report(state);
-  ClearClouds(Scene);
+  Scene.clouds.clear();
 }
 BENCHMARK(BM_RoadDrivingFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
@@ -125,7 +125,7 @@ void BM_LongJumpLandingPass(benchmark::State& state) {
   }
   times.Report(state);
   Scene.particles.clear();
-  ClearClouds(Scene);
+  Scene.clouds.clear();
 }
 BENCHMARK(BM_LongJumpLandingPass)->Iterations(600)->Unit(benchmark::kMillisecond);
 
