@@ -71,7 +71,8 @@ void BM_RoadDrivingFrame(benchmark::State& state) {
     PlaceOnBusyRoad();
     road.speed = 0;
     const auto start = Clock::now();
-    StepRoadFrame(road, RoadKeys{});
+    StepRoadFrame(road, Roller, Scene, Results, ContestInput{});
+    FlipScreen();
     times.Add(start);
   }
   times.Report(state);
@@ -119,7 +120,7 @@ void BM_LongJumpLandingPass(benchmark::State& state) {
     }
     const auto start = Clock::now();
     FlipScreen();
-    StepJumpFrame(jump, 0, false);
+    StepJumpFrame(jump, Scene, Results, ContestInput{});
     times.Add(start);
     pass = (pass + 1) % 60;
   }
@@ -143,7 +144,8 @@ void BM_MountainClimbFrame(benchmark::State& state) {
       SetUpMountainRound(mountain);
     }
     const auto start = Clock::now();
-    StepMountainFrame(mountain, frame % 2 == 0 ? 20 : -20, false);
+    StepMountainFrame(mountain, Results, ContestInput{.swing = frame % 2 == 0 ? 20 : -20});
+    FlipScreen();
     times.Add(start);
     ++frame;
   }
