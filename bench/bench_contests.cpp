@@ -71,11 +71,12 @@ void BM_RoadDrivingFrame(benchmark::State& state) {
     PlaceOnBusyRoad();
     road.speed = 0;
     const auto start = Clock::now();
-    StepRoadFrame(road, RoadKeys{});
+    StepRoadFrame(road, Roller, Scene, Results, ContestInput{});
+    FlipScreen();
     times.Add(start);
   }
   times.Report(state);
-  ClearClouds(Scene);
+  Scene.clouds.clear();
 }
 BENCHMARK(BM_RoadDrivingFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
@@ -119,13 +120,13 @@ void BM_LongJumpLandingPass(benchmark::State& state) {
     }
     const auto start = Clock::now();
     FlipScreen();
-    StepJumpFrame(jump, 0, false);
+    StepJumpFrame(jump, Scene, Results, ContestInput{});
     times.Add(start);
     pass = (pass + 1) % 60;
   }
   times.Report(state);
   Scene.particles.clear();
-  ClearClouds(Scene);
+  Scene.clouds.clear();
 }
 BENCHMARK(BM_LongJumpLandingPass)->Iterations(600)->Unit(benchmark::kMillisecond);
 
@@ -143,7 +144,8 @@ void BM_MountainClimbFrame(benchmark::State& state) {
       SetUpMountainRound(mountain);
     }
     const auto start = Clock::now();
-    StepMountainFrame(mountain, frame % 2 == 0 ? 20 : -20, false);
+    StepMountainFrame(mountain, Results, ContestInput{.swing = frame % 2 == 0 ? 20 : -20});
+    FlipScreen();
     times.Add(start);
     ++frame;
   }

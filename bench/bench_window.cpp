@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "screens/road_rolling.h"
 #include "screens/road_track.h"
+#include "screens/scenery.h"
 #include "screens/screens.h"
 #include "screens/tunes.h"
 #include "shell/game_state.h"
@@ -165,8 +166,8 @@ void RunScreen(const std::function<void()>& screen, const std::function<void(lon
 }
 
 // Holds Up and steers back towards the middle of the road.
-RoadKeys Drive() {
-  RoadKeys keys;
+ContestInput Drive() {
+  ContestInput keys;
   keys.up = true;
   keys.left = Roller.lateral > 30;
   keys.right = Roller.lateral < -30;
@@ -185,7 +186,10 @@ RoadKeys Drive() {
   const long firstFrame = FrameCount();
   const double cpuStart = ProcessCpuSeconds("self");
   const long presentedStart = PresentedFrameCount();
-  while (state.timeLeft > 0) StepRoadFrame(state, Drive());
+  while (state.timeLeft > 0) {
+    StepRoadFrame(state, Roller, Scene, Results, Drive());
+    FlipScreen();
+  }
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const long frames = FrameCount() - firstFrame;
   std::printf(

@@ -225,20 +225,19 @@ void SetUpLongJump(JumpState& state) {
   }
 }
 
-void StepJumpFrame(JumpState& state, int swing, bool f12Down) {
+void StepJumpFrame(JumpState& state, SceneryLists& scenery, ContestResults& results, const ContestInput& input) {
   ClearScreen(0);
   Begin3D();
   Draw3DSprite(SkySprite3D, 0, 70, 255);
-  UpdateClouds(Scene);
+  UpdateClouds(scenery);
   End3D();
-  StepPhase(state, Scene, Results, swing);
+  StepPhase(state, scenery, results, input.swing);
   Begin3D();
-  UpdateParticles(Scene);
+  UpdateParticles(scenery);
   End3D();
   DrawFontText(LargeFont, "JUMP " + std::to_string(state.attempt), 20, 40, 30, 30, 255);
-  DrawResultLines(Results);
-  if (f12Down) state.attempt = 4;
-  CheckQuitKey();
+  DrawResultLines(results);
+  if (input.f12) state.attempt = 4;
 }
 
 int RunLongJump() {
@@ -246,10 +245,15 @@ int RunLongJump() {
 
   JumpState state;
   SetUpLongJump(state);
-  // Each frame begins by showing what was drawn in the one before.
-  while (state.attempt <= 3) {
+  // Each frame begins by showing what was drawn in the one before; the contest's last frame is
+  // never shown, the final screen draws over it.
+  FlipScreen();
+  for (;;) {
+    const ContestInput input = ReadContestInput();
+    StepJumpFrame(state, Scene, Results, input);
+    CheckQuitKey(input);
+    if (state.attempt > 3) break;
     FlipScreen();
-    StepJumpFrame(state, SwingX(), KeyDown(KeyF12));
   }
   ShowFinalScreen(state);
   FreeSong(song);

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+#include "screens/contest_input.h"
 #include "screens/shake.h"
+
+struct ContestResults;
+struct SceneryLists;
 
 enum class JumpPhase { RunUp, TakeOff, Flight, Landing, Scoring, NextAttempt };
 
@@ -29,7 +33,8 @@ struct JumpState {
 // Adds the seven clouds and empties the particle list.
 void SetUpLongJump(JumpState& state);
 
-// One frame of the attempt loop, its logic and its drawing, after the frame's flip: sky and
-// clouds, the phase (street, athlete, chair, particles it adds), the particles, the texts, F12
-// and the quit key. The horizontal swing and F12 are this frame's input.
-void StepJumpFrame(JumpState& state, int swing, bool f12Down);
+// One frame of the attempt loop, its logic and its drawing: sky and the clouds of `scenery`, the
+// phase with the input's swing (street, athlete, chair, the particles it adds to `scenery`), the
+// particles, the texts with the jumps of `results` (the score counted up there), F12. Does not
+// flip; Escape is the caller's.
+void StepJumpFrame(JumpState& state, SceneryLists& scenery, ContestResults& results, const ContestInput& input);

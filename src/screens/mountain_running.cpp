@@ -150,22 +150,20 @@ void SetUpMountainRound(MountainState& state) {
   state.airshipSpeed = 0.1f;
 }
 
-void StepMountainFrame(MountainState& state, int swing, bool f12Down) {
+void StepMountainFrame(MountainState& state, ContestResults& results, const ContestInput& input) {
   DrawSceneBehind(state);
   MoveAirship(state);
   DrawSprite(Sprites.powerBar, 6, 4, true);
-  StepPhase(state, Results, swing);
+  StepPhase(state, results, input.swing);
   const int barWidth = RoundHalfEven(state.power);
   if (barWidth > 0) FillBox(6, 25, barWidth, 10, 0x0000FF);
-  int32_t& shown = ShownScore(state, Results);
+  int32_t& shown = ShownScore(state, results);
   if (shown < state.roundScore) shown += 1;
-  DrawStatus(state, Results);
-  CheckQuitKey();
-  if (f12Down) {
+  DrawStatus(state, results);
+  if (input.f12) {
     state.round = 3;
     state.phase = MountainPhase::RoundOver;
   }
-  FlipScreen();
 }
 
 int RunMountainRunning() {
@@ -177,7 +175,12 @@ int RunMountainRunning() {
     WaitForClick(state, "PRESS MOUSE TO START", 20, 20, 30);
     state.phase = MountainPhase::Climbing;
     state.runnerFrame = 2;
-    while (state.phase != MountainPhase::RoundOver) StepMountainFrame(state, SwingX(), KeyDown(KeyF12));
+    while (state.phase != MountainPhase::RoundOver) {
+      const ContestInput input = ReadContestInput();
+      StepMountainFrame(state, Results, input);
+      CheckQuitKey(input);
+      FlipScreen();
+    }
     if (state.round > 2 || state.contestWon == 1) break;
   }
   WaitForClick(state, "GAME OVER", 50, 32, 32);

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "screens/contest_input.h"
 #include "screens/shake.h"
+
+struct ContestResults;
 
 enum class MountainPhase { Climbing, RollingBack, RoundFailed, SummitReached, RoundOver };
 
@@ -31,5 +34,6 @@ struct MountainState {
 void SetUpMountainRound(MountainState& state);
 
 // One play frame, its logic and its drawing: draws the scene, moves the airship, runs the phase
-// with this frame's horizontal swing, counts the score up, checks Escape and F12, flips.
-void StepMountainFrame(MountainState& state, int swing, bool f12Down);
+// with the input's swing, counts the round's score up in `results`, ends the contest on F12.
+// Does not flip; Escape is the caller's.
+void StepMountainFrame(MountainState& state, ContestResults& results, const ContestInput& input);

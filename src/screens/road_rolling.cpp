@@ -22,9 +22,9 @@ void BeginScene() {
   Draw3DSprite(DuskSprite3D, 0, 0, 255);
 }
 
-void DrawRoadOnBackBuffer() {
+void DrawRoadOnBackBuffer(const RollerPlace& roller) {
   Begin2D(0);
-  DrawRoad(Roller);
+  DrawRoad(roller);
   End2D();
 }
 
@@ -34,14 +34,14 @@ void BeginStillScene() {
   BeginScene();
   DrawLayers(Scene);
   UpdateClouds(Scene);
-  DrawRoadOnBackBuffer();
+  DrawRoadOnBackBuffer(Roller);
 }
 
-void DrawStatus(const RoadState& state, int speedCell) {
+void DrawStatus(const RoadState& state, const ContestResults& results, int speedCell) {
   DrawFontText(SmallFont, "SPEED", 30, 400, 11, 16, 255);
   DrawFontText(LargeFont, std::to_string(state.speed), 0, 420, speedCell, speedCell, 200);
   DrawFontText(SmallFont, "SCORE", 30, 70, 11, 16, 255);
-  DrawFontText(LargeFont, std::to_string(Results.rolling), 0, 110, 32, 32, 200);
+  DrawFontText(LargeFont, std::to_string(results.rolling), 0, 110, 32, 32, 200);
   DrawFontText(SmallFont, "TIME", 550, 400, 11, 16, 255);
   DrawFontText(LargeFont, std::to_string(state.timeLeft), 530, 420, 32, 32, 200);
 }
@@ -53,21 +53,21 @@ void AnimateRoller(RoadState& state) {
   }
 }
 
-void Steer(RoadState& state, RollerPlace& roller, const RoadKeys& keys) {
+void Steer(RoadState& state, RollerPlace& roller, const ContestInput& input) {
   roller.tilt = 0.0f;
   state.rollerX = 280;
-  if (keys.left) {
+  if (input.left) {
     roller.lateral -= state.speed / 43;
     roller.tilt = -30.0f;
     state.rollerX = 260;
   }
-  if (keys.right) {
+  if (input.right) {
     roller.lateral += state.speed / 43;
     roller.tilt = 30.0f;
     state.rollerX = 300;
   }
-  if (keys.up) state.speed += 3;
-  if (keys.f12) state.timeLeft = 0;
+  if (input.up) state.speed += 3;
+  if (input.f12) state.timeLeft = 0;
   state.speed -= 1;
   if (state.speed > 100) state.speed = 100;
   if (state.speed < 0) state.speed = 0;
@@ -114,15 +114,11 @@ void StopOffTheRoad(RoadState& state, RollerPlace& roller) {
   }
 }
 
-RoadKeys ReadRoadKeys() {
-  return RoadKeys{KeyDown(KeyLeft), KeyDown(KeyRight), KeyDown(KeyUp), KeyDown(KeyF12)};
-}
-
 void WaitForSpace(const RoadState& state) {
   for (;;) {
     BeginStillScene();
     End3D();
-    DrawStatus(state, 32);
+    DrawStatus(state, Results, 32);
     DrawFontText(LargeFont, "PRESS SPACE", 150, 300, 30, 30, 255);
     const bool space = KeyDown(KeySpace) || PadButtonDown(PadButton::Start);
     FlipScreen();
@@ -147,7 +143,7 @@ void ShowFinalScreen(RoadState& state) {
       Draw3DSprite(frame, state.rollerX, 320 - RoundHalfEven(state.finalRise), 255);
     }
     End3D();
-    DrawStatus(state, 30);
+    DrawStatus(state, Results, 30);
     DrawFontText(LargeFont, "GAME OVER", 140, 250, 32, 32, 255);
   });
 }
@@ -175,30 +171,29 @@ void SetUpRoad(RoadState& state) {
   }
 }
 
-void StepRoadFrame(RoadState& state, const RoadKeys& keys) {
+void StepRoadFrame(RoadState& state, RollerPlace& roller, SceneryLists& scenery, ContestResults& results,
+                   const ContestInput& input) {
   if (CountPast(state.secondCounter, 59)) state.timeLeft -= 1;
   BeginScene();
-  Steer(state, Roller, keys);
-  MoveAlongTrack(Roller, state.speed);
-  PushOutwards(Roller, Scene, state.speed);
+  Steer(state, roller, input);
+  MoveAlongTrack(roller, state.speed);
+  PushOutwards(roller, scenery, state.speed);
   if (state.speed > 1) {
-    const float hill = float(Track[Roller.trackIndex].hill);
-    MoveLayers(Scene, float(Scene.cloudDrift), (hill / 10.0f) * (float(state.speed) / 10.0f));
+    const float hill = float(Track[roller.trackIndex].hill);
+    MoveLayers(scenery, float(scenery.cloudDrift), (hill / 10.0f) * (float(state.speed) / 10.0f));
   } else {
-    DrawLayers(Scene);
+    DrawLayers(scenery);
   }
-  UpdateClouds(Scene);
-  Score(state, Results.rolling);
-  StopOffTheRoad(state, Roller);
-  DrawRoadOnBackBuffer();
+  UpdateClouds(scenery);
+  Score(state, results.rolling);
+  StopOffTheRoad(state, roller);
+  DrawRoadOnBackBuffer(roller);
   if (state.speed > 0) AnimateRoller(state);
   const int frame = Sprites.rollerFrames3D[state.rollerFrame];
-  Rotate3DSprite(frame, RoundHalfEven(Roller.tilt));
+  Rotate3DSprite(frame, RoundHalfEven(roller.tilt));
   Draw3DSprite(frame, state.rollerX, 320, 255);
   End3D();
-  DrawStatus(state, 32);
-  FlipScreen();
-  CheckQuitKey();
+  DrawStatus(state, results, 32);
 }
 
 int RunRoadRolling() {
@@ -207,7 +202,12 @@ int RunRoadRolling() {
   RoadState state;
   SetUpRoad(state);
   WaitForSpace(state);
-  while (state.timeLeft > 0) StepRoadFrame(state, ReadRoadKeys());
+  while (state.timeLeft > 0) {
+    const ContestInput input = ReadContestInput();
+    StepRoadFrame(state, Roller, Scene, Results, input);
+    CheckQuitKey(input);
+    FlipScreen();
+  }
   ShowFinalScreen(state);
 
   Scene = SceneryLists{};

@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+#include "screens/contest_input.h"
+
+struct ContestResults;
+struct RollerPlace;
+struct SceneryLists;
+
 struct RoadState {
   int32_t speed = 0;             // 0..100 world units per frame
   int32_t timeLeft = 60;         // seconds
@@ -18,19 +24,13 @@ struct RoadState {
   float finalRise = 0.0f;  // pixels risen on the final screen
 };
 
-// The keys that matter in one driving frame.
-struct RoadKeys {
-  bool left = false;
-  bool right = false;
-  bool up = false;
-  bool f12 = false;
-};
-
 // Builds the track, puts the roller at the start of segment 1, lays out the backdrop tiles
 // and the thirteen clouds.
 void SetUpRoad(RoadState& state);
 
-// One driving frame, its logic and its drawing: timer, steering, movement along the track,
-// curves, backdrop, score, leaving the road, the road and the roller, the texts, the flip and
-// the quit key.
-void StepRoadFrame(RoadState& state, const RoadKeys& keys);
+// One driving frame, its logic and its drawing: timer, steering by the input's arrows, movement
+// of `roller` along the track, curves, the backdrop and clouds of `scenery`, the score counted
+// up in `results`, leaving the road, the road and the roller, the texts. Does not flip; Escape is
+// the caller's.
+void StepRoadFrame(RoadState& state, RollerPlace& roller, SceneryLists& scenery, ContestResults& results,
+                   const ContestInput& input);

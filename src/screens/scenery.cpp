@@ -59,10 +59,6 @@ void UpdateClouds(SceneryLists& scenery) {
   }
 }
 
-void ClearClouds(SceneryLists& scenery) {
-  scenery.clouds.clear();
-}
-
 void AddLayerTile(SceneryLists& scenery, int sprite, int x, int y, float factor) {
   scenery.layers.push_back(LayerTile{float(x), float(y), sprite, factor});
 }

@@ -63,7 +63,6 @@ extern SceneryLists Scene;  // the contests' clouds, backdrop tiles and particle
 
 void AddCloud(SceneryLists& scenery, int sprite, int x, int y, int width, int height, float speed);
 void UpdateClouds(SceneryLists& scenery);  // moves, wraps and draws every cloud with alpha 200; open 3-D block
-void ClearClouds(SceneryLists& scenery);
 
 void AddLayerTile(SceneryLists& scenery, int sprite, int x, int y, float factor);
 // Moves every tile (scaled by its factor), wraps and draws it; needs an open 3-D block.

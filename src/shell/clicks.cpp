@@ -1,4 +1,4 @@
-// Per-frame click tracking for the mouse buttons, the screens' wait for a click, and the quit key of the contests.
+// Per-frame click tracking for the mouse buttons and the screens' wait for a click.
 #include "platform/platform.h"
 #include "shell/game_state.h"
 
@@ -35,9 +35,4 @@ void RunFramesUntilClicked(const std::function<void()>& drawFrame) {
     UpdateClicks();
     FlipScreen();
   } while (GetClick(1) != ClickState::Clicked);
-}
-
-int CheckQuitKey() {
-  if (KeyDown(KeyEscape)) ShutDown();
-  return 0;
 }

@@ -1,5 +1,5 @@
 // The shared game state: the contest results, the built-in assets and the ids start-up gave
-// them, the shell's own state (the sequence step, click tracking and the quit key), start-up,
+// them, the shell's own state (the sequence step and click tracking), start-up,
 // the reset and shut-down. The one header where the screens meet.
 #pragma once
 
@@ -73,13 +73,12 @@ struct ShellState {
 };
 extern ShellState Shell;  // where the screen sequence is, and the mouse buttons' click trackers
 
-// ---------------------------------------------------------------- click tracking and the quit key
+// ---------------------------------------------------------------- click tracking
 // The left button as every device gives it, down in this frame: the mouse's left button, Space,
 // Return, and the pad's South and Start buttons.
 bool LeftButtonDown();
 int UpdateClicks();               // steps both trackers from this frame's buttons; returns 0
 ClickState GetClick(int button);  // 1 left, 2 right (clamped); does not consume a click
-int CheckQuitKey();               // Escape down: shuts the program down and does not return; else 0
 // The frame loop of a screen that waits for a click: draws a frame with `drawFrame`, steps the
 // click trackers and flips, until the left button's tracker reads Clicked.
 void RunFramesUntilClicked(const std::function<void()>& drawFrame);

@@ -21,7 +21,9 @@ class LongJump : public ::testing::Test {
     StartHeadlessGame();
     SetUpLongJump(state);
   }
-  void Pass(int dx = 0, bool f12 = false) { StepJumpFrame(state, dx, f12); }
+  void Pass(int dx = 0, bool f12 = false) {
+    StepJumpFrame(state, Scene, Results, ContestInput{.swing = dx, .f12 = f12});
+  }
   JumpState state;
 };
 
@@ -211,6 +213,25 @@ TEST_F(LongJump, AfterTheTumbleHeSlidesToSevenHundredOnTheSlidingFrames) {
 TEST_F(LongJump, F12EndsTheAttemptsAfterThisPass) {
   Pass(0, true);
   EXPECT_EQ(state.attempt, 4);
+}
+
+// A pass counts up in the results it is handed and moves the clouds of the scenery it is
+// handed, and nothing else; it does not flip and leaves Escape to its loop.
+TEST_F(LongJump, APassChangesOnlyTheRecordsItIsHandedAndNeitherFlipsNorQuits) {
+  SceneryLists scenery = Scene;
+  ContestResults own;
+  const float cloudX = Scene.clouds.front().x;
+  state.phase = JumpPhase::Scoring;
+  state.athleteX = 700.0f;  // lies still
+  state.frameIndex = 4;
+  state.targetScore = 100;
+  const long flips = FrameCount();
+  StepJumpFrame(state, scenery, own, ContestInput{.escape = true});
+  EXPECT_EQ(FrameCount(), flips);
+  EXPECT_EQ(own.jumps[1], 10);
+  EXPECT_NE(scenery.clouds.front().x, cloudX);
+  EXPECT_EQ(Results.jumps[1], 0);
+  EXPECT_FLOAT_EQ(Scene.clouds.front().x, cloudX);
 }
 
 TEST(LongJumpContest, F12InTheFirstRunUpLeavesThreeZerosAndTheStreetAtItsStart) {

@@ -25,7 +25,11 @@ class Mountain : public ::testing::Test {
     state = MountainState{};
     SetUpMountainRound(state);
   }
-  void Frame(int dx = 0, bool f12 = false) { StepMountainFrame(state, dx, f12); }
+  // A play frame as the screen's loop runs it: the step, then the flip.
+  void Frame(int dx = 0, bool f12 = false) {
+    StepMountainFrame(state, Results, ContestInput{.swing = dx, .f12 = f12});
+    FlipScreen();
+  }
   void Shake() {
     Frame(10);
     Frame(-10);
@@ -230,6 +234,19 @@ TEST_F(Mountain, F12EndsTheContestWithThePartlyCountedScore) {
   EXPECT_EQ(state.round, 3);
   EXPECT_EQ(state.phase, MountainPhase::RoundOver);
   EXPECT_EQ(Results.mountainRounds[1], 4);
+}
+
+// A frame changes the records it is handed and nothing else, leaves the flip to its loop and
+// Escape to it as well.
+TEST_F(Mountain, AFrameCountsUpInTheResultsItIsHandedAndNeitherFlipsNorQuits) {
+  state.roundScore = 5;
+  ContestResults own;
+  const long flips = FrameCount();
+  StepMountainFrame(state, own, ContestInput{.swing = 10, .escape = true});
+  EXPECT_EQ(FrameCount(), flips);
+  EXPECT_EQ(own.mountainRounds[1], 1);
+  EXPECT_EQ(Results.mountainRounds[1], 0);
+  EXPECT_EQ(state.shake.armed, 1) << "the swing was this frame's";
 }
 
 // ---------------------------------------------------------------- whole contests

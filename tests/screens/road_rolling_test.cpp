@@ -29,14 +29,18 @@ class Road : public ::testing::Test {
       segment.hill = 0;
     }
   }
-  void Drive(RoadKeys keys = {}) { StepRoadFrame(state, keys); }
+  // A driving frame as the screen's loop runs it: the step, then the flip.
+  void Drive(ContestInput keys = {}) {
+    StepRoadFrame(state, Roller, Scene, Results, keys);
+    FlipScreen();
+  }
   RoadState state;
 };
 
-constexpr RoadKeys Up{false, false, true, false};
-constexpr RoadKeys Left{true, false, false, false};
-constexpr RoadKeys Right{false, true, false, false};
-constexpr RoadKeys Both{true, true, false, false};
+constexpr ContestInput Up{.up = true};
+constexpr ContestInput Left{.left = true};
+constexpr ContestInput Right{.right = true};
+constexpr ContestInput Both{.left = true, .right = true};
 
 TEST_F(Road, HoldingUpGainsTwoAFrameUpToAHundredAndLettingGoLosesOne) {
   std::vector<int> speeds;
@@ -55,15 +59,15 @@ TEST_F(Road, HoldingUpGainsTwoAFrameUpToAHundredAndLettingGoLosesOne) {
 TEST_F(Road, SteeringMovesTheRollerOnlyFromSpeed43) {
   struct Case {
     int speed;
-    RoadKeys keys;
+    ContestInput keys;
     int lateral;
     float tilt;
     int rollerX;
   };
   const std::vector<Case> cases = {
-      {42, Left, 0, -30.0f, 260},      {43, Left, -1, -30.0f, 260},  {85, Right, 1, 30.0f, 300},
-      {86, Right, 2, 30.0f, 300},      {100, Left, -2, -30.0f, 260}, {100, Both, 0, 30.0f, 300},
-      {100, RoadKeys{}, 0, 0.0f, 280},
+      {42, Left, 0, -30.0f, 260},          {43, Left, -1, -30.0f, 260},  {85, Right, 1, 30.0f, 300},
+      {86, Right, 2, 30.0f, 300},          {100, Left, -2, -30.0f, 260}, {100, Both, 0, 30.0f, 300},
+      {100, ContestInput{}, 0, 0.0f, 280},
   };
   for (const Case& c : cases) {
     Roller.lateral = 0;
@@ -193,9 +197,34 @@ TEST_F(Road, TheTimerDropsEverySixtyFramesAndF12EndsTheDrivingAtOnce) {
   state.speed = 50;
   const int index = Roller.trackIndex;
   const int offset = Roller.trackOffset;
-  Drive(RoadKeys{false, false, false, true});
+  Drive(ContestInput{.f12 = true});
   EXPECT_EQ(state.timeLeft, 0);
   EXPECT_EQ(Roller.trackIndex * 300 + Roller.trackOffset, index * 300 + offset + 49);  // that frame still moved
+}
+
+// A frame moves the roller and the scenery it is handed and counts up in the results it is
+// handed, and nothing else; the flip and Escape are its loop's.
+TEST_F(Road, AFrameChangesOnlyTheRecordsItIsHandedAndNeitherFlipsNorQuits) {
+  RollerPlace roller{.trackIndex = 1};
+  SceneryLists scenery = Scene;
+  ContestResults own;
+  const float cloudX = Scene.clouds.front().x;
+  state.speed = 51;  // 50 in the frame
+  state.earnedScore = 3;
+  const long flips = FrameCount();
+  StepRoadFrame(state, roller, scenery, own, ContestInput{.left = true, .escape = true});
+  EXPECT_EQ(FrameCount(), flips);
+  EXPECT_EQ(roller.trackOffset, 50);
+  EXPECT_EQ(roller.lateral, -1);
+  EXPECT_FLOAT_EQ(roller.tilt, -30.0f);
+  EXPECT_EQ(own.rolling, 1);
+  EXPECT_NE(scenery.clouds.front().x, cloudX);
+  EXPECT_EQ(Roller.trackIndex, 1);
+  EXPECT_EQ(Roller.trackOffset, 0);
+  EXPECT_EQ(Roller.lateral, 0);
+  EXPECT_FLOAT_EQ(Roller.tilt, 0.0f);
+  EXPECT_EQ(Results.rolling, 0);
+  EXPECT_FLOAT_EQ(Scene.clouds.front().x, cloudX);
 }
 
 TEST_F(Road, TheBackdropFollowsBendsAndHills) {

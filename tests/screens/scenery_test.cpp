@@ -44,7 +44,7 @@ TEST_F(Scenery, CloudsMoveAndReenterAtTheOtherSide) {
       {100.0f, 1.5f, 1, 102.5f},   {-149.0f, -1.5f, 0, 640.0f},  // moving left past the edge wraps in the same frame
   };
   for (const CloudCase& c : cases) {
-    ClearClouds(Scene);
+    Scene.clouds.clear();
     AddCloud(Scene, Sprites.jumpCloud3D, 0, 90, 150, 60, c.speed);
     Scene.clouds.back().x = c.x;
     Scene.cloudDrift = c.drift;
@@ -62,12 +62,6 @@ TEST_F(Scenery, EveryCloudIsDrawnAtItsOwnRoundedSize) {
   // The shared sprite keeps the size of the last cloud drawn.
   EXPECT_EQ(Sprite3DWidth(Sprites.jumpCloud3D), 101);
   EXPECT_EQ(Sprite3DHeight(Sprites.jumpCloud3D), 41);
-}
-
-TEST_F(Scenery, ClearCloudsEmptiesTheList) {
-  for (int i = 0; i < 5; ++i) AddCloud(Scene, Sprites.jumpCloud3D, i, 1, 100, 50, 1.0f);
-  ClearClouds(Scene);
-  EXPECT_TRUE(Scene.clouds.empty());
 }
 
 struct TileCase {

@@ -224,9 +224,11 @@ TEST(ShakeHeld, AHeldKeyOrStickGivesNoShakeBeyondItsPress) {
     SetUpMountainRound(state);
     for (int frame = 0; frame < 40; ++frame) {
       c.hold(pad, frame);
-      StepMountainFrame(state, SwingX(), false);
+      StepMountainFrame(state, Results, ReadContestInput());
+      FlipScreen();
     }
-    StepMountainFrame(state, SwingX(), false);
+    StepMountainFrame(state, Results, ReadContestInput());
+    FlipScreen();
     EXPECT_FLOAT_EQ(state.power, 2.0f + 8.0f) << "one shake";
     InjectKey(KeyRight, false);
     InjectKey(KeyLeft, false);

@@ -1,4 +1,4 @@
-// Click tracking, the quit key and the window's quit, driven through the real platform headless.
+// Click tracking and the window's quit, driven through the real platform headless.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -130,30 +130,7 @@ TEST_F(ClickTracking, ATapOfSpaceWithinOneFrameIsAClick) {
   EXPECT_EQ(GetClick(1), ClickState::Clicked);
 }
 
-TEST_F(ClickTracking, CheckQuitKeyReturnsWhileEscapeIsUp) {
-  InjectKey(KeyEscape, false);
-  FlipScreen();
-  EXPECT_EQ(CheckQuitKey(), 0);
-}
-
-// Escape ends the program with exit code 0 in the frame whose check sees it.
-TEST(QuitKeyDeathTest, EscapeEndsTheProgramWithCodeZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        StartHeadlessGame();
-        for (int frame = 1; frame <= 10; ++frame) {
-          if (frame == 5) InjectKey(KeyEscape, true);
-          FlipScreen();
-          CheckQuitKey();
-          std::fprintf(stderr, "survived frame %d\n", frame);
-        }
-        std::_Exit(7);
-      },
-      ::testing::ExitedWithCode(0), "survived frame 4\n$");
-}
-
-TEST(QuitKeyDeathTest, ClosingTheWindowEndsTheProgramWithCodeZero) {
+TEST(WindowQuitDeathTest, ClosingTheWindowEndsTheProgramWithCodeZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {

@@ -1,0 +1,19 @@
+// The contests' input record read from the devices, and Escape acted on by their loops.
+#include "screens/contest_input.h"
+
+#include "platform/platform.h"
+#include "shell/game_state.h"
+
+ContestInput ReadContestInput() {
+  return ContestInput{.swing = SwingX(),
+                      .left = KeyDown(KeyLeft),
+                      .right = KeyDown(KeyRight),
+                      .up = KeyDown(KeyUp),
+                      .f12 = KeyDown(KeyF12),
+                      .escape = KeyDown(KeyEscape)};
+}
+
+int CheckQuitKey(const ContestInput& input) {
+  if (input.escape) ShutDown();
+  return 0;
+}
