@@ -299,11 +299,11 @@ void HoldWhileAway() {
   RestartSchedule(Platform.pacer);
 }
 
+}  // namespace
+
 Uint32 WindowId() {
   return Platform.window != nullptr ? SDL_GetWindowID(Platform.window) : 0;
 }
-
-}  // namespace
 
 bool OpenScreen(int width, int height, const char* title, bool fullScreen) {
   if (!Platform.videoUp || width <= 0 || height <= 0) return false;
@@ -540,36 +540,6 @@ void RebuildTextures() {
   for (auto& [id, sprite] : Platform.sprites) RefreshSpriteTexture(sprite);
   for (auto& [id, sprite] : Platform.sprites3D) Refresh3DTexture(sprite);
   Platform.windowStale = true;
-}
-
-// ---------------------------------------------------------------- test hooks
-void SetFrameClock(FrameClock clock) {
-  Hooks.clock = std::move(clock);
-}
-void SetPresentHook(std::function<void()> hook) {
-  Hooks.present = std::move(hook);
-}
-void SetPauseHook(std::function<void()> hook) {
-  Hooks.paused = std::move(hook);
-}
-
-void InjectFocus(bool focused) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-  event.window.windowID = WindowId();
-  SDL_PushEvent(&event);
-}
-
-void InjectAltKey(int key, bool down) {
-  SDL_Event event{};
-  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.sym = key;
-  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  event.key.keysym.mod = KMOD_LALT;
-  event.key.windowID = WindowId();
-  SDL_PushEvent(&event);
 }
 
 bool IsFullScreen() {

@@ -15,6 +15,7 @@
 
 #include "platform/display_rules.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 // A picture kept twice: the CPU pixels (the truth, for grabs and 2-D drawing) and a
 // texture for drawing, in which the key colour has alpha 0 but keeps its RGB.
@@ -192,6 +193,7 @@ void SwallowHeldInput();
 // Focus, exposure and size changes of the window, and Alt+Return; true when the event is the
 // display's alone and the game's input must not see it.
 bool HandleDisplayEvent(const SDL_Event& event);
+Uint32 WindowId();          // SDL's id of the game's window; 0 while there is none
 void ShutDownSound();       // unhooks the music, frees the chunks, closes the mixer
 void WatchForWindowLoss();  // on X: a destroyed window or a lost connection becomes a quit request
 bool DisplayLost();         // the display connection is gone: nothing of it may be touched

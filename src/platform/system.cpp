@@ -112,12 +112,6 @@ void ReportFailure(const char* what) {
   std::fprintf(stderr, "zub: %s (%s)\n", what, SDL_GetError());
 }
 
-void SetPlatformTestOptions(const PlatformTestOptions& options) {
-  Hooks.options = options;
-}
-void SetFlipHook(std::function<void(long frame)> hook) {
-  Hooks.flip = std::move(hook);
-}
 void SetQuitHandler(void (*handler)()) {
   Hooks.quit = handler;
 }
