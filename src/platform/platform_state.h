@@ -173,7 +173,7 @@ constexpr uint32_t SwapRedBlue(uint32_t colour) {
   return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-// ---------------------------------------------------------------- system.cpp
+// ---------------------------------------------------------------- lifetime.cpp
 void ReportFailure(const char* what);  // "zub: <what> (<SDL error>)" on stderr, the first time `what` fails
 bool TakeHangUp();                     // a SIGHUP came since the last call
 
