@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/long_jump.h"
 #include "screens/mountain_running.h"
 #include "screens/road_rolling.h"

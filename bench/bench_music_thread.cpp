@@ -11,6 +11,7 @@
 #include "music/output.h"
 #include "music/player.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/tunes.h"
 
 namespace {

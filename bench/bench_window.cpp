@@ -22,6 +22,7 @@
 
 #include "music/player.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/road_rolling.h"
 #include "screens/road_track.h"
 #include "screens/scenery.h"

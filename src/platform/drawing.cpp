@@ -1,5 +1,5 @@
-// 2-D drawing: pixels, boxes and lines into the back buffer (through the renderer, in call
-// order, so it interleaves with sprites) or straight into a sprite's pixels.
+// 2-D drawing: the back buffer cleared, and pixels, boxes and lines into it (through the
+// renderer, in call order, so it interleaves with sprites) or straight into a sprite's pixels.
 #include <algorithm>
 #include <cstdlib>
 
@@ -61,6 +61,13 @@ void WalkLine(int x, int y, int width, int height, int targetWidth, int targetHe
 }
 
 }  // namespace
+
+void ClearScreen(uint32_t colour) {
+  if (!ScreenDrawable()) return;
+  SDL_SetRenderDrawColor(Platform.renderer, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, 255);
+  SDL_RenderClear(Platform.renderer);
+  MarkScreenChanged();
+}
 
 void Begin2D(int spriteId) {
   End2D();

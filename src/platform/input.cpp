@@ -108,10 +108,6 @@ int GameButton(int sdlButton) {
   }
 }
 
-int SdlButton(int gameButton) {
-  return gameButton == 2 ? SDL_BUTTON_RIGHT : gameButton == 3 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT;
-}
-
 // What a released key types: letters (capitals with Shift), digits and space; nothing else.
 char TypedBy(const SDL_Keysym& key) {
   if (key.sym >= 'a' && key.sym <= 'z') {
@@ -119,10 +115,6 @@ char TypedBy(const SDL_Keysym& key) {
   }
   if ((key.sym >= '0' && key.sym <= '9') || key.sym == ' ') return static_cast<char>(key.sym);
   return 0;
-}
-
-Uint32 WindowId() {
-  return Platform.window != nullptr ? SDL_GetWindowID(Platform.window) : 0;
 }
 
 // Lets go of the pad that plays. One that was in play leaves the game held until input comes.
@@ -400,39 +392,4 @@ bool PadConnected() {
 }
 bool PadInPlay() {
   return Platform.pad.controller != nullptr && Platform.pad.inPlay;
-}
-
-void InjectMouseMotion(int dx) {
-  SDL_Event event{};
-  event.type = SDL_MOUSEMOTION;
-  event.motion.windowID = WindowId();
-  event.motion.xrel = dx;
-  SDL_PushEvent(&event);
-}
-
-void InjectMouseButton(int button, bool down) {
-  SDL_Event event{};
-  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  event.button.button = static_cast<Uint8>(SdlButton(button));
-  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  event.button.windowID = WindowId();
-  event.button.clicks = 1;
-  SDL_PushEvent(&event);
-}
-
-void InjectKey(int key, bool down, bool shift) {
-  SDL_Event event{};
-  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.sym = key;
-  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  event.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
-  event.key.windowID = WindowId();
-  SDL_PushEvent(&event);
-}
-
-void InjectQuit() {
-  SDL_Event event{};
-  event.type = SDL_QUIT;
-  SDL_PushEvent(&event);
 }

@@ -4,12 +4,12 @@
 // Conventions: a colour passed as one integer is 0xBBGGRR (the low byte is red).
 // Sprite ids and 3-D sprite ids are separate id spaces; id 0 is "none" and every
 // operation given id 0 (or an unknown id) does nothing. A failed facility is
-// reported once on stderr and the game carries on without it.
+// reported once on stderr and the game carries on without it. What only tests use (headless
+// options, hooks into the flip, made-up events, readback) is in test_hooks.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // ---------------------------------------------------------------- facilities
@@ -182,42 +182,7 @@ bool MakePrivateFolder(const std::string& folder, std::string* error);
 struct AudioDevice;
 const AudioDevice* PlatformAudioDevice();
 
-// ---------------------------------------------------------------- headless testing
-struct PlatformTestOptions {
-  bool headless = false;   // dummy video and audio drivers, software renderer
-  bool unpaced = false;    // the flip does not wait
-  bool fixedSeed = false;  // start-up's seeding keeps `seed`
-  uint32_t seed = 1;
-};
-void SetPlatformTestOptions(const PlatformTestOptions& options);  // before InitPlatform
-// Called at every flip after the frame is drawn and before it is presented. Injected
-// events land in the input of the next frame; ReadScreenPixel reads the finished frame.
-void SetFlipHook(std::function<void(long frame)> hook);
-long FrameCount();           // flips so far
-long PresentedFrameCount();  // flips whose frame was presented in the window
-// Frame pacing under a test's control: a clock in nanoseconds and a wait that returns at or
-// after a time (a fake one only moves the clock on). Empty members: the steady clock, sleeping.
-struct FrameClock {
-  std::function<int64_t()> now;
-  std::function<void(int64_t)> waitUntil;
-};
-void SetFrameClock(FrameClock clock);
-void SetPresentHook(std::function<void()> hook);  // runs as each present is issued (a test makes it slow)
-void SetPauseHook(std::function<void()> hook);    // runs while the loop is held for lost focus
-void InjectFocus(bool focused);                   // as if the window lost or regained the focus
-void InjectAltKey(int key, bool down);            // a key pressed or released with Alt held
-bool IsFullScreen();                              // false after Alt+Return, true after another
-uint32_t ReadWindowPixel(int x, int y);           // 0xBBGGRR of what the window shows (software renderer)
-void InjectMouseMotion(int dx);
-void InjectMouseButton(int button, bool down);
-void InjectKey(int key, bool down, bool shift = false);
-void InjectQuit();                             // as if the window were closed
-void InjectWindowLoss();                       // as if the window were destroyed: the next flip quits
-void InjectDisplayLoss();                      // as if the display connection broke: quits at once
-uint32_t ReadScreenPixel(int x, int y);        // 0xBBGGRR of the back buffer in 640 x 480 coordinates
-long SoundPlays(int id);                       // times PlaySound has started sound `id` since it was loaded
-bool SaveScreenshot(const std::string& path);  // the back buffer as a BMP file
-
+// ---------------------------------------------------------------- quitting
 // Runs when the window is closed or goes away, the display connection breaks, or the process
 // is told to quit (SIGTERM, SIGINT, SIGHUP). With the display lost it must not return. While it
 // runs, further requests do not call it again (a lost display still does) and lost focus holds

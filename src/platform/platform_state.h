@@ -1,5 +1,6 @@
-// The platform layer's own state: window, back buffer, sprite tables, input frames, sound
-// channels. Only the files in src/platform include it; the game sees platform.h alone.
+// The platform layer's own state (window, back buffer, sprite tables, input frames, sound
+// channels) and the operations its files share, under the file that defines each. Only the
+// files in src/platform include it; the game sees platform.h alone.
 #pragma once
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 
 #include "platform/display_rules.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 // A picture kept twice: the CPU pixels (the truth, for grabs and 2-D drawing) and a
 // texture for drawing, in which the key colour has alpha 0 but keeps its RGB.
@@ -46,8 +48,6 @@ struct Sprite3D {
   int lastHeight = 0;
   int sameSizeDraws = 0;
 };
-
-void DropScaledCopy(Sprite3D& sprite);  // frees the scaled copy, if any
 
 // The input of one frame, gathered from the events polled at a flip.
 struct InputFrame {
@@ -168,32 +168,56 @@ struct PlatformHooks {
 extern PlatformState Platform;
 extern PlatformHooks Hooks;
 
-// Prints "zub: <what> (<SDL error>)" on stderr the first time `what` fails.
-void ReportFailure(const char* what);
-
 // 0xBBGGRR and 0x00RRGGBB are each other's byte swap.
 constexpr uint32_t SwapRedBlue(uint32_t colour) {
   return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-bool ScreenDrawable();                        // the back buffer exists and this frame draws (false in a skipped frame)
+// ---------------------------------------------------------------- lifetime.cpp
+void ReportFailure(const char* what);  // "zub: <what> (<SDL error>)" on stderr, the first time `what` fails
+bool TakeHangUp();                     // a SIGHUP came since the last call
+
+// ---------------------------------------------------------------- renderer.cpp
+bool PickRenderer(RendererKind& kind);  // by OpenGL's name; false when the video would not restart after asking
+bool CreateRenderer(RendererKind kind, int width, int height);  // falls back to software; false when none can be made
+bool CreateBackBuffer();                                        // for the open screen, cleared to black
+void RebuildTextures();  // after a lost device: back buffer, sprites, 3-D sprites
+
+// ---------------------------------------------------------------- present.cpp
+void Present();         // the back buffer into the window, scaled, without pacing
+bool ScreenDrawable();  // the back buffer exists and this frame draws (false in a skipped frame)
+
+// ---------------------------------------------------------------- window.cpp
+Uint32 WindowId();  // SDL's id of the game's window; 0 while there is none
+// Focus, exposure and size changes, and Alt+Return; true when the game's input must not see the event.
+bool HandleDisplayEvent(const SDL_Event& event);
+void HoldWhileAway();  // the flip waits here while the focus, or the pad in play, is away
+
+// ---------------------------------------------------------------- readback.cpp
 void MarkScreenChanged();                     // drawing went into the back buffer
 const std::vector<uint32_t>& ScreenPixels();  // the back buffer, read back at most once per change
-SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height);  // ARGB8888; null on failure
-void RefreshSpriteTexture(Sprite& sprite);  // rebuilds the texture from the pixels and key
-void Refresh3DTexture(Sprite3D& sprite);
-void RebuildTextures();  // after a lost device: back buffer, sprites, 3-D sprites
-void FreeSprites();
-void PumpInput();   // polls every pending event into Platform.input
-bool TakeHangUp();  // a SIGHUP came since the last call
-// After the game was held for a lost pad: what is held now counts only once it is let go and
-// pressed again, and the frame's input is empty.
-void SwallowHeldInput();
-// Focus, exposure and size changes of the window, and Alt+Return; true when the event is the
-// display's alone and the game's input must not see it.
-bool HandleDisplayEvent(const SDL_Event& event);
-void ShutDownSound();       // unhooks the music, frees the chunks, closes the mixer
+
+// ---------------------------------------------------------------- window_loss.cpp
 void WatchForWindowLoss();  // on X: a destroyed window or a lost connection becomes a quit request
 bool DisplayLost();         // the display connection is gone: nothing of it may be touched
-void QuietSoundLibrary();   // before SDL tries ALSA: alsa-lib's own messages go nowhere
-void SkipAbsentWayland();   // before the video starts: no Wayland attempt without a socket to reach
+
+// ---------------------------------------------------------------- sprites.cpp
+SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height);  // ARGB8888; null on failure
+void RefreshSpriteTexture(Sprite& sprite);  // rebuilds the texture from the pixels and key
+void FreeSprites();                         // every sprite and 3-D sprite with its textures
+
+// ---------------------------------------------------------------- sprites3d.cpp
+void Refresh3DTexture(Sprite3D& sprite);  // rebuilds the texture from the pixels
+void DropScaledCopy(Sprite3D& sprite);    // frees the scaled copy, if any
+
+// ---------------------------------------------------------------- input.cpp
+void PumpInput();  // polls every pending event into Platform.input
+// After a hold for a lost pad: what is held counts only once let go and pressed again; the frame's input is empty.
+void SwallowHeldInput();
+
+// ---------------------------------------------------------------- sound.cpp
+void ShutDownSound();  // unhooks the music, frees the chunks, closes the mixer
+
+// ---------------------------------------------------------------- library_noise.cpp
+void QuietSoundLibrary();  // before SDL tries ALSA: alsa-lib's own messages go nowhere
+void SkipAbsentWayland();  // before the video starts: no Wayland attempt without a socket to reach

@@ -1,4 +1,4 @@
-// 3-D sprites: textured quads with their own drawn size, rotation and alpha.
+// 3-D sprites: textured quads with their own drawn size, rotation and alpha, zoomed crisp or smooth.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +168,15 @@ int Sprite3DWidth(int id) {
 int Sprite3DHeight(int id) {
   const Sprite3D* sprite = Find3D(id);
   return sprite != nullptr ? sprite->height : 0;
+}
+
+void SetTextureFiltering(bool bilinear) {
+  Platform.bilinear = bilinear;
+  const SDL_ScaleMode mode = bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+  for (auto& [id, sprite] : Platform.sprites3D) {
+    if (sprite.texture != nullptr) SDL_SetTextureScaleMode(sprite.texture, mode);
+    DropScaledCopy(sprite);
+  }
 }
 
 void Begin3D() {

@@ -14,6 +14,7 @@ project's include path), so an include hidden behind another header counts like 
   screens   -> effects, platform, the shared screen pieces, the player interface and the shared
                game state (with what those two include); never another screen's own header
   shell     -> anything
+  all but the platform -> never the tests' hooks (platform/test_hooks.h)
 
 Usage: include_directions.py SOURCE_ROOT [--compiler CXX] (SOURCE_ROOT holds src/)."""
 
@@ -38,6 +39,8 @@ CORE_FORBIDDEN_SYSTEM = re.compile(r"^(SDL.*|thread|mutex|condition_variable|fut
 DEVICE_INTERFACE = "platform/audio_device.h"
 PLAYER_INTERFACE = "music/player.h"
 GAME_STATE = "shell/game_state.h"
+# What tests alone use of the platform; the game runs without it.
+TEST_HOOKS = "platform/test_hooks.h"
 
 
 def area(name):
@@ -107,7 +110,9 @@ def problems_of(name, reach, includes):
 
     for target in sorted(reach[name]):
         target_area = area(target)
-        if own_area == "platform" and target_area != "platform":
+        if own_area != "platform" and target == TEST_HOOKS:
+            forbid(target, "the game reaches the tests' hooks")
+        elif own_area == "platform" and target_area != "platform":
             forbid(target, "the platform reaches game code")
         elif own_area == "music" and not music_may_reach(name, target):
             forbid(target, f"the music {music_part(name)} reaches")

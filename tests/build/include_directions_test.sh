@@ -92,6 +92,18 @@ plant screens/scenery.h '#include "music/output.h"'
 check "a screen reaching the player's inside through a shared piece" 1 \
   "^src/screens/road_rolling\.cpp: a screen reaches the player's inside music/output\.h \(through screens/scenery\.h\)$"
 
+fresh
+plant shell/startup.cpp '#include "platform/test_hooks.h"'
+check "the shell including the tests' hooks" 1 \
+  "^src/shell/startup\.cpp: the game reaches the tests' hooks platform/test_hooks\.h$"
+
+fresh
+plant effects/planted.h '#pragma once'
+plant effects/planted.h '#include "platform/test_hooks.h"'
+plant effects/fonts.cpp '#include "effects/planted.h"'
+check "an effect reaching the tests' hooks through a header" 1 \
+  "^src/effects/fonts\.cpp: the game reaches the tests' hooks platform/test_hooks\.h \(through effects/planted\.h\)$"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures include-check cases failed" >&2
   exit 1

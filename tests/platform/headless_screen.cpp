@@ -2,6 +2,7 @@
 #include "platform/headless_screen.h"
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "platform/headless_screen.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "support/virtual_pad.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/audio_device.h"
 #include "platform/headless_screen.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/display_rules.h"
 #include "platform/headless_screen.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

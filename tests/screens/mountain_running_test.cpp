@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"

@@ -7,6 +7,7 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"

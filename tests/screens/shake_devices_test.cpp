@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/mountain_running.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"

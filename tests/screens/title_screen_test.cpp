@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "shell/game_state.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/road_track.h"
 #include "screens/score_table.h"
 #include "shell/game_state.h"

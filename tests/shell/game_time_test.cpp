@@ -11,6 +11,7 @@
 
 #include "platform/display_rules.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/road_track.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"

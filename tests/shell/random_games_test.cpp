@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/score_table.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
 

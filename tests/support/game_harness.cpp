@@ -9,6 +9,7 @@
 
 #include "music/output.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "screens/score_table.h"
 #include "shell/game_state.h"
 #include "support/score_files.h"

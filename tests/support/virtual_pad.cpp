@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/test_hooks.h"
+
 namespace {
 
 struct AttachedPad {

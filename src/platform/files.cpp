@@ -1,38 +1,23 @@
-// Bring-up and shut-down of the platform, failure reports, random numbers, time and files.
+// Files and locks: whole reads, the score file's bounded read, where a save lands, the lock
+// around a read-modify-write, the atomic replace and its stale temporaries, private folders.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <set>
+#include <string>
 #include <string_view>
 
-#include "platform/platform_state.h"
-
-PlatformState Platform;
-PlatformHooks Hooks;
+#include "platform/platform.h"
 
 namespace {
-
-// xorshift64* (Marsaglia's shifts with Vigna's multiplier): small, fast, fine for gameplay.
-uint64_t RandomState = 0x9E3779B97F4A7C15ull;
-
-uint64_t NextRandom() {
-  RandomState ^= RandomState >> 12;
-  RandomState ^= RandomState << 25;
-  RandomState ^= RandomState >> 27;
-  return RandomState * 0x2545F4914F6CDD1Dull;
-}
 
 // The directory part of a path, for syncing the rename.
 std::string DirectoryOf(const std::string& path) {
@@ -73,167 +58,18 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// SIGHUP (the terminal that started the game closed) is turned into a quit request, as SDL
-// turns SIGTERM and SIGINT into its quit event: the handler only raises a flag, which the event
-// pump reads.
-std::atomic<bool> HangUpReceived = false;
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
-bool HangUpHandled = false;  // the handler is ours (a SIGHUP ignored by nohup stays ignored)
-
-void OnHangUp(int) {
-  HangUpReceived.store(true);
+std::string Describe(const std::string& what, int error) {
+  return what + " (" + std::strerror(error) + ")";
 }
 
-void HandleHangUp() {
-  struct sigaction current {};
-  if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-  struct sigaction ours {};
-  ours.sa_handler = OnHangUp;
-  sigemptyset(&ours.sa_mask);
-  ours.sa_flags = SA_RESTART;
-  HangUpHandled = sigaction(SIGHUP, &ours, nullptr) == 0;
-}
-
-void StopHandlingHangUp() {
-  if (!HangUpHandled) return;
-  signal(SIGHUP, SIG_DFL);
-  HangUpHandled = false;
+// Root passes every permission check, so for root a file counts as read-only when none of
+// its write bits is set: the user's chmod is respected all the same.
+bool WritableByUs(const std::string& path, const struct stat& info) {
+  if (geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  return access(path.c_str(), W_OK) == 0;
 }
 
 }  // namespace
-
-bool TakeHangUp() {
-  return HangUpReceived.exchange(false);
-}
-
-void ReportFailure(const char* what) {
-  static std::set<std::string> reported;
-  if (!reported.insert(what).second) return;
-  std::fprintf(stderr, "zub: %s (%s)\n", what, SDL_GetError());
-}
-
-void SetPlatformTestOptions(const PlatformTestOptions& options) {
-  Hooks.options = options;
-}
-void SetFlipHook(std::function<void(long frame)> hook) {
-  Hooks.flip = std::move(hook);
-}
-void SetQuitHandler(void (*handler)()) {
-  Hooks.quit = handler;
-}
-
-namespace {
-
-// The offscreen and dummy drivers show nothing. They count as a display only when asked for
-// by name, as the headless tests do.
-bool IsInvisibleDriver(const char* driver) {
-  if (driver == nullptr) return true;
-  if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) return false;
-  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-  return requested == nullptr || SDL_strcasecmp(requested, driver) != 0;
-}
-
-}  // namespace
-
-bool InitPlatform() {
-  if (Platform.sdlUp) return Platform.videoUp;
-  if (Hooks.options.headless) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-  }
-  // Relative motion in device units: scaled by the letterbox it would be truncated, and small
-  // shakes of the mouse would vanish.
-  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
-  // On X, SDL drops a click that it handles within 10 ms after the window got the focus, taking
-  // it for the click that focused the window. A game that cannot keep up (still starting, or on
-  // a loaded machine) handles every waiting event at once, focus and clicks made long after it
-  // alike, and lost the player's click. Which click brings the player back to a game held
-  // without the focus is the flip's to decide (HoldWhileAway), not SDL's guess.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // No timer subsystem: the game reads the clock and sleeps but sets no SDL timers, and the
-  // subsystem would start a thread of its own for them.
-  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-    ReportFailure("SDL would not start");
-    return false;
-  }
-  Platform.sdlUp = true;
-  HandleHangUp();
-
-  SkipAbsentWayland();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-    Platform.videoUp = true;
-    if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
-      // With no display to reach, SDL falls back to a driver that draws nowhere; the game
-      // would then run on unseen. Only a test that asks for such a driver gets one.
-      std::fprintf(stderr, "zub: no display to show the game on (is DISPLAY or WAYLAND_DISPLAY set?)\n");
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      Platform.videoUp = false;
-    }
-  } else {
-    ReportFailure("no display to show the game on");
-  }
-  if (Platform.videoUp) WatchForWindowLoss();
-  // Game controllers, hot-plugged: pads already connected and those connected later arrive as
-  // events at the flips. Without them the game plays on with the mouse and the keyboard.
-  if (Platform.videoUp && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) ReportFailure("no game controllers");
-
-  // The tick count just after SDL_Init is nearly always the same, so the high-resolution
-  // counter (also time since an arbitrary start) supplies the varying bits.
-  SeedRandom(Hooks.options.fixedSeed ? Hooks.options.seed
-                                     : static_cast<uint32_t>(SDL_GetPerformanceCounter() ^ SDL_GetTicks()));
-  return Platform.videoUp;
-}
-
-void ClosePlatform() {
-  if (!Platform.sdlUp) return;
-  StopHandlingHangUp();
-  ShutDownSound();
-  if (WindowLost()) {
-    // Every call that reaches the lost window or connection would fail again inside this
-    // shut-down (and SDL hands such late errors to Xlib's handler, which ends the process
-    // with code 1): the window, its textures and the connection end with the process. Until
-    // then the state stays referenced from here, so it is kept on purpose, not lost.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    static auto* const abandoned = new std::vector<PlatformState>();
-    abandoned->push_back(std::move(Platform));
-    Platform = PlatformState{};
-    return;
-  }
-  FreeSprites();
-  if (Platform.backBuffer != nullptr) SDL_DestroyTexture(Platform.backBuffer);
-  if (Platform.renderer != nullptr) SDL_DestroyRenderer(Platform.renderer);
-  if (Platform.window != nullptr) SDL_DestroyWindow(Platform.window);
-  SDL_Quit();
-  Platform = PlatformState{};
-}
-
-void SeedRandom(uint32_t seed) {
-  // splitmix64 spreads a small seed over the whole state; the state must never be zero.
-  uint64_t z = seed + 0x9E3779B97F4A7C15ull;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  RandomState = z != 0 ? z : 0x9E3779B97F4A7C15ull;
-}
-
-int RandomInt(int n) {
-  if (n <= 0) return 0;
-  // Rejection keeps every value equally likely: draws in the incomplete top block are retried.
-  const uint64_t range = static_cast<uint64_t>(n) + 1;
-  const uint64_t limit = UINT64_MAX - UINT64_MAX % range;
-  uint64_t value = NextRandom();
-  while (value >= limit) value = NextRandom();
-  return static_cast<int>(value % range);
-}
-
-uint32_t TickCount() {
-  return SDL_GetTicks();
-}
-
-void PauseMs(int milliseconds) {
-  if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
-}
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -247,21 +83,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   if (ok) bytes = std::move(read);
   return ok;
 }
-
-namespace {
-
-std::string Describe(const std::string& what, int error) {
-  return what + " (" + std::strerror(error) + ")";
-}
-
-// Root passes every permission check, so for root a file counts as read-only when none of
-// its write bits is set: the user's chmod is respected all the same.
-bool WritableByUs(const std::string& path, const struct stat& info) {
-  if (geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-  return access(path.c_str(), W_OK) == 0;
-}
-
-}  // namespace
 
 FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes) {
   bytes.clear();

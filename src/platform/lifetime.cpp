@@ -1,0 +1,142 @@
+// Bringing the platform up and closing it down: SDL's subsystems, the hang-up signal, the
+// failure reports, and the state that lives in between.
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform_state.h"
+
+PlatformState Platform;
+PlatformHooks Hooks;
+
+namespace {
+
+// SIGHUP (the terminal that started the game closed) is turned into a quit request, as SDL
+// turns SIGTERM and SIGINT into its quit event: the handler only raises a flag, which the event
+// pump reads.
+std::atomic<bool> HangUpReceived = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+bool HangUpHandled = false;  // the handler is ours (a SIGHUP ignored by nohup stays ignored)
+
+void OnHangUp(int) {
+  HangUpReceived.store(true);
+}
+
+void HandleHangUp() {
+  struct sigaction current {};
+  if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ours {};
+  ours.sa_handler = OnHangUp;
+  sigemptyset(&ours.sa_mask);
+  ours.sa_flags = SA_RESTART;
+  HangUpHandled = sigaction(SIGHUP, &ours, nullptr) == 0;
+}
+
+void StopHandlingHangUp() {
+  if (!HangUpHandled) return;
+  signal(SIGHUP, SIG_DFL);
+  HangUpHandled = false;
+}
+
+// The offscreen and dummy drivers show nothing. They count as a display only when asked for
+// by name, as the headless tests do.
+bool IsInvisibleDriver(const char* driver) {
+  if (driver == nullptr) return true;
+  if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) return false;
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  return requested == nullptr || SDL_strcasecmp(requested, driver) != 0;
+}
+
+}  // namespace
+
+bool TakeHangUp() {
+  return HangUpReceived.exchange(false);
+}
+
+void ReportFailure(const char* what) {
+  static std::set<std::string> reported;
+  if (!reported.insert(what).second) return;
+  std::fprintf(stderr, "zub: %s (%s)\n", what, SDL_GetError());
+}
+
+void SetQuitHandler(void (*handler)()) {
+  Hooks.quit = handler;
+}
+
+bool InitPlatform() {
+  if (Platform.sdlUp) return Platform.videoUp;
+  if (Hooks.options.headless) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+  }
+  // Relative motion in device units: scaled by the letterbox it would be truncated, and small
+  // shakes of the mouse would vanish.
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+  // On X, SDL drops a click that it handles within 10 ms after the window got the focus, taking
+  // it for the click that focused the window. A game that cannot keep up (still starting, or on
+  // a loaded machine) handles every waiting event at once, focus and clicks made long after it
+  // alike, and lost the player's click. Which click brings the player back to a game held
+  // without the focus is the flip's to decide (HoldWhileAway), not SDL's guess.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // No timer subsystem: the game reads the clock and sleeps but sets no SDL timers, and the
+  // subsystem would start a thread of its own for them.
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    ReportFailure("SDL would not start");
+    return false;
+  }
+  Platform.sdlUp = true;
+  HandleHangUp();
+
+  SkipAbsentWayland();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    Platform.videoUp = true;
+    if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+      // With no display to reach, SDL falls back to a driver that draws nowhere; the game
+      // would then run on unseen. Only a test that asks for such a driver gets one.
+      std::fprintf(stderr, "zub: no display to show the game on (is DISPLAY or WAYLAND_DISPLAY set?)\n");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      Platform.videoUp = false;
+    }
+  } else {
+    ReportFailure("no display to show the game on");
+  }
+  if (Platform.videoUp) WatchForWindowLoss();
+  // Game controllers, hot-plugged: pads already connected and those connected later arrive as
+  // events at the flips. Without them the game plays on with the mouse and the keyboard.
+  if (Platform.videoUp && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) ReportFailure("no game controllers");
+
+  // The tick count just after SDL_Init is nearly always the same, so the high-resolution
+  // counter (also time since an arbitrary start) supplies the varying bits.
+  SeedRandom(Hooks.options.fixedSeed ? Hooks.options.seed
+                                     : static_cast<uint32_t>(SDL_GetPerformanceCounter() ^ SDL_GetTicks()));
+  return Platform.videoUp;
+}
+
+void ClosePlatform() {
+  if (!Platform.sdlUp) return;
+  StopHandlingHangUp();
+  ShutDownSound();
+  if (WindowLost()) {
+    // Every call that reaches the lost window or connection would fail again inside this
+    // shut-down (and SDL hands such late errors to Xlib's handler, which ends the process
+    // with code 1): the window, its textures and the connection end with the process. Until
+    // then the state stays referenced from here, so it is kept on purpose, not lost.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    static auto* const abandoned = new std::vector<PlatformState>();
+    abandoned->push_back(std::move(Platform));
+    Platform = PlatformState{};
+    return;
+  }
+  FreeSprites();
+  if (Platform.backBuffer != nullptr) SDL_DestroyTexture(Platform.backBuffer);
+  if (Platform.renderer != nullptr) SDL_DestroyRenderer(Platform.renderer);
+  if (Platform.window != nullptr) SDL_DestroyWindow(Platform.window);
+  SDL_Quit();
+  Platform = PlatformState{};
+}

@@ -1,0 +1,48 @@
+// What tests and benchmarks use to run the platform headless and unpaced, to hook into the flip,
+// to make up the player's and the window's events, and to read back what was drawn and played.
+// The game itself never includes it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// ---------------------------------------------------------------- options and hooks
+struct PlatformTestOptions {
+  bool headless = false;   // dummy video and audio drivers, software renderer
+  bool unpaced = false;    // the flip does not wait
+  bool fixedSeed = false;  // start-up's seeding keeps `seed`
+  uint32_t seed = 1;
+};
+void SetPlatformTestOptions(const PlatformTestOptions& options);  // before InitPlatform
+// Called at every flip after the frame is drawn and before it is presented. Injected
+// events land in the input of the next frame; ReadScreenPixel reads the finished frame.
+void SetFlipHook(std::function<void(long frame)> hook);
+// Frame pacing under a test's control: a clock in nanoseconds and a wait that returns at or
+// after a time (a fake one only moves the clock on). Empty members: the steady clock, sleeping.
+struct FrameClock {
+  std::function<int64_t()> now;
+  std::function<void(int64_t)> waitUntil;
+};
+void SetFrameClock(FrameClock clock);
+void SetPresentHook(std::function<void()> hook);  // runs as each present is issued (a test makes it slow)
+void SetPauseHook(std::function<void()> hook);    // runs while the loop is held for lost focus
+
+// ---------------------------------------------------------------- events made up
+void InjectMouseMotion(int dx);
+void InjectMouseButton(int button, bool down);
+void InjectKey(int key, bool down, bool shift = false);
+void InjectAltKey(int key, bool down);  // a key pressed or released with Alt held
+void InjectFocus(bool focused);         // as if the window lost or regained the focus
+void InjectQuit();                      // as if the window were closed
+void InjectWindowLoss();                // as if the window were destroyed: the next flip quits
+void InjectDisplayLoss();               // as if the display connection broke: quits at once
+
+// ---------------------------------------------------------------- readback
+long FrameCount();                             // flips so far
+long PresentedFrameCount();                    // flips whose frame was presented in the window
+bool IsFullScreen();                           // false after Alt+Return, true after another
+uint32_t ReadScreenPixel(int x, int y);        // 0xBBGGRR of the back buffer in 640 x 480 coordinates
+uint32_t ReadWindowPixel(int x, int y);        // 0xBBGGRR of what the window shows (software renderer)
+bool SaveScreenshot(const std::string& path);  // the back buffer as a BMP file
+long SoundPlays(int id);                       // times PlaySound has started sound `id` since it was loaded

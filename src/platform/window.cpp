@@ -1,0 +1,159 @@
+// The window as the player handles it: opened full screen or as a window of a whole multiple,
+// Alt+Return between the two, its focus and exposure, and the game held while the player is away.
+#include <algorithm>
+
+#include "platform/platform_state.h"
+
+namespace {
+
+// The window a player gets from full screen: the largest whole multiple of the picture that
+// fits the display's desktop with room for a title bar.
+SDL_Rect WindowedSize(int display, int width, int height) {
+  SDL_Rect usable{0, 0, width, height};
+  if (display >= 0) SDL_GetDisplayUsableBounds(display, &usable);
+  constexpr int TitleBarRoom = 48;
+  const int factor = std::max(1, std::min(usable.w / width, (usable.h - TitleBarRoom) / height));
+  return SDL_Rect{0, 0, factor * width, factor * height};
+}
+
+void ToggleFullScreen() {
+  if (Platform.window == nullptr) return;
+  if (SDL_SetWindowFullscreen(Platform.window, Platform.fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    ReportFailure("cannot switch between full screen and a window");
+    return;
+  }
+  Platform.fullScreen = !Platform.fullScreen;
+  if (!Platform.fullScreen) {
+    const SDL_Rect size =
+        WindowedSize(SDL_GetWindowDisplayIndex(Platform.window), Platform.screenWidth, Platform.screenHeight);
+    SDL_SetWindowSize(Platform.window, size.w, size.h);
+    SDL_SetWindowPosition(Platform.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  Platform.windowStale = true;
+}
+
+}  // namespace
+
+bool OpenScreen(int width, int height, const char* title, bool fullScreen) {
+  if (!Platform.videoUp || width <= 0 || height <= 0) return false;
+  if (Platform.screenOpen) return true;
+  RendererKind kind = RendererKind::Software;
+  if (!PickRenderer(kind)) return false;
+
+  // The window is made as large as the desktop from the start: without a window manager to
+  // honour the full-screen request (a bare X server) it would otherwise stay 640 x 480 while
+  // the picture is scaled for the whole desktop.
+  int windowWidth = width;
+  int windowHeight = height;
+  SDL_DisplayMode desktop{};
+  if (!fullScreen) {
+    const SDL_Rect size = WindowedSize(0, width, height);
+    windowWidth = size.w;
+    windowHeight = size.h;
+  } else if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+    windowWidth = desktop.w;
+    windowHeight = desktop.h;
+  }
+  // The software path writes into the window's own surface; SDL would otherwise back that
+  // surface with an OpenGL texture, the very rasteriser being avoided.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Platform.window =
+      SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                       windowHeight, (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) | SDL_WINDOW_RESIZABLE);
+  if (Platform.window == nullptr) {
+    ReportFailure("no window");
+    return false;
+  }
+  Platform.fullScreen = fullScreen;
+  SDL_SetWindowMinimumSize(Platform.window, width, height);
+  if (!CreateRenderer(kind, width, height)) {
+    SDL_DestroyWindow(Platform.window);
+    Platform.window = nullptr;
+    return false;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  // Relative mode keeps the motion coming when the invisible cursor would sit at the screen edge.
+  // The dummy video driver has no mouse to capture, which is expected there.
+  if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0 && !Hooks.options.headless) ReportFailure("no relative mouse mode");
+  Platform.screenWidth = width;
+  Platform.screenHeight = height;
+  if (!CreateBackBuffer()) return false;
+  Platform.screenOpen = true;
+  Platform.windowStale = true;
+  StartPacing(Platform.pacer, Platform.framesPerSecond);
+  // Sprites loaded before the screen existed get their textures now.
+  for (auto& [id, sprite] : Platform.sprites) RefreshSpriteTexture(sprite);
+  for (auto& [id, sprite] : Platform.sprites3D) Refresh3DTexture(sprite);
+  return true;
+}
+
+// While the window has no focus, or the pad in play was pulled out, the game stands still: the
+// flip keeps pumping events (so a closed window still quits and an uncovered one is painted
+// again) until the focus returns and, for the pad, until it or any other input comes back.
+// Once the game is quitting nothing is held: what the quit handler still has to do goes on.
+void HoldWhileAway() {
+  if ((Platform.focused && !Platform.pad.lost) || Platform.quitting) return;
+  const bool padWasLost = Platform.pad.lost;
+  while ((!Platform.focused || Platform.pad.lost) && Platform.sdlUp && !Platform.quitting) {
+    if (Hooks.paused) Hooks.paused();
+    SDL_WaitEventTimeout(nullptr, 100);
+    PumpInput();
+    if (Platform.windowStale && Platform.screenOpen) Present();
+  }
+  // The click or the movement that brought the player back is no play, nor is the key or
+  // button pressed to go on after a lost pad.
+  Platform.input.mouseDx = 0;
+  Platform.input.swing = 0;
+  Platform.input.buttons = {};
+  Platform.heldButtons = {};
+  if (padWasLost) SwallowHeldInput();
+  RestartSchedule(Platform.pacer);
+}
+
+bool HandleDisplayEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID != WindowId()) return false;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Platform.focused = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Platform.focused = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Platform.windowStale = true;
+          break;
+        default:
+          break;
+      }
+      return false;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym != SDLK_RETURN || (event.key.keysym.mod & KMOD_ALT) == 0) return false;
+      if (event.key.repeat == 0) ToggleFullScreen();
+      Platform.swallowReturnUp = true;
+      return true;
+    case SDL_KEYUP:
+      if (event.key.keysym.sym != SDLK_RETURN || !Platform.swallowReturnUp) return false;
+      Platform.swallowReturnUp = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+Uint32 WindowId() {
+  return Platform.window != nullptr ? SDL_GetWindowID(Platform.window) : 0;
+}
+
+int ScreenWidth() {
+  return Platform.screenWidth;
+}
+int ScreenHeight() {
+  return Platform.screenHeight;
+}
+
+bool IsFullScreen() {
+  return Platform.fullScreen;
+}
