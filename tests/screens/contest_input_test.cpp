@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "support/game_harness.h"
 #include "support/virtual_pad.h"
 
