@@ -14,7 +14,7 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"
 

@@ -9,7 +9,7 @@
 #include "effects/effects.h"
 #include "music/output.h"
 #include "platform/platform.h"
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 #include "screens/screens.h"
 #include "sheet_cuts.h"
 #include "shell/game_state.h"

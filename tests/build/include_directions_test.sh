@@ -92,6 +92,11 @@ plant screens/scenery.h '#include "music/output.h"'
 check "a screen reaching the player's inside through a shared piece" 1 \
   "^src/screens/road_rolling\.cpp: a screen reaches the player's inside music/output\.h \(through screens/scenery\.h\)$"
 
+fresh
+plant scores/score_table.h '#include "shell/game_state.h"'
+check "the score table reaching the game through its header" 1 \
+  '^src/scores/score_table\.cpp: the score table reaches shell/game_state\.h \(through scores/score_table\.h\)$'
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures include-check cases failed" >&2
   exit 1

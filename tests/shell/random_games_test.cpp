@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 #include "shell/command_line.h"
 #include "support/score_files.h"
 

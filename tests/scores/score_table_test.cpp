@@ -1,5 +1,5 @@
 // The high-score table and scores.dat: the byte format, inserts, damaged files and safe saving.
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The high-score table and scores.dat: rows of name, CR LF and a little-endian 32-bit score.
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 
 #include <algorithm>
 #include <cstddef>
