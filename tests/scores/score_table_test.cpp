@@ -227,13 +227,43 @@ TEST_F(ScoreFile, InsertPositions) {
   }
 }
 
-TEST_F(ScoreFile, InsertWithNoRowCountUsesTen) {
+// The table holds ten places until it is told otherwise; inserting never changes how many.
+TEST_F(ScoreFile, InsertKeepsTheTablesPlaces) {
+  ScoreTable = HighScoreTable{};
   SetScores({5, 4, 3, 2, 1, 0, 0, 0, 0, 0, -1});
-  ScoreTable.rowCount = 0;
   EXPECT_EQ(InsertScore("X", -2), 11);
-  EXPECT_EQ(ScoreTable.rowCount, 10);
   EXPECT_EQ(InsertScore("X", -1), 10);  // ten rows are better: no place
   EXPECT_EQ(ScoreTable.rows.back().score, -1);
+  EXPECT_EQ(ScoreTable.rowCount, HighScoreRows);
+  // A table of three places takes a score only above its third row.
+  InitScoreTable(3, path);
+  SetScores({50, 40, 30, 20});
+  EXPECT_EQ(InsertScore("X", 25), 3);
+  EXPECT_EQ(Scores(), (std::vector<int32_t>{50, 40, 30, 20}));
+  EXPECT_EQ(InsertScore("X", 35), 2);
+  EXPECT_EQ(Scores(), (std::vector<int32_t>{50, 40, 35, 30}));
+  EXPECT_EQ(ScoreTable.rowCount, 3);
+}
+
+// Starting the table over for a file forgets everything of the table before: its rows, what its
+// file held and the rows inserted into it, which must not turn up in the new file's save.
+TEST_F(ScoreFile, StartingOverForgetsTheTableBefore) {
+  const std::string other = directory + "/other.dat";
+  Write(OldFileFor("OLD"));
+  WriteFile(other, OldFileFor("OTHER"));
+  LoadScoreTable();
+  ASSERT_EQ(InsertScore("STALE", 500), 1);
+  InitScoreTable(HighScoreRows, other);
+  EXPECT_TRUE(ScoreTable.rows.empty());
+  SetScores({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_EQ(InsertScore("NEW", 600), 0);
+  ASSERT_TRUE(SaveScoreTable());
+  // The other file had been saved by another game as far as this table knows: the new row
+  // goes into it, and nothing of the first table does.
+  std::string expected = Row("OTHER", 999) + Row("NEW", 600);
+  for (int i = 0; i < 8; ++i) expected += Row("", 0);
+  EXPECT_EQ(ReadFile(other), expected);
+  EXPECT_EQ(Read(), OldFileFor("OLD"));
 }
 
 TEST_F(ScoreFile, NameEndings) {

@@ -62,6 +62,9 @@ class HighScoreScreen : public ::testing::Test {
   void SetUp() override {
     StartHeadlessGame();
     ReleaseEverything();
+    // No file from an earlier test: as far as the new table knows, such a file would be another
+    // game's save, which the table's new rows would go into.
+    std::filesystem::remove("scores.dat");
     InitScoreTable(HighScoreRows, "scores.dat");
     SetTable({900, 800, 700, 600, 500, 400, 300, 200, 150, 100});
   }
