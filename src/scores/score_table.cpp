@@ -150,7 +150,7 @@ void InitScoreTable(int rows, const std::string& fileName, const std::string& fo
   ScoreTable.folder = folder;
 }
 
-int LoadScoreTable() {
+bool LoadScoreTable() {
   std::string bytes;
   const FileRead read = ReadRegularFile(ScoreTable.fileName, MaxBytesRead, bytes);
   ScoreFileState& file = ScoreTable.file;
@@ -162,11 +162,11 @@ int LoadScoreTable() {
     file.bytes.clear();
     ScoreTable.rows.clear();
     PadWithEmptyRows(ScoreTable.rows);
-    return 0;
+    return false;
   }
   ScoreTable.rows = ParseRows(bytes, read == FileRead::TooLarge, file.cut);
   file.bytes = std::move(bytes);
-  return 1;
+  return true;
 }
 
 namespace {
@@ -245,10 +245,10 @@ SaveStep StepScoreTableSave() {
   return saved ? SaveStep::Saved : SaveStep::Failed;
 }
 
-int SaveScoreTable() {
+bool SaveScoreTable() {
   for (;;) {
     const SaveStep step = StepScoreTableSave();
-    if (step != SaveStep::Waiting) return step == SaveStep::Saved ? 1 : 0;
+    if (step != SaveStep::Waiting) return step == SaveStep::Saved;
     PauseMs(10);
   }
 }

@@ -43,17 +43,17 @@ extern HighScoreTable ScoreTable;  // the table as loaded, played into and saved
 
 // Starts the table over for the file: no rows, nothing known of the file, no save under way.
 void InitScoreTable(int rows, const std::string& fileName, const std::string& folder = "");
-// 1 when the file was read, 0 when it is missing, unreadable or not a regular file (table:
-// empty rows). Reads never block and stop at a cap; a row the cap cuts through is left out.
+// True when the file was read, false when it is missing, unreadable or not a regular file
+// (table: empty rows). Reads never block and stop at a cap; a row the cap cuts through is left out.
 // The rows are put in order, best first, as the file had them among equal scores.
-int LoadScoreTable();
+bool LoadScoreTable();
 // Writes the table to the file, atomically and under a lock, after making the table's folder
 // when it has one that is missing. If another game has saved since this one loaded, the rows
-// inserted since go into that game's table instead. 1 when written; 0 when not, said in one
-// line on stderr, with the old file as it was (also when the file holds more than the load
+// inserted since go into that game's table instead. True when written; false when not, said in
+// one line on stderr, with the old file as it was (also when the file holds more than the load
 // could read, which a save would throw away, and when the table would grow past what the next
 // load reads). While another game holds the lock it waits, up to SavePatienceMs from its first try.
-int SaveScoreTable();
+bool SaveScoreTable();
 // The same save in steps that never wait, for a game that keeps drawing frames meanwhile: each
 // call tries the lock once. Waiting (nothing written, nothing said) while another game holds it
 // and the patience lasts; Saved or Failed end the save, and the next call begins a new one.

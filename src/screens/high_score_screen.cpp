@@ -126,17 +126,17 @@ void ShowTable() {
   }
 }
 
-// The save at the end of the screen, by Escape or by a quit request; 0 saved, 1 not. While
+// The save at the end of the screen, by Escape or by a quit request; true when saved. While
 // another game holds the file's lock the table stays on screen, saying so, and frames go on:
 // a quit request in one of them finishes this same save, with the same patience. Once the
 // window has gone nothing is drawn.
-int FinishSave() {
+bool FinishSave() {
   const int waitingX = (640 - static_cast<int>(WaitingLine.size()) * LastLineCell) / 2;
   for (;;) {
     const SaveStep step = StepScoreTableSave();
     if (step != SaveStep::Waiting) {
       Progress = HighScoreProgress{};
-      return step == SaveStep::Saved ? 0 : 1;
+      return step == SaveStep::Saved;
     }
     if (WindowLost()) {
       PauseMs(10);
@@ -162,11 +162,11 @@ int RunHighScoreScreen() {
   ShowTable();
   // The music is stopped before the file is written.
   FreeSong(song);
-  return FinishSave();
+  return FinishSave() ? ExitSucceeded : ExitFailed;
 }
 
-int SaveHighScoresOnQuit() {
-  if (!Progress.running) return 0;
+bool SaveHighScoresOnQuit() {
+  if (!Progress.running) return true;
   // As Return then Escape would: the name typed so far goes into the table, which is saved.
   // A save already waiting for another game goes on.
   if (Progress.typing) InsertScore(Progress.name, Results.overall);

@@ -14,13 +14,14 @@ int RunLongJump();             // contest 3: writes Results.jumps; returns 0
 int RunResultsScreen();        // sums Results.overall
 int RunHighScoreScreen();      // name entry when qualified, the table until Escape, then saves
                                // (showing the table while another game's save is in the way);
-                               // 0 when saved, 1 when the save failed (said on stderr)
+                               // returns the exit code: ExitSucceeded when saved, ExitFailed
+                               // when the save failed (said on stderr)
 // For a quit request (window closed or gone, SIGTERM, SIGINT, SIGHUP) while the high-score screen
 // runs: puts the name typed so far into the table and saves it, as Return and Escape would, or
 // finishes the save that waits for another game. Frames go on while it waits, unless the window
-// has gone. Call it with the music stopped. 0 when saved or when the screen is not running, 1
-// when the save failed.
-int SaveHighScoresOnQuit();
+// has gone. Call it with the music stopped. True when saved or when the screen is not running,
+// false when the save failed (said on stderr).
+bool SaveHighScoresOnQuit();
 
 // The backdrop of the introductions, the results and the high scores: the back buffer cleared
 // to black and the colour bars drawn over all of it.

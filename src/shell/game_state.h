@@ -104,13 +104,18 @@ void StartUp(const StartSettings& settings = {});
 // own state. What start-up loads or makes stays: the sprite ids, the glyphs, the star field,
 // the built track, the score table.
 void ResetGameState();
+// The process's exit codes once the game has started: succeeded for every ordinary end (Escape
+// included), failed when the high-score table could not be saved or start-up found nothing to
+// play on. What the game does reports true when done; only the exit code says 0 for it.
+constexpr int ExitSucceeded = 0;
+constexpr int ExitFailed = 1;
 // Title, the contests with their introductions, results, high scores; returns the exit code:
-// 0, or 1 when the high-score table could not be saved.
+// ExitSucceeded, or ExitFailed when the high-score table could not be saved.
 int RunScreenSequence();
-// Closes every facility, the music output included, and ends the process with the code: 0 for
-// every ordinary end (Escape included), 1 after a failed save of the table. Entered again while
-// it closes (a quit request from the display going away meanwhile), the first code stands.
-[[noreturn]] void ShutDown(int exitCode = 0);
+// Closes every facility, the music output included, and ends the process with the code.
+// Entered again while it closes (a quit request from the display going away meanwhile), the
+// first code stands.
+[[noreturn]] void ShutDown(int exitCode = ExitSucceeded);
 // Replaces how ShutDown ends the process (tests); the handler must not return.
 using ExitHandler = void (*)(int code);
 void SetExitHandler(ExitHandler handler);

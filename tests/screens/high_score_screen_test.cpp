@@ -247,7 +247,7 @@ TEST_F(HighScoreScreen, WhileAnotherGameSavesTheTableStaysOnScreenSayingSoUntilT
     if (frame > 20 && frame <= 60) savedWhileHeld = savedWhileHeld || std::filesystem::exists("scores.dat");
     if (frame == 60) ReleaseLock(other);
   });
-  EXPECT_EQ(RunHighScoreScreen(), 0);
+  EXPECT_EQ(RunHighScoreScreen(), ExitSucceeded);
   const long frames = ScriptFrames();
   ReleaseEverything();
   EXPECT_GE(frames, 60) << "frames went on while the save waited";
