@@ -19,14 +19,6 @@ constexpr int LastStar = 50;
 constexpr int NameColumn = 100;
 constexpr int ScoreColumn = 390;
 
-// Where the screen is, for a quit request that arrives in the middle of it.
-struct HighScoreProgress {
-  bool running = false;  // between entry and the end of the save
-  bool typing = false;   // the name entry is open; `name` is not in the table yet
-  std::string name;
-};
-HighScoreProgress Progress;
-
 // The table's last line: how to leave it, or why it has not gone yet.
 constexpr std::string_view LeaveLine = "ESC-EXIT";
 constexpr std::string_view WaitingLine = "WAITING FOR ANOTHER GAME TO SAVE";
@@ -78,9 +70,10 @@ void DrawPickedLetter(const LetterPicker& picker, const std::string& name, int32
 }
 
 std::string EnterName() {
-  std::string& name = Progress.name;
+  HighScoreProgress& progress = Screens.highScores;
+  std::string& name = progress.name;
   name.clear();
-  Progress.typing = true;
+  progress.typing = true;
   int32_t angle = 0;
   LetterPicker picker;
   for (;;) {
@@ -135,7 +128,7 @@ bool FinishSave() {
   for (;;) {
     const SaveStep step = StepScoreTableSave();
     if (step != SaveStep::Waiting) {
-      Progress = HighScoreProgress{};
+      Screens.highScores = HighScoreProgress{};
       return step == SaveStep::Saved;
     }
     if (WindowLost()) {
@@ -151,12 +144,13 @@ bool FinishSave() {
 
 int RunHighScoreScreen() {
   Song* song = PlayScreenTune(OpenNameEntryModule);
-  Progress = HighScoreProgress{};
-  Progress.running = true;
+  HighScoreProgress& progress = Screens.highScores;
+  progress = HighScoreProgress{};
+  progress.running = true;
   // Only a score above the last row's gets into the table.
   if (GetScoreValue(HighScoreRows) < Results.overall) {
     const std::string name = EnterName();
-    Progress.typing = false;
+    progress.typing = false;
     InsertScore(name, Results.overall);
   }
   ShowTable();
@@ -166,10 +160,11 @@ int RunHighScoreScreen() {
 }
 
 bool SaveHighScoresOnQuit() {
-  if (!Progress.running) return true;
+  HighScoreProgress& progress = Screens.highScores;
+  if (!progress.running) return true;
   // As Return then Escape would: the name typed so far goes into the table, which is saved.
   // A save already waiting for another game goes on.
-  if (Progress.typing) InsertScore(Progress.name, Results.overall);
-  Progress.typing = false;
+  if (progress.typing) InsertScore(progress.name, Results.overall);
+  progress.typing = false;
   return FinishSave();
 }

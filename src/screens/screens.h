@@ -42,8 +42,22 @@ struct Typewriter {
   std::array<std::string, 32> shownLines;  // 1..15: what is visible of each line
 };
 
+// Where the high-score screen is, for a quit request that arrives in the middle of it.
+struct HighScoreProgress {
+  bool running = false;  // between entry and the end of the save
+  bool typing = false;   // the name entry is open; `name` is not in the table yet
+  std::string name;
+};
+
 struct ScreenState {
-  Typewriter typewriter;   // the title screen's info pages
-  int32_t introBlink = 0;  // 1 while the introduction screen shows the blinking face
+  Typewriter typewriter;         // the title screen's info pages
+  int32_t introBlink = 0;        // 1 while the introduction screen shows the blinking face
+  HighScoreProgress highScores;  // the high-score screen's name entry and save
 };
 extern ScreenState Screens;  // the screens' own state between their runs; zero at start-up
+
+// Puts every record the screens own back as start-up leaves it: the roller's place, the
+// contests' scene lists, the screens' own state, and the scroll texts in their slots, rewound.
+// Call it after the effects' records are reset, which empties the scroll texts' slots. The
+// road stays as the last road roll built it; the next one builds it anew.
+void ResetScreens();

@@ -100,9 +100,9 @@ struct StartSettings {
 // Without a place of its own for the table it says so once, when a display is there.
 void StartUp(const StartSettings& settings = {});
 // Puts every record that playing changes back as start-up leaves it: the results, the shell's
-// state, the roller's place, the scene lists, the effects' scroll texts and chain, the screens'
-// own state. What start-up loads or makes stays: the sprite ids, the glyphs, the star field,
-// the built track, the score table.
+// state, the effects' scroll texts and chain, and what the screens own (their reset). What
+// start-up loads or makes stays: the sprite ids, the glyphs, the star field, the built track,
+// the score table.
 void ResetGameState();
 // The process's exit codes once the game has started: succeeded for every ordinary end (Escape
 // included), failed when the high-score table could not be saved or start-up found nothing to

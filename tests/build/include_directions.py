@@ -14,7 +14,8 @@ project's include path), so an include hidden behind another header counts like 
   scores    -> only itself and the platform (the high-score table and its file)
   screens   -> effects, platform, scores, the shared screen pieces, the player interface and the
                shared game state (with what those two include); never another screen's own header
-  shell     -> anything
+  shell     -> anything but the screens' internals: of the screens only their public header
+               (screens/screens.h), through which they run and reset what they own
 
 Usage: include_directions.py SOURCE_ROOT [--compiler CXX] (SOURCE_ROOT holds src/)."""
 
@@ -38,6 +39,7 @@ CORE_FORBIDDEN_SYSTEM = re.compile(r"^(SDL.*|thread|mutex|condition_variable|fut
                                    r"stdio\.h|pthread\.h|unistd\.h|fcntl\.h|sys/.*)$")
 DEVICE_INTERFACE = "platform/audio_device.h"
 PLAYER_INTERFACE = "music/player.h"
+SCREENS_INTERFACE = "screens/screens.h"
 GAME_STATE = "shell/game_state.h"
 
 
@@ -116,6 +118,8 @@ def problems_of(name, reach, includes):
             forbid(target, "an effect reaches")
         elif own_area == "scores" and target_area not in ("scores", "platform"):
             forbid(target, "the score table reaches")
+        elif own_area == "shell" and target_area == "screens" and target != SCREENS_INTERFACE:
+            forbid(target, "the shell reaches a screen's internals")
         elif own_area == "screens":
             if target in SCREEN_HEADERS and target != f"screens/{stem}.h":
                 forbid(target, "a screen reaches another screen's header")
