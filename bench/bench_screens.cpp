@@ -15,7 +15,7 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"
 

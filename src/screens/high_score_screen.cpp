@@ -4,7 +4,7 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 #include "screens/screens.h"
 #include "screens/tunes.h"
 #include "shell/game_state.h"
@@ -18,14 +18,6 @@ constexpr int LastStar = 50;
 // 400; the score's first cell starts at 390 + 20 = 410, clear of it.
 constexpr int NameColumn = 100;
 constexpr int ScoreColumn = 390;
-
-// Where the screen is, for a quit request that arrives in the middle of it.
-struct HighScoreProgress {
-  bool running = false;  // between entry and the end of the save
-  bool typing = false;   // the name entry is open; `name` is not in the table yet
-  std::string name;
-};
-HighScoreProgress Progress;
 
 // The table's last line: how to leave it, or why it has not gone yet.
 constexpr std::string_view LeaveLine = "ESC-EXIT";
@@ -78,9 +70,10 @@ void DrawPickedLetter(const LetterPicker& picker, const std::string& name, int32
 }
 
 std::string EnterName() {
-  std::string& name = Progress.name;
+  HighScoreProgress& progress = Screens.highScores;
+  std::string& name = progress.name;
   name.clear();
-  Progress.typing = true;
+  progress.typing = true;
   int32_t angle = 0;
   LetterPicker picker;
   for (;;) {
@@ -126,17 +119,17 @@ void ShowTable() {
   }
 }
 
-// The save at the end of the screen, by Escape or by a quit request; 0 saved, 1 not. While
+// The save at the end of the screen, by Escape or by a quit request; true when saved. While
 // another game holds the file's lock the table stays on screen, saying so, and frames go on:
 // a quit request in one of them finishes this same save, with the same patience. Once the
 // window has gone nothing is drawn.
-int FinishSave() {
+bool FinishSave() {
   const int waitingX = (640 - static_cast<int>(WaitingLine.size()) * LastLineCell) / 2;
   for (;;) {
     const SaveStep step = StepScoreTableSave();
     if (step != SaveStep::Waiting) {
-      Progress = HighScoreProgress{};
-      return step == SaveStep::Saved ? 0 : 1;
+      Screens.highScores = HighScoreProgress{};
+      return step == SaveStep::Saved;
     }
     if (WindowLost()) {
       PauseMs(10);
@@ -151,25 +144,27 @@ int FinishSave() {
 
 int RunHighScoreScreen() {
   Song* song = PlayScreenTune(OpenNameEntryModule);
-  Progress = HighScoreProgress{};
-  Progress.running = true;
+  HighScoreProgress& progress = Screens.highScores;
+  progress = HighScoreProgress{};
+  progress.running = true;
   // Only a score above the last row's gets into the table.
   if (GetScoreValue(HighScoreRows) < Results.overall) {
     const std::string name = EnterName();
-    Progress.typing = false;
+    progress.typing = false;
     InsertScore(name, Results.overall);
   }
   ShowTable();
   // The music is stopped before the file is written.
   FreeSong(song);
-  return FinishSave();
+  return FinishSave() ? ExitSucceeded : ExitFailed;
 }
 
-int SaveHighScoresOnQuit() {
-  if (!Progress.running) return 0;
+bool SaveHighScoresOnQuit() {
+  HighScoreProgress& progress = Screens.highScores;
+  if (!progress.running) return true;
   // As Return then Escape would: the name typed so far goes into the table, which is saved.
   // A save already waiting for another game goes on.
-  if (Progress.typing) InsertScore(Progress.name, Results.overall);
-  Progress.typing = false;
+  if (progress.typing) InsertScore(progress.name, Results.overall);
+  progress.typing = false;
   return FinishSave();
 }

@@ -1,10 +1,20 @@
-// The state the screens keep between their runs, and the backdrop several of them share.
+// The state the screens keep between their runs, its reset, and the backdrop several of them share.
 #include "screens/screens.h"
 
 #include "platform/platform.h"
+#include "screens/road_track.h"
+#include "screens/scenery.h"
+#include "screens/texts.h"
 #include "shell/game_state.h"
 
 ScreenState Screens;
+
+void ResetScreens() {
+  Roller = RollerPlace{};
+  Scene = SceneryLists{};
+  RegisterScrollTexts();
+  Screens = ScreenState{};
+}
 
 void DrawBarsBackdrop() {
   ClearScreen(0);

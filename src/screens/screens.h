@@ -14,13 +14,14 @@ int RunLongJump();             // contest 3: writes Results.jumps; returns 0
 int RunResultsScreen();        // sums Results.overall
 int RunHighScoreScreen();      // name entry when qualified, the table until Escape, then saves
                                // (showing the table while another game's save is in the way);
-                               // 0 when saved, 1 when the save failed (said on stderr)
+                               // returns the exit code: ExitSucceeded when saved, ExitFailed
+                               // when the save failed (said on stderr)
 // For a quit request (window closed or gone, SIGTERM, SIGINT, SIGHUP) while the high-score screen
 // runs: puts the name typed so far into the table and saves it, as Return and Escape would, or
 // finishes the save that waits for another game. Frames go on while it waits, unless the window
-// has gone. Call it with the music stopped. 0 when saved or when the screen is not running, 1
-// when the save failed.
-int SaveHighScoresOnQuit();
+// has gone. Call it with the music stopped. True when saved or when the screen is not running,
+// false when the save failed (said on stderr).
+bool SaveHighScoresOnQuit();
 
 // The backdrop of the introductions, the results and the high scores: the back buffer cleared
 // to black and the colour bars drawn over all of it.
@@ -41,8 +42,22 @@ struct Typewriter {
   std::array<std::string, 32> shownLines;  // 1..15: what is visible of each line
 };
 
+// Where the high-score screen is, for a quit request that arrives in the middle of it.
+struct HighScoreProgress {
+  bool running = false;  // between entry and the end of the save
+  bool typing = false;   // the name entry is open; `name` is not in the table yet
+  std::string name;
+};
+
 struct ScreenState {
-  Typewriter typewriter;   // the title screen's info pages
-  int32_t introBlink = 0;  // 1 while the introduction screen shows the blinking face
+  Typewriter typewriter;         // the title screen's info pages
+  int32_t introBlink = 0;        // 1 while the introduction screen shows the blinking face
+  HighScoreProgress highScores;  // the high-score screen's name entry and save
 };
 extern ScreenState Screens;  // the screens' own state between their runs; zero at start-up
+
+// Puts every record the screens own back as start-up leaves it: the roller's place, the
+// contests' scene lists, the screens' own state, and the scroll texts in their slots, rewound.
+// Call it after the effects' records are reset, which empties the scroll texts' slots. The
+// road stays as the last road roll built it; the next one builds it anew.
+void ResetScreens();

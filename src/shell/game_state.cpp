@@ -2,10 +2,7 @@
 #include "shell/game_state.h"
 
 #include "effects/effects.h"
-#include "screens/road_track.h"
-#include "screens/scenery.h"
 #include "screens/screens.h"
-#include "screens/texts.h"
 
 ContestResults Results;
 LoadedSprites Sprites;
@@ -14,9 +11,6 @@ ShellState Shell;
 void ResetGameState() {
   Results = ContestResults{};
   Shell = ShellState{};
-  Roller = RollerPlace{};
-  Scene = SceneryLists{};
   Effects = EffectState{};
-  RegisterScrollTexts();
-  Screens = ScreenState{};
+  ResetScreens();  // the scroll texts go back into the slots the effects' reset emptied
 }

@@ -99,17 +99,22 @@ struct StartSettings {
 // Without a place of its own for the table it says so once, when a display is there.
 void StartUp(const StartSettings& settings = {});
 // Puts every record that playing changes back as start-up leaves it: the results, the shell's
-// state, the roller's place, the scene lists, the effects' scroll texts and chain, the screens'
-// own state. What start-up loads or makes stays: the sprite ids, the glyphs, the star field,
-// the built track, the score table.
+// state, the effects' scroll texts and chain, and what the screens own (their reset). What
+// start-up loads or makes stays: the sprite ids, the glyphs, the star field, the built track,
+// the score table.
 void ResetGameState();
+// The process's exit codes once the game has started: succeeded for every ordinary end (Escape
+// included), failed when the high-score table could not be saved or start-up found nothing to
+// play on. What the game does reports true when done; only the exit code says 0 for it.
+constexpr int ExitSucceeded = 0;
+constexpr int ExitFailed = 1;
 // Title, the contests with their introductions, results, high scores; returns the exit code:
-// 0, or 1 when the high-score table could not be saved.
+// ExitSucceeded, or ExitFailed when the high-score table could not be saved.
 int RunScreenSequence();
-// Closes every facility, the music output included, and ends the process with the code: 0 for
-// every ordinary end (Escape included), 1 after a failed save of the table. Entered again while
-// it closes (a quit request from the display going away meanwhile), the first code stands.
-[[noreturn]] void ShutDown(int exitCode = 0);
+// Closes every facility, the music output included, and ends the process with the code.
+// Entered again while it closes (a quit request from the display going away meanwhile), the
+// first code stands.
+[[noreturn]] void ShutDown(int exitCode = ExitSucceeded);
 // Replaces how ShutDown ends the process (tests); the handler must not return.
 using ExitHandler = void (*)(int code);
 void SetExitHandler(ExitHandler handler);

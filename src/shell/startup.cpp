@@ -9,7 +9,7 @@
 #include "effects/effects.h"
 #include "music/output.h"
 #include "platform/platform.h"
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 #include "screens/screens.h"
 #include "sheet_cuts.h"
 #include "shell/game_state.h"
@@ -137,13 +137,13 @@ void LoadBlackGroup() {
 // music already stopped, as the screen itself would, and the exit code tells how that went.
 void QuitFromWindow() {
   StopOutput();
-  ShutDown(SaveHighScoresOnQuit());
+  ShutDown(SaveHighScoresOnQuit() ? ExitSucceeded : ExitFailed);
 }
 
 [[noreturn]] void FailStartUp() {
   ClosePlatform();
-  CurrentExitHandler(1);
-  std::exit(1);
+  CurrentExitHandler(ExitFailed);
+  std::exit(ExitFailed);
 }
 
 }  // namespace
@@ -202,7 +202,7 @@ int RunScreenSequence() {
       RunResultsScreen,                  // 9
       RunHighScoreScreen,                // 10
   };
-  int result = 0;
+  int result = ExitSucceeded;
   for (std::size_t step = 0; step < Steps.size(); ++step) {
     Shell.sequenceStep = static_cast<int>(step) + 1;
     result = Steps[step]();

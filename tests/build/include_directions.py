@@ -11,9 +11,11 @@ project's include path), so an include hidden behind another header counts like 
                the output module the core and the platform's device interface
                (platform/audio_device.h), which only it includes directly
   effects   -> only itself and the platform
-  screens   -> effects, platform, the shared screen pieces, the player interface and the shared
-               game state (with what those two include); never another screen's own header
-  shell     -> anything
+  scores    -> only itself and the platform (the high-score table and its file)
+  screens   -> effects, platform, scores, the shared screen pieces, the player interface and the
+               shared game state (with what those two include); never another screen's own header
+  shell     -> anything but the screens' internals: of the screens only their public header
+               (screens/screens.h), through which they run and reset what they own
   all but the platform -> never the tests' hooks (platform/test_hooks.h)
 
 Usage: include_directions.py SOURCE_ROOT [--compiler CXX] (SOURCE_ROOT holds src/)."""
@@ -29,7 +31,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 
 # Headers that belong to one screen procedure; the other files in src/screens are pieces the
-# contests share (the road track, the scenery lists, the score table, the screen tune).
+# contests share (the road track, the scenery lists, the screen tune).
 SCREEN_HEADERS = {"screens/title_screen.h", "screens/mountain_running.h", "screens/road_rolling.h",
                   "screens/long_jump.h"}
 # What the music core may not reach: the sound device, threads and files are the output's and
@@ -38,6 +40,7 @@ CORE_FORBIDDEN_SYSTEM = re.compile(r"^(SDL.*|thread|mutex|condition_variable|fut
                                    r"stdio\.h|pthread\.h|unistd\.h|fcntl\.h|sys/.*)$")
 DEVICE_INTERFACE = "platform/audio_device.h"
 PLAYER_INTERFACE = "music/player.h"
+SCREENS_INTERFACE = "screens/screens.h"
 GAME_STATE = "shell/game_state.h"
 # What tests alone use of the platform; the game runs without it.
 TEST_HOOKS = "platform/test_hooks.h"
@@ -118,6 +121,10 @@ def problems_of(name, reach, includes):
             forbid(target, f"the music {music_part(name)} reaches")
         elif own_area == "effects" and target_area not in ("effects", "platform"):
             forbid(target, "an effect reaches")
+        elif own_area == "scores" and target_area not in ("scores", "platform"):
+            forbid(target, "the score table reaches")
+        elif own_area == "shell" and target_area == "screens" and target != SCREENS_INTERFACE:
+            forbid(target, "the shell reaches a screen's internals")
         elif own_area == "screens":
             if target in SCREEN_HEADERS and target != f"screens/{stem}.h":
                 forbid(target, "a screen reaches another screen's header")
@@ -125,7 +132,7 @@ def problems_of(name, reach, includes):
                 forbid(target, "a screen reaches the player's inside")
             elif target_area == "shell" and target not in {GAME_STATE} | reach.get(GAME_STATE, set()):
                 forbid(target, "a screen reaches shell code")
-            elif target_area not in ("screens", "effects", "platform", "music", "shell"):
+            elif target_area not in ("screens", "effects", "platform", "scores", "music", "shell"):
                 forbid(target, "a screen reaches")
 
     for kind, included in includes[name]:

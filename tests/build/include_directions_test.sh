@@ -104,6 +104,16 @@ plant effects/fonts.cpp '#include "effects/planted.h"'
 check "an effect reaching the tests' hooks through a header" 1 \
   "^src/effects/fonts\.cpp: the game reaches the tests' hooks platform/test_hooks\.h \(through effects/planted\.h\)$"
 
+fresh
+plant scores/score_table.h '#include "shell/game_state.h"'
+check "the score table reaching the game through its header" 1 \
+  '^src/scores/score_table\.cpp: the score table reaches shell/game_state\.h \(through scores/score_table\.h\)$'
+
+fresh
+plant shell/game_state.cpp '#include "screens/scenery.h"'
+check "the shell reaching a screen's internals" 1 \
+  "^src/shell/game_state\.cpp: the shell reaches a screen's internals screens/scenery\.h$"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures include-check cases failed" >&2
   exit 1

@@ -11,7 +11,7 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 #include "screens/screens.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
@@ -63,6 +63,9 @@ class HighScoreScreen : public ::testing::Test {
   void SetUp() override {
     StartHeadlessGame();
     ReleaseEverything();
+    // No file from an earlier test: as far as the new table knows, such a file would be another
+    // game's save, which the table's new rows would go into.
+    std::filesystem::remove("scores.dat");
     InitScoreTable(HighScoreRows, "scores.dat");
     SetTable({900, 800, 700, 600, 500, 400, 300, 200, 150, 100});
   }
@@ -245,7 +248,7 @@ TEST_F(HighScoreScreen, WhileAnotherGameSavesTheTableStaysOnScreenSayingSoUntilT
     if (frame > 20 && frame <= 60) savedWhileHeld = savedWhileHeld || std::filesystem::exists("scores.dat");
     if (frame == 60) ReleaseLock(other);
   });
-  EXPECT_EQ(RunHighScoreScreen(), 0);
+  EXPECT_EQ(RunHighScoreScreen(), ExitSucceeded);
   const long frames = ScriptFrames();
   ReleaseEverything();
   EXPECT_GE(frames, 60) << "frames went on while the save waited";

@@ -16,8 +16,8 @@
 
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
+#include "scores/score_table.h"
 #include "screens/road_track.h"
-#include "screens/score_table.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"

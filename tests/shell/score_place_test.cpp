@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 #include "shell/command_line.h"
 #include "support/score_files.h"
 
@@ -145,7 +145,7 @@ class ScorePlaceSandbox : public ::testing::Test {
     }
   }
   // The place found as the game finds it, then a save of a table holding one new row.
-  int SaveAt(const ScorePlace& place) const {
+  bool SaveAt(const ScorePlace& place) const {
     InitScoreTable(HighScoreRows, place.file, place.folder);
     LoadScoreTable();
     InsertScore("NEWROW", 4321);
@@ -170,7 +170,7 @@ TEST_P(ScorePlaceTest, ARealSaveLandsThereAndNowhereElse) {
   const ScorePlace place = FindScorePlace(InSandbox(c.scoresOption));
   EXPECT_EQ(place.forLackOfHome, c.forLackOfHome);
   EXPECT_EQ(place.file.find("//"), std::string::npos) << place.file;
-  ASSERT_EQ(SaveAt(place), 1);
+  ASSERT_TRUE(SaveAt(place));
 
   const std::string expected = c.expectedFile;
   const std::string bytes = ReadFile((sandbox / expected).string());
@@ -209,7 +209,7 @@ TEST_F(ScorePlaceFolders, AFolderThatIsThereKeepsItsMode) {
   SetVariable("XDG_DATA_HOME", "@/data");
   fs::create_directory(sandbox / "data/zub");
   chmod((sandbox / "data/zub").c_str(), 0755);
-  ASSERT_EQ(SaveAt(FindScorePlace("")), 1);
+  ASSERT_TRUE(SaveAt(FindScorePlace("")));
   struct stat info {};
   ASSERT_EQ(stat((sandbox / "data/zub").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0755u);
@@ -219,7 +219,7 @@ TEST_F(ScorePlaceFolders, AFolderThatIsThereKeepsItsMode) {
 // A folder named by --scores is the player's: a missing one is not made, and the save fails.
 TEST_F(ScorePlaceFolders, AScoresFileInAMissingFolderIsNotMade) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(SaveAt(FindScorePlace(sandbox.string() + "/typo/mine.dat")), 0);
+  EXPECT_FALSE(SaveAt(FindScorePlace(sandbox.string() + "/typo/mine.dat")));
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_FALSE(fs::exists(sandbox / "typo"));
@@ -231,7 +231,7 @@ TEST_F(ScorePlaceFolders, AFileInTheWayOfTheFolderFailsTheSaveWithOneLine) {
   SetVariable("XDG_DATA_HOME", "@/data");
   WriteFile((sandbox / "data/zub").string(), "not a folder");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(SaveAt(FindScorePlace("")), 0);
+  EXPECT_FALSE(SaveAt(FindScorePlace("")));
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(said.rfind("zub: the high scores were not saved: cannot make the folder ", 0), 0u) << said;

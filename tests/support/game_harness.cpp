@@ -10,7 +10,7 @@
 #include "music/output.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 #include "shell/game_state.h"
 #include "support/score_files.h"
 #include "support/virtual_pad.h"

@@ -20,26 +20,40 @@ constexpr int HighScoreRows = 10;  // the rows of the game's table
 constexpr std::size_t ScoreFileMaxRows = 100000;
 constexpr std::size_t ScoreFileMaxBytes = std::size_t{4} << 20;
 
+// What the table knows of its file between a load and a save: what the file held when it was
+// last read or written, to tell whether another game has saved since, the rows inserted since
+// then, and the save that waits for another game's lock.
+struct ScoreFileState {
+  bool read = false;                     // the last load read the file whole, or a save wrote it
+  std::string bytes;                     // what it held then
+  bool cut = false;                      // the file went past the caps; its rows are not all in the table
+  std::vector<ScoreEntry> addedEntries;  // rows InsertScore placed since then
+  bool saveWaiting = false;              // a save waits for another game's lock
+  uint32_t saveGivesUpAt = 0;            // the tick count at which it gives up
+};
+
 struct HighScoreTable {
   std::vector<ScoreEntry> rows;  // row 1 first
-  int rowCount = 0;              // rows the table is meant to hold (HighScoreRows)
+  int rowCount = HighScoreRows;  // rows the table is meant to hold
   std::string fileName;          // the file, e.g. "scores.dat" in the current directory
   std::string folder;            // made (mode 0700) by a save when missing; empty: none is made
+  ScoreFileState file;
 };
 extern HighScoreTable ScoreTable;  // the table as loaded, played into and saved; start-up loads it
 
+// Starts the table over for the file: no rows, nothing known of the file, no save under way.
 void InitScoreTable(int rows, const std::string& fileName, const std::string& folder = "");
-// 1 when the file was read, 0 when it is missing, unreadable or not a regular file (table:
-// empty rows). Reads never block and stop at a cap; a row the cap cuts through is left out.
+// True when the file was read, false when it is missing, unreadable or not a regular file
+// (table: empty rows). Reads never block and stop at a cap; a row the cap cuts through is left out.
 // The rows are put in order, best first, as the file had them among equal scores.
-int LoadScoreTable();
+bool LoadScoreTable();
 // Writes the table to the file, atomically and under a lock, after making the table's folder
 // when it has one that is missing. If another game has saved since this one loaded, the rows
-// inserted since go into that game's table instead. 1 when written; 0 when not, said in one
-// line on stderr, with the old file as it was (also when the file holds more than the load
+// inserted since go into that game's table instead. True when written; false when not, said in
+// one line on stderr, with the old file as it was (also when the file holds more than the load
 // could read, which a save would throw away, and when the table would grow past what the next
 // load reads). While another game holds the lock it waits, up to SavePatienceMs from its first try.
-int SaveScoreTable();
+bool SaveScoreTable();
 // The same save in steps that never wait, for a game that keeps drawing frames meanwhile: each
 // call tries the lock once. Waiting (nothing written, nothing said) while another game holds it
 // and the patience lasts; Saved or Failed end the save, and the next call begins a new one.

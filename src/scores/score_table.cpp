@@ -1,5 +1,5 @@
 // The high-score table and scores.dat: rows of name, CR LF and a little-endian 32-bit score.
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -16,16 +16,6 @@ constexpr std::size_t MaxBytesRead = ScoreFileMaxBytes;
 
 constexpr unsigned char Cr = 0x0D;
 constexpr unsigned char Lf = 0x0A;
-
-// What the last load or save found in the file, to tell whether another game has saved since.
-FileRead LoadedRead = FileRead::Missing;
-std::string LoadedBytes;
-bool LoadedCut = false;                // the file went past the caps; its rows are not all in the table
-std::vector<ScoreEntry> AddedEntries;  // rows InsertScore placed since then
-
-// A save that waits for another game's lock gives up at this tick count.
-bool SaveWaiting = false;
-uint32_t SaveGivesUpAt = 0;
 
 constexpr std::size_t RowEndBytes = 6;  // CR LF and the score
 
@@ -154,27 +144,29 @@ bool FailSave(const std::string& reason) {
 }  // namespace
 
 void InitScoreTable(int rows, const std::string& fileName, const std::string& folder) {
+  ScoreTable = HighScoreTable{};
   ScoreTable.rowCount = rows;
   ScoreTable.fileName = fileName;
   ScoreTable.folder = folder;
 }
 
-int LoadScoreTable() {
+bool LoadScoreTable() {
   std::string bytes;
   const FileRead read = ReadRegularFile(ScoreTable.fileName, MaxBytesRead, bytes);
-  AddedEntries.clear();
-  LoadedRead = read;
-  LoadedCut = false;
+  ScoreFileState& file = ScoreTable.file;
+  file.addedEntries.clear();
+  file.read = read == FileRead::Read;
+  file.cut = false;
   if (read != FileRead::Read && read != FileRead::TooLarge) {
     // Missing, unreadable, or not a file at all (a FIFO, a device, a directory): no rows.
-    LoadedBytes.clear();
+    file.bytes.clear();
     ScoreTable.rows.clear();
     PadWithEmptyRows(ScoreTable.rows);
-    return 0;
+    return false;
   }
-  ScoreTable.rows = ParseRows(bytes, read == FileRead::TooLarge, LoadedCut);
-  LoadedBytes = std::move(bytes);
-  return 1;
+  ScoreTable.rows = ParseRows(bytes, read == FileRead::TooLarge, file.cut);
+  file.bytes = std::move(bytes);
+  return true;
 }
 
 namespace {
@@ -182,24 +174,25 @@ namespace {
 // The save once the lock is held: the file read again, merged, checked against the caps and
 // written. True when written; false when not, said in one line.
 bool SaveUnderLock() {
+  ScoreFileState& file = ScoreTable.file;
   std::string bytes;
   const std::string target = SaveTarget(ScoreTable.fileName);
   const FileRead read = ReadRegularFile(target, MaxBytesRead, bytes);
   if (read == FileRead::Failed) return FailSave(target + " cannot be read");
   const std::string tooMuch = target + " holds more than a score table can (" + std::to_string(MaxBytesRead) +
                               " bytes or " + std::to_string(MaxRowsRead) + " rows)";
-  if (read == FileRead::TooLarge || (read == FileRead::Read && LoadedCut && bytes == LoadedBytes)) {
+  if (read == FileRead::TooLarge || (read == FileRead::Read && file.cut && bytes == file.bytes)) {
     // Only part of it could be read: writing the table would throw the rest away.
     return FailSave(tooMuch);
   }
   // If another game has saved since this one loaded, this game's new rows go into that table,
   // so both games keep their scores.
   std::vector<ScoreEntry> table = ScoreTable.rows;
-  if (read == FileRead::Read && !(LoadedRead == FileRead::Read && bytes == LoadedBytes)) {
+  if (read == FileRead::Read && !(file.read && bytes == file.bytes)) {
     bool cut = false;
     table = ParseRows(bytes, false, cut);
     if (cut) return FailSave(tooMuch);
-    for (const ScoreEntry& entry : AddedEntries) PlaceRow(table, entry);
+    for (const ScoreEntry& entry : file.addedEntries) PlaceRow(table, entry);
   }
   // The next start-up must read back whole what is written now.
   const std::size_t rows = RowsToWrite(table);
@@ -213,35 +206,36 @@ bool SaveUnderLock() {
   std::string error;
   if (!ReplaceFileAtomically(ScoreTable.fileName, written, &error)) return FailSave(error);
   ScoreTable.rows = std::move(table);
-  AddedEntries.clear();
-  LoadedRead = FileRead::Read;
-  LoadedBytes = std::move(written);
-  LoadedCut = false;
+  file.addedEntries.clear();
+  file.read = true;
+  file.bytes = std::move(written);
+  file.cut = false;
   return true;
 }
 
 }  // namespace
 
 SaveStep StepScoreTableSave() {
+  ScoreFileState& file = ScoreTable.file;
   std::string error;
   if (!MakePrivateFolder(ScoreTable.folder, &error)) {
-    SaveWaiting = false;
+    file.saveWaiting = false;
     FailSave(error);
     return SaveStep::Failed;
   }
   const int lock = TryLockForUpdate(ScoreTable.fileName, &error);
   if (lock == LockHeld) {
     const uint32_t now = TickCount();
-    if (!SaveWaiting) {
-      SaveWaiting = true;
-      SaveGivesUpAt = now + SavePatienceMs;
+    if (!file.saveWaiting) {
+      file.saveWaiting = true;
+      file.saveGivesUpAt = now + SavePatienceMs;
     }
-    if (static_cast<int32_t>(now - SaveGivesUpAt) < 0) return SaveStep::Waiting;
-    SaveWaiting = false;
+    if (static_cast<int32_t>(now - file.saveGivesUpAt) < 0) return SaveStep::Waiting;
+    file.saveWaiting = false;
     FailSave(error + " that does not let go");
     return SaveStep::Failed;
   }
-  SaveWaiting = false;
+  file.saveWaiting = false;
   if (lock < 0) {
     FailSave(error);
     return SaveStep::Failed;
@@ -251,19 +245,18 @@ SaveStep StepScoreTableSave() {
   return saved ? SaveStep::Saved : SaveStep::Failed;
 }
 
-int SaveScoreTable() {
+bool SaveScoreTable() {
   for (;;) {
     const SaveStep step = StepScoreTableSave();
-    if (step != SaveStep::Waiting) return step == SaveStep::Saved ? 1 : 0;
+    if (step != SaveStep::Waiting) return step == SaveStep::Saved;
     PauseMs(10);
   }
 }
 
 int InsertScore(const std::string& name, int32_t score) {
-  if (ScoreTable.rowCount == 0) ScoreTable.rowCount = HighScoreRows;
   const ScoreEntry entry{name, score};
   const int position = PlaceRow(ScoreTable.rows, entry);
-  if (position < ScoreTable.rowCount) AddedEntries.push_back(entry);
+  if (position < ScoreTable.rowCount) ScoreTable.file.addedEntries.push_back(entry);
   return position;
 }
 

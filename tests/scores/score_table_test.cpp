@@ -1,5 +1,5 @@
 // The high-score table and scores.dat: the byte format, inserts, damaged files and safe saving.
-#include "screens/score_table.h"
+#include "scores/score_table.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -72,9 +72,9 @@ class ScoreFile : public ::testing::Test {
     return names;
   }
   // Saves and returns the save's result with what it said on stderr.
-  static int SaveSaying(std::string& said) {
+  static bool SaveSaying(std::string& said) {
     testing::internal::CaptureStderr();
-    const int result = SaveScoreTable();
+    const bool result = SaveScoreTable();
     said = testing::internal::GetCapturedStderr();
     return result;
   }
@@ -95,20 +95,20 @@ TEST_F(ScoreFile, TenEmptyRowsRoundTripByteForByte) {
   for (int i = 0; i < 10; ++i) file += Row("", 0);
   ASSERT_EQ(file.size(), 60u);
   Write(file);
-  EXPECT_EQ(LoadScoreTable(), 1);
+  EXPECT_TRUE(LoadScoreTable());
   ASSERT_EQ(ScoreTable.rows.size(), 10u);
   for (const ScoreEntry& e : ScoreTable.rows) {
     EXPECT_EQ(e.name, "");
     EXPECT_EQ(e.score, 0);
   }
   std::filesystem::remove(path);
-  EXPECT_EQ(SaveScoreTable(), 1);
+  EXPECT_TRUE(SaveScoreTable());
   EXPECT_EQ(Read(), file);
 }
 
 TEST_F(ScoreFile, OneRowIsPaddedToTenAndSavedAs62Bytes) {
   Write(Row("AB", 500));
-  EXPECT_EQ(LoadScoreTable(), 1);
+  EXPECT_TRUE(LoadScoreTable());
   ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreName(1), "AB");
   EXPECT_EQ(GetScoreValue(1), 500);
@@ -116,7 +116,7 @@ TEST_F(ScoreFile, OneRowIsPaddedToTenAndSavedAs62Bytes) {
     EXPECT_EQ(GetScoreName(row), "");
     EXPECT_EQ(GetScoreValue(row), 0);
   }
-  ASSERT_EQ(SaveScoreTable(), 1);
+  ASSERT_TRUE(SaveScoreTable());
   std::string expected = Row("AB", 500);
   for (int i = 0; i < 9; ++i) expected += Row("", 0);
   EXPECT_EQ(Read().size(), 62u);
@@ -163,7 +163,7 @@ TEST_F(ScoreFile, AnUnsortedTableLoadsSortedKeepingTheFilesOrderAmongEqualScores
   };
   for (const Case& c : cases) {
     Write(c.file);
-    ASSERT_EQ(LoadScoreTable(), 1) << c.what;
+    ASSERT_TRUE(LoadScoreTable()) << c.what;
     ASSERT_EQ(ScoreTable.rows.size(), c.names.size()) << c.what;
     for (std::size_t i = 0; i < c.names.size(); ++i) {
       EXPECT_EQ(ScoreTable.rows[i].name, c.names[i]) << c.what << ", row " << i + 1;
@@ -227,13 +227,43 @@ TEST_F(ScoreFile, InsertPositions) {
   }
 }
 
-TEST_F(ScoreFile, InsertWithNoRowCountUsesTen) {
+// The table holds ten places until it is told otherwise; inserting never changes how many.
+TEST_F(ScoreFile, InsertKeepsTheTablesPlaces) {
+  ScoreTable = HighScoreTable{};
   SetScores({5, 4, 3, 2, 1, 0, 0, 0, 0, 0, -1});
-  ScoreTable.rowCount = 0;
   EXPECT_EQ(InsertScore("X", -2), 11);
-  EXPECT_EQ(ScoreTable.rowCount, 10);
   EXPECT_EQ(InsertScore("X", -1), 10);  // ten rows are better: no place
   EXPECT_EQ(ScoreTable.rows.back().score, -1);
+  EXPECT_EQ(ScoreTable.rowCount, HighScoreRows);
+  // A table of three places takes a score only above its third row.
+  InitScoreTable(3, path);
+  SetScores({50, 40, 30, 20});
+  EXPECT_EQ(InsertScore("X", 25), 3);
+  EXPECT_EQ(Scores(), (std::vector<int32_t>{50, 40, 30, 20}));
+  EXPECT_EQ(InsertScore("X", 35), 2);
+  EXPECT_EQ(Scores(), (std::vector<int32_t>{50, 40, 35, 30}));
+  EXPECT_EQ(ScoreTable.rowCount, 3);
+}
+
+// Starting the table over for a file forgets everything of the table before: its rows, what its
+// file held and the rows inserted into it, which must not turn up in the new file's save.
+TEST_F(ScoreFile, StartingOverForgetsTheTableBefore) {
+  const std::string other = directory + "/other.dat";
+  Write(OldFileFor("OLD"));
+  WriteFile(other, OldFileFor("OTHER"));
+  LoadScoreTable();
+  ASSERT_EQ(InsertScore("STALE", 500), 1);
+  InitScoreTable(HighScoreRows, other);
+  EXPECT_TRUE(ScoreTable.rows.empty());
+  SetScores({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_EQ(InsertScore("NEW", 600), 0);
+  ASSERT_TRUE(SaveScoreTable());
+  // The other file had been saved by another game as far as this table knows: the new row
+  // goes into it, and nothing of the first table does.
+  std::string expected = Row("OTHER", 999) + Row("NEW", 600);
+  for (int i = 0; i < 8; ++i) expected += Row("", 0);
+  EXPECT_EQ(ReadFile(other), expected);
+  EXPECT_EQ(Read(), OldFileFor("OLD"));
 }
 
 TEST_F(ScoreFile, NameEndings) {
@@ -273,7 +303,7 @@ TEST_F(ScoreFile, ATruncatedScoreFillsFromTheLowEnd) {
   };
   for (const Case& c : cases) {
     Write(c.file);
-    EXPECT_EQ(LoadScoreTable(), 1);
+    EXPECT_TRUE(LoadScoreTable());
     EXPECT_EQ(GetScoreName(1), "AB");
     EXPECT_EQ(GetScoreValue(1), c.score) << c.file.size();
     EXPECT_EQ(ScoreTable.rows.size(), 10u);
@@ -281,16 +311,16 @@ TEST_F(ScoreFile, ATruncatedScoreFillsFromTheLowEnd) {
 }
 
 TEST_F(ScoreFile, AMissingFileGivesTenEmptyRowsAndTheSaveCreatesIt) {
-  EXPECT_EQ(LoadScoreTable(), 0);
+  EXPECT_FALSE(LoadScoreTable());
   ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreValue(HighScoreRows), 0);
-  EXPECT_EQ(SaveScoreTable(), 1);
+  EXPECT_TRUE(SaveScoreTable());
   EXPECT_EQ(Read().size(), 60u);
 }
 
 TEST_F(ScoreFile, AnEmptyFileGivesTenEmptyRows) {
   Write("");
-  EXPECT_EQ(LoadScoreTable(), 1);
+  EXPECT_TRUE(LoadScoreTable());
   EXPECT_EQ(ScoreTable.rows.size(), 10u);
 }
 
@@ -301,7 +331,7 @@ TEST_F(ScoreFile, AShorterTableLeavesNoOldBytes) {
   LoadScoreTable();
   ScoreTable.rows.resize(10);
   for (ScoreEntry& e : ScoreTable.rows) e.name = "Z";
-  ASSERT_EQ(SaveScoreTable(), 1);
+  ASSERT_TRUE(SaveScoreTable());
   std::string expected;
   for (int i = 0; i < 10; ++i) expected += Row("Z", 1000 - i);
   EXPECT_EQ(Read(), expected);
@@ -337,12 +367,12 @@ TEST_F(ScoreFile, BinaryJunkLoadsWithoutHarm) {
     std::string junk(static_cast<std::size_t>(random() % 5000), '\0');
     for (char& c : junk) c = static_cast<char>(random() & 0xFF);
     Write(junk);
-    EXPECT_EQ(LoadScoreTable(), 1);
+    EXPECT_TRUE(LoadScoreTable());
     EXPECT_GE(ScoreTable.rows.size(), 10u);
     EXPECT_LE(ScoreTable.rows.size(), 1000u);
     // Saving and loading again gives the same table.
     const std::vector<ScoreEntry> first = ScoreTable.rows;
-    ASSERT_EQ(SaveScoreTable(), 1);
+    ASSERT_TRUE(SaveScoreTable());
     LoadScoreTable();
     ASSERT_EQ(ScoreTable.rows.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
@@ -356,13 +386,13 @@ TEST_F(ScoreFile, AFileOfMoreRowsThanTheCapShowsTheFirstAndIsNeverCutBySaving) {
   std::string file;
   for (int i = 0; i < 150000; ++i) file += Row("", i);
   Write(file);
-  EXPECT_EQ(LoadScoreTable(), 1);
+  EXPECT_TRUE(LoadScoreTable());
   ASSERT_EQ(ScoreTable.rows.size(), 100000u);
   // The file's first 100000 rows, best first.
   EXPECT_EQ(GetScoreValue(1), 99999);
   EXPECT_EQ(GetScoreValue(100000), 0);
   std::string said;
-  EXPECT_EQ(SaveSaying(said), 0);
+  EXPECT_FALSE(SaveSaying(said));
   ExpectOneLineAbout(said, "more than a score table");
   EXPECT_EQ(Read(), file);
 }
@@ -371,13 +401,13 @@ TEST_F(ScoreFile, ANameOfAMegabyteRoundTripsWholeWithTheRowsAfterIt) {
   const std::string longName(std::size_t{1} << 20, 'A');
   const std::string file = Row(longName, 4321) + Row("B", 7);
   Write(file);
-  EXPECT_EQ(LoadScoreTable(), 1);
+  EXPECT_TRUE(LoadScoreTable());
   ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreName(1), longName);
   EXPECT_EQ(GetScoreValue(1), 4321);
   EXPECT_EQ(GetScoreName(2), "B");
   EXPECT_EQ(GetScoreValue(2), 7);
-  ASSERT_EQ(SaveScoreTable(), 1);
+  ASSERT_TRUE(SaveScoreTable());
   std::string expected = file;
   for (int i = 0; i < 8; ++i) expected += Row("", 0);
   EXPECT_EQ(Read(), expected);
@@ -393,7 +423,7 @@ TEST_F(ScoreFile, ATableNearTheCapIsSavedWholeOrRefusedNeverWrittenPastIt) {
     const std::string file = Row(longName, 999);
     for (const bool withNewRow : {false, true}) {
       Write(file);
-      ASSERT_EQ(LoadScoreTable(), 1);
+      ASSERT_TRUE(LoadScoreTable());
       ASSERT_TRUE(GetScoreName(1) == longName);
       if (withNewRow) {
         ASSERT_EQ(InsertScore("NEW", 5), 1);
@@ -402,7 +432,7 @@ TEST_F(ScoreFile, ATableNearTheCapIsSavedWholeOrRefusedNeverWrittenPastIt) {
       // The new row's nine bytes fit only where the file had room for them.
       const bool fits = !withNewRow || below >= 9;
       std::string said;
-      EXPECT_EQ(SaveSaying(said), fits ? 1 : 0) << "new row: " << withNewRow;
+      EXPECT_EQ(SaveSaying(said), fits) << "new row: " << withNewRow;
       if (fits) {
         EXPECT_TRUE(said.empty()) << said;
       } else {
@@ -411,7 +441,7 @@ TEST_F(ScoreFile, ATableNearTheCapIsSavedWholeOrRefusedNeverWrittenPastIt) {
       }
       EXPECT_LE(Read().size(), ScoreFileMaxBytes);
       // The next start-up shows the whole table, never an empty one.
-      EXPECT_EQ(LoadScoreTable(), 1);
+      EXPECT_TRUE(LoadScoreTable());
       ASSERT_EQ(ScoreTable.rows.size(), 10u);
       EXPECT_TRUE(GetScoreName(1) == longName) << "row 1 is " << GetScoreName(1).size() << " letters long";
       EXPECT_EQ(GetScoreValue(1), 999);
@@ -426,7 +456,7 @@ TEST_F(ScoreFile, ATableNearTheCapIsSavedWholeOrRefusedNeverWrittenPastIt) {
   // Below the cap the padding is written as ever.
   Write(Row("AB", 500));
   LoadScoreTable();
-  ASSERT_EQ(SaveScoreTable(), 1);
+  ASSERT_TRUE(SaveScoreTable());
   EXPECT_EQ(Read().size(), 62u);
 }
 
@@ -442,7 +472,7 @@ TEST_F(ScoreFile, AFileLargerThanTheCapLoadsItsWholeRowsAndIsNeverOverwritten) {
     ASSERT_EQ(ftruncate(fd, off_t{200} << 20), 0);  // 200 MB, the rest a hole of zero bytes
     close(fd);
   }
-  EXPECT_EQ(LoadScoreTable(), 1);
+  EXPECT_TRUE(LoadScoreTable());
   ASSERT_EQ(ScoreTable.rows.size(), 10u);
   EXPECT_EQ(GetScoreName(1), "FIRST");
   EXPECT_EQ(GetScoreName(2), "SECOND");
@@ -450,7 +480,7 @@ TEST_F(ScoreFile, AFileLargerThanTheCapLoadsItsWholeRowsAndIsNeverOverwritten) {
   EXPECT_EQ(GetScoreValue(3), 0);
   InsertScore("NEW", 250);
   std::string said;
-  EXPECT_EQ(SaveSaying(said), 0);
+  EXPECT_FALSE(SaveSaying(said));
   ExpectOneLineAbout(said, "more than a score table");
   EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t{200} << 20);
   std::ifstream in(path, std::ios::binary);
@@ -476,7 +506,7 @@ TEST_F(ScoreFile, AnythingButARegularFileLoadsAsEmptyRowsWithoutBlocking) {
     std::filesystem::remove_all(path);
     c.make(path);
     SetScores({5, 4, 3});
-    EXPECT_EQ(LoadScoreTable(), 0) << c.what;
+    EXPECT_FALSE(LoadScoreTable()) << c.what;
     ASSERT_EQ(ScoreTable.rows.size(), 10u) << c.what;
     for (int row = 1; row <= HighScoreRows; ++row) {
       EXPECT_EQ(GetScoreName(row), "") << c.what;
@@ -497,7 +527,7 @@ TEST_F(ScoreFile, AFifoOrADeviceLinkIsReplacedByTheTableNeverWrittenThrough) {
     }
     LoadScoreTable();
     InsertScore("NEW", 77);
-    ASSERT_EQ(SaveScoreTable(), 1) << (fifo ? "fifo" : "device link");
+    ASSERT_TRUE(SaveScoreTable()) << (fifo ? "fifo" : "device link");
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
     EXPECT_EQ(Read().substr(0, 9), Row("NEW", 77));
     EXPECT_EQ(Read().size(), 9u + 9 * 6);
@@ -557,7 +587,7 @@ TEST_F(ScoreFile, EveryKindOfLinkInTheTablesPlaceIsSavedThroughOrReplaced) {
     LoadScoreTable();
     InsertScore("NEW", 77);
     std::string said;
-    EXPECT_EQ(SaveSaying(said), 1);
+    EXPECT_TRUE(SaveSaying(said));
     EXPECT_EQ(said, "");
     if (c.throughLink) {
       EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
@@ -570,7 +600,7 @@ TEST_F(ScoreFile, EveryKindOfLinkInTheTablesPlaceIsSavedThroughOrReplaced) {
       EXPECT_TRUE(c.leftAlone());
     }
     // The next start-up reads the saved table.
-    EXPECT_EQ(LoadScoreTable(), 1);
+    EXPECT_TRUE(LoadScoreTable());
     const int row = GetScoreName(1) == "OLD" ? 2 : 1;
     EXPECT_EQ(GetScoreName(row), "NEW");
     EXPECT_EQ(GetScoreValue(row), 77);
@@ -583,10 +613,10 @@ TEST_F(ScoreFile, ASymlinkedFileIsUpdatedThroughTheLinkInTheTargetsDirectory) {
   const std::string target = elsewhere + "/table.dat";
   std::ofstream(target, std::ios::binary) << OldFileFor("OLD");
   std::filesystem::create_symlink("shared/table.dat", path);  // relative, as users make them
-  EXPECT_EQ(LoadScoreTable(), 1);
+  EXPECT_TRUE(LoadScoreTable());
   EXPECT_EQ(GetScoreName(1), "OLD");
   InsertScore("NEW", 5000);
-  ASSERT_EQ(SaveScoreTable(), 1);
+  ASSERT_TRUE(SaveScoreTable());
   EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
   EXPECT_EQ(std::filesystem::read_symlink(path), "shared/table.dat");
   const std::string saved = ReadFile(target);
@@ -618,10 +648,10 @@ TEST_F(ScoreFile, ASaveThatBreaksOffMidWriteKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int result = SaveScoreTable();
+  const bool result = SaveScoreTable();
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, SIG_DFL);
-  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(result);
   EXPECT_EQ(Read(), OldFile());
   EXPECT_TRUE(Leftovers().empty());
 }
@@ -651,7 +681,7 @@ TEST_F(ScoreFile, AProcessKilledDuringTheSaveLeavesTheOldFile) {
   EXPECT_EQ(GetScoreName(1), "OLD");
   ScoreTable.rows.resize(10);
   ScoreTable.rows[0].name = "NEW";
-  EXPECT_EQ(SaveScoreTable(), 1);
+  EXPECT_TRUE(SaveScoreTable());
   LoadScoreTable();
   EXPECT_EQ(GetScoreName(1), "NEW");
 }
@@ -667,7 +697,7 @@ TEST_F(ScoreFile, AReadOnlyDirectoryFailsTheSaveAndKeepsTheOldFile) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    _exit(SaveScoreTable());
+    _exit(SaveScoreTable() ? 1 : 0);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -680,7 +710,7 @@ TEST_F(ScoreFile, AReadOnlyDirectoryFailsTheSaveAndKeepsTheOldFile) {
 TEST_F(ScoreFile, ANameInAMissingDirectoryFailsTheSave) {
   InitScoreTable(HighScoreRows, directory + "/missing/scores.dat");
   LoadScoreTable();
-  EXPECT_EQ(SaveScoreTable(), 0);
+  EXPECT_FALSE(SaveScoreTable());
   EXPECT_FALSE(std::filesystem::exists(directory + "/missing"));
 }
 
@@ -690,7 +720,7 @@ TEST_F(ScoreFile, AReadOnlyFileOrADirectoryInItsPlaceFailsTheSaveWithOneLine) {
   InsertScore("NEW", 5000);
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   std::string said;
-  EXPECT_EQ(SaveSaying(said), 0);
+  EXPECT_FALSE(SaveSaying(said));
   ExpectOneLineAbout(said, "read-only");
   EXPECT_EQ(Read(), OldFile());
   struct stat info {};
@@ -701,7 +731,7 @@ TEST_F(ScoreFile, AReadOnlyFileOrADirectoryInItsPlaceFailsTheSaveWithOneLine) {
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
   std::ofstream(path + "/inside") << "kept";
-  EXPECT_EQ(SaveSaying(said), 0);
+  EXPECT_FALSE(SaveSaying(said));
   ExpectOneLineAbout(said, "directory");
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(std::filesystem::file_size(path + "/inside"), 4u);
@@ -714,7 +744,7 @@ TEST_F(ScoreFile, TheSaveKeepsTheFilesPermissions) {
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   LoadScoreTable();
   InsertScore("NEW", 5000);
-  ASSERT_EQ(SaveScoreTable(), 1);
+  ASSERT_TRUE(SaveScoreTable());
   struct stat info {};
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -747,7 +777,7 @@ TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
     for (int i = 0; i < 500; ++i) ScoreTable.rows.push_back({std::string(100, 'F'), 1});
     InsertScore("NEW", 5000);
     if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(11);
-    const int result = SaveScoreTable();
+    const bool result = SaveScoreTable();
     std::fflush(stderr);
     const std::string after = ReadFile(file);
     int leftovers = 0;
@@ -755,7 +785,7 @@ TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
       const std::string name = entry.path().filename();
       leftovers += name != "scores.dat" && name != "scores.dat.lock" && name != "filler" ? 1 : 0;
     }
-    _exit(result != 0 ? 12 : after != OldFile() ? 13 : leftovers != 0 ? 14 : 0);
+    _exit(result ? 12 : after != OldFile() ? 13 : leftovers != 0 ? 14 : 0);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -839,7 +869,7 @@ TEST_F(ScoreFile, TwoGamesSavingAtOnceBothKeepTheirRows) {
         InsertScore(game == 0 ? "FIRST" : "SECOND", 500 + game);
         char start = 0;
         if (read(go[0], &start, 1) != 0) _exit(3);  // both wait here until the pipe closes
-        _exit(SaveScoreTable() == 1 ? 0 : 1);
+        _exit(SaveScoreTable() ? 0 : 1);
       }
       games.push_back(child);
     }
@@ -887,7 +917,7 @@ TEST_F(ScoreFile, AReaderNeverSeesAnEmptyOrTornFileWhileGamesSave) {
       for (int i = 0; i < 150; ++i) {
         LoadScoreTable();
         InsertScore(std::string(static_cast<std::size_t>(1 + i % 13), game == 0 ? 'A' : 'B'), 1000 + i);
-        if (SaveScoreTable() != 1) _exit(1);
+        if (!SaveScoreTable()) _exit(1);
       }
       _exit(0);
     }
@@ -935,7 +965,7 @@ TEST_F(ScoreFile, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewTable) {
     }();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) _exit(SaveScoreTable() == 1 ? 0 : 1);
+    if (child == 0) _exit(SaveScoreTable() ? 0 : 1);
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
     kill(child, SIGKILL);
     int status = 0;
@@ -949,7 +979,7 @@ TEST_F(ScoreFile, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewTable) {
   Write(oldFile);
   LoadScoreTable();
   InsertScore("AFTER", 7000);
-  EXPECT_EQ(SaveScoreTable(), 1);
+  EXPECT_TRUE(SaveScoreTable());
   LoadScoreTable();
   EXPECT_EQ(GetScoreName(1), "AFTER");
 }
