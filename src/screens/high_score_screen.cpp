@@ -150,7 +150,7 @@ int FinishSave() {
 }  // namespace
 
 int RunHighScoreScreen() {
-  Song* song = PlayScreenTune(OpenNameEntryModule);
+  Song* song = PlayScreenTune(TuneModule::NameEntry);
   Progress = HighScoreProgress{};
   Progress.running = true;
   // Only a score above the last row's gets into the table.

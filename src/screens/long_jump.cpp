@@ -242,7 +242,7 @@ void StepJumpFrame(JumpState& state, int swing, bool f12Down) {
 }
 
 int RunLongJump() {
-  Song* song = PlayScreenTune(OpenLongJumpModule);
+  Song* song = PlayScreenTune(TuneModule::LongJump);
 
   JumpState state;
   SetUpLongJump(state);

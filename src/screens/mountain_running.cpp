@@ -169,7 +169,7 @@ void StepMountainFrame(MountainState& state, int swing, bool f12Down) {
 }
 
 int RunMountainRunning() {
-  Song* song = PlayScreenTune(OpenRunningModule);
+  Song* song = PlayScreenTune(TuneModule::Running);
 
   MountainState state;
   for (;;) {

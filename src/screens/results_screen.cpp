@@ -49,7 +49,7 @@ int32_t SumOfResults(const ContestResults& results) {
 }  // namespace
 
 int RunResultsScreen() {
-  Song* song = PlayScreenTune(OpenResultsModule);
+  Song* song = PlayScreenTune(TuneModule::Results);
   Results.overall = SumOfResults(Results);
   // The game's one timed wait: the introduction's last frame stays up while the results tune
   // starts under it, before the table replaces it. A button pressed meanwhile is seen in the

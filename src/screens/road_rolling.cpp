@@ -202,7 +202,7 @@ void StepRoadFrame(RoadState& state, const RoadKeys& keys) {
 }
 
 int RunRoadRolling() {
-  Song* song = PlayScreenTune(OpenRollingModule);
+  Song* song = PlayScreenTune(TuneModule::Rolling);
 
   RoadState state;
   SetUpRoad(state);

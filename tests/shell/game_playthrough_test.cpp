@@ -10,13 +10,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "music/output.h"
+#include "music/player.h"
+#include "music/song.h"
 #include "platform/platform.h"
 #include "screens/road_track.h"
 #include "screens/score_table.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"
@@ -219,15 +224,44 @@ struct ScriptedPlayer {
   }
 };
 
+// What tells the built-in tunes apart: the song length, the instrument count and the order table.
+std::string TuneIdentity(const Song* song) {
+  if (song == nullptr) return "no song";
+  return std::to_string(song->songLength) + "/" + std::to_string(song->instrumentCount) + "/" +
+         std::string(song->orderTable.begin(), song->orderTable.end());
+}
+
+// The tune served by a built-in module's own open callback.
+std::string TuneIdentity(OpenCallback open) {
+  SetMusicFileCallbacks(open, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
+  Song* song = LoadSong("", nullptr);
+  const std::string identity = TuneIdentity(song);
+  FreeSong(song);
+  return identity;
+}
+
 TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
   StartHeadlessGame(7);
   std::filesystem::remove("scores.dat");
   InitScoreTable(HighScoreRows, "scores.dat");
   LoadScoreTable();  // no file: ten empty rows
   ScriptedPlayer player;
-  SetInputScript(std::ref(player));
+  std::map<int, std::string> tunePlayed;  // by sequence step, as its frames were flipped
+  SetInputScript([&](long frame) {
+    player(frame);
+    tunePlayed[Shell.sequenceStep] = TuneIdentity(MusicOutput.song);
+  });
   RunScreenSequence();
   ClearInputScript();
+
+  // Every screen played its own tune.
+  const std::map<int, OpenCallback> ownTune = {
+      {1, OpenTitleModule},   {2, OpenIntroModule},      {3, OpenRunningModule},  {4, OpenIntroModule},
+      {5, OpenRollingModule}, {6, OpenIntroModule},      {7, OpenLongJumpModule}, {8, OpenIntroModule},
+      {9, OpenResultsModule}, {10, OpenNameEntryModule},
+  };
+  ASSERT_EQ(tunePlayed.size(), ownTune.size());
+  for (const auto& [step, open] : ownTune) EXPECT_EQ(tunePlayed[step], TuneIdentity(open)) << "step " << step;
 
   // Every contest produced a result, and the results screen summed them.
   EXPECT_GT(Results.mountainRounds[1], 0);
