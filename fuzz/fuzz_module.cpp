@@ -1,5 +1,4 @@
-// libFuzzer target: loads a module from the fuzzer's bytes through the memory-file callbacks
-// and renders three seconds of it offline.
+// libFuzzer target: loads a module from the fuzzer's bytes and renders three seconds of it offline.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,23 +8,13 @@
 
 namespace {
 
-const uint8_t* ModuleData = nullptr;
-int32_t ModuleLength = 0;
-
-void* OpenFuzzModule(const char*) {
-  return OpenMemoryFile(ModuleData, ModuleLength);
-}
-
 constexpr int RenderFrames = 44100 * 3;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 24)) return 0;
-  ModuleData = data;
-  ModuleLength = static_cast<int32_t>(size);
-  SetMusicFileCallbacks(OpenFuzzModule, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
-  Song* song = LoadSong("", nullptr);
+  Song* song = LoadSongFromBytes(data, static_cast<int32_t>(size));
   if (song == nullptr) return 0;
   static std::vector<int16_t> audio(static_cast<std::size_t>(RenderFrames) * 2);
   PrepareOfflineRender(song);

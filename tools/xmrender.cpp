@@ -24,13 +24,6 @@ namespace {
 
 constexpr int SampleRate = 44100;
 
-// The file's bytes, served to the player's memory-file callbacks.
-std::vector<uint8_t> ModuleBytes;
-
-void* OpenModuleBytes(const char*) {
-  return OpenMemoryFile(ModuleBytes.data(), static_cast<int32_t>(ModuleBytes.size()));
-}
-
 int Usage() {
   std::fputs("usage: xmrender INPUT.xm [-s SECONDS] [-o OUTPUT]\n", stderr);
   return 2;
@@ -210,14 +203,14 @@ int main(int argc, char** argv) {
 
   std::string reason;
   struct stat inputIdentity {};
-  if (!ReadModuleFile(input, ModuleBytes, inputIdentity, reason)) {
+  std::vector<uint8_t> moduleBytes;
+  if (!ReadModuleFile(input, moduleBytes, inputIdentity, reason)) {
     std::fprintf(stderr, "xmrender: %s %s\n", input, reason.c_str());
     return 1;
   }
-  SetMusicFileCallbacks(OpenModuleBytes, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
-  Song* song = LoadSong("", nullptr);
+  Song* song = LoadSongFromBytes(moduleBytes.data(), static_cast<int32_t>(moduleBytes.size()));
   // The song holds all it plays; the file's bytes are not needed any more.
-  std::vector<uint8_t>().swap(ModuleBytes);
+  std::vector<uint8_t>().swap(moduleBytes);
   if (song == nullptr) {
     std::fprintf(stderr, "xmrender: %s is not an Extended Module\n", input);
     return 1;

@@ -53,7 +53,7 @@ extern StarField Stars;  // made at start-up with the flakes placed at random; d
 int InitStarLayers(int lastLayer);  // zero-filled tables for layers 0..lastLayer; returns 0
 // Places stars 0..lastStar at minX + 0..rangeX, minY + 0..rangeY (inclusive) with kinds 1..3, drawing
 // RandomInt in the order x, y, kind per star; cuts frames 1..3 from the 64 x 16 sheet with magenta
-// keyed out (the default transparent colour is black again afterwards). A null sheet cuts no frames.
+// keyed out (the default transparent colour is as it was afterwards). A null sheet cuts no frames.
 int CreateStarLayer(int layer, int lastStar, int minX, int minY, int rangeX, int rangeY, const void* sheetBmp,
                     std::size_t sheetSize);
 // Moves every star by kind * (dx, dy), wraps it into minX..maxX, minY..maxY and draws it; own 3-D block.

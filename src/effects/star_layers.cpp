@@ -18,9 +18,10 @@ int LastStarInTable(int lastStar) {
   return lastStar < StarsPerLayer ? lastStar : StarsPerLayer - 1;
 }
 
+// The frame a star of `kind` draws on `layer`; 0 for none, and for kinds beyond the frame slots.
 int FrameOf(int layer, int kind) {
   if (layer < 0 || layer >= static_cast<int>(Stars.frames.size())) return 0;
-  if (kind < 0 || kind >= StarsPerLayer) return 0;
+  if (kind < 0 || kind >= static_cast<int>(Stars.frames[layer].size())) return 0;
   return Stars.frames[layer][kind];
 }
 
@@ -47,8 +48,9 @@ int CreateStarLayer(int layer, int lastStar, int minX, int minY, int rangeX, int
   if (layer >= static_cast<int>(Stars.frames.size()) || sheetBmp == nullptr || sheetSize == 0) return 0;
   const int sheet = LoadSprite(0, sheetBmp, sheetSize, false);
   if (sheet == 0) return 0;
-  // The flakes sit on magenta whatever key the other pictures of this moment take; start-up's
-  // default at this point is black, and it is put back.
+  // The flakes sit on magenta whatever key the other pictures of this moment take; the default
+  // found in force is put back afterwards.
+  const uint32_t found = DefaultTransparentColour();
   SetDefaultTransparentColour(255, 0, 255);
   SetCurrentBuffer(sheet);
   for (int f = 1; f <= 3; ++f) {
@@ -56,7 +58,8 @@ int CreateStarLayer(int layer, int lastStar, int minX, int minY, int rangeX, int
     Stars.frames[layer][f] = sprite == 0 ? 0 : Create3DSprite(0, sprite);
   }
   SetCurrentBuffer(0);
-  SetDefaultTransparentColour(0, 0, 0);
+  SetDefaultTransparentColour(static_cast<int>(found & 0xFF), static_cast<int>((found >> 8) & 0xFF),
+                              static_cast<int>(found >> 16));
   FreeSprite(sheet);
   return 0;
 }

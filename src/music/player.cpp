@@ -12,6 +12,11 @@
 namespace {
 
 FileCallbacks Callbacks;  // the installed set; all null until SetMusicFileCallbacks
+MemoryFile ServedBytes;   // what LoadSongFromBytes serves while it loads; empty otherwise
+
+void* OpenServedBytes(const char*) {
+  return OpenMemoryFile(ServedBytes.data, ServedBytes.length);
+}
 
 bool CallbacksInstalled() {
   return Callbacks.open != nullptr && Callbacks.close != nullptr && Callbacks.read != nullptr &&
@@ -46,6 +51,15 @@ Song* LoadSong(const char* name, SampleReader reader) {
     return nullptr;
   }
   song->tickOperation = SongTick;
+  return song;
+}
+
+Song* LoadSongFromBytes(const uint8_t* data, int32_t length) {
+  ServedBytes = MemoryFile{std::max<int32_t>(length, 0), 0, data};
+  SetMusicFileCallbacks(OpenServedBytes, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
+  Song* song = LoadSong("", nullptr);
+  // The caller's bytes may go now: a later load through these callbacks opens an empty file.
+  ServedBytes = MemoryFile{};
   return song;
 }
 

@@ -1,5 +1,5 @@
-// The music player's face: file callbacks, loading, playing and freeing a song,
-// and the memory-file callbacks that serve built-in modules as if they were files.
+// The music player's face: file callbacks, loading (from a file or from bytes in memory), playing
+// and freeing a song, and the memory-file callbacks that serve built-in modules as if they were files.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,11 @@ Song* LoadSong(const char* name, SampleReader reader);  // null when it cannot b
 bool PlaySong(Song* song);  // stops what plays, restarts `song` from its start; false without device or callbacks
 bool StopSong(Song* song);  // stops the output whatever song is current; false for null
 bool FreeSong(Song* song);  // stops the output and releases the song; false for null
+// Loads a module held in memory, the `length` bytes at `data`: installs the memory-file callbacks
+// over them and loads them with LoadSong. Null when they are no module LoadSong would play. The
+// song holds all it plays, so the bytes may go once this returns; the callbacks stay installed
+// for PlaySong, but serve an empty file to any later LoadSong.
+Song* LoadSongFromBytes(const uint8_t* data, int32_t length);
 
 // The tick operation LoadSong installs in every song: one tick of `song` on the player's own
 // channels and voices, the ones its output mixes.

@@ -40,6 +40,7 @@ int ScreenHeight();  // 480 once the screen is open
 // ---------------------------------------------------------------- sprites
 // A sprite takes the default transparent colour in force when it is made (loaded, created or grabbed).
 void SetDefaultTransparentColour(int red, int green, int blue);
+uint32_t DefaultTransparentColour();  // the one in force (0xBBGGRR); black until set
 int LoadSprite(int id, const void* bmp, std::size_t size, bool textureCapable);  // id 0: a new id; returns the id or 0
 int CreateSprite(int id, int width, int height, bool textureCapable);            // a black sprite; returns the id or 0
 void FreeSprite(int id);

@@ -70,6 +70,11 @@ void SetDefaultTransparentColour(int red, int green, int blue) {
                         static_cast<uint32_t>(blue & 0xFF);
 }
 
+uint32_t DefaultTransparentColour() {
+  const uint32_t key = Platform.defaultKey;
+  return ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
+}
+
 int LoadSprite(int id, const void* bmp, std::size_t size, bool textureCapable) {
   if (!Platform.sdlUp || bmp == nullptr || size == 0 || size > INT32_MAX || id < 0) return 0;
   SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bmp, static_cast<int>(size)), 1);

@@ -143,7 +143,7 @@ bool FinishSave() {
 }  // namespace
 
 int RunHighScoreScreen() {
-  Song* song = PlayScreenTune(OpenNameEntryModule);
+  Song* song = PlayScreenTune(TuneModule::NameEntry);
   HighScoreProgress& progress = Screens.highScores;
   progress = HighScoreProgress{};
   progress.running = true;

@@ -12,7 +12,7 @@ constexpr int BlinkFrames = 100;
 }  // namespace
 
 int RunIntroScreen(int slot) {
-  Song* song = PlayScreenTune(OpenIntroModule);
+  Song* song = PlayScreenTune(TuneModule::Intro);
   Screens.introBlink = 0;
   int32_t frame = 0;
   RunFramesUntilClicked([&] {

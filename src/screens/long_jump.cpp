@@ -241,7 +241,7 @@ void StepJumpFrame(JumpState& state, SceneryLists& scenery, ContestResults& resu
 }
 
 int RunLongJump() {
-  Song* song = PlayScreenTune(OpenLongJumpModule);
+  Song* song = PlayScreenTune(TuneModule::LongJump);
 
   JumpState state;
   SetUpLongJump(state);

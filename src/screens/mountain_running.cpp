@@ -167,7 +167,7 @@ void StepMountainFrame(MountainState& state, ContestResults& results, const Cont
 }
 
 int RunMountainRunning() {
-  Song* song = PlayScreenTune(OpenRunningModule);
+  Song* song = PlayScreenTune(TuneModule::Running);
 
   MountainState state;
   for (;;) {

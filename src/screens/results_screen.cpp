@@ -13,27 +13,27 @@ namespace {
 constexpr int TuneLeadInMs = 150;
 
 // One line of the table in square cells of `cell` pixels.
-void DrawLine(int font, const std::string& text, int x, int y, int cell) {
+void DrawResultText(int font, const std::string& text, int x, int y, int cell) {
   DrawFontText(font, text, x, y, cell, cell, 255);
 }
 
 // Each contest's heading in the large font with its results under it in the small one, then
 // the overall score.
 void DrawResults(const ContestResults& results) {
-  DrawLine(LargeFont, "MOUNTAINRUNNING ", 130, 40, 20);
+  DrawResultText(LargeFont, "MOUNTAINRUNNING ", 130, 40, 20);
   for (int round = 1; round <= 3; ++round) {
     const std::string label = "SCORE " + std::to_string(round) + ":  ";
-    DrawLine(SmallFont, label + std::to_string(results.mountainRounds[round]), 150, 50 + 20 * round, 12);
+    DrawResultText(SmallFont, label + std::to_string(results.mountainRounds[round]), 150, 50 + 20 * round, 12);
   }
-  DrawLine(LargeFont, "ROADRUNNER", 130, 140, 20);
-  DrawLine(SmallFont, "SCORE:  " + std::to_string(results.rolling), 150, 170, 12);
-  DrawLine(LargeFont, "LONGJUMP", 130, 190, 20);
+  DrawResultText(LargeFont, "ROADRUNNER", 130, 140, 20);
+  DrawResultText(SmallFont, "SCORE:  " + std::to_string(results.rolling), 150, 170, 12);
+  DrawResultText(LargeFont, "LONGJUMP", 130, 190, 20);
   for (int jump = 1; jump <= 3; ++jump) {
     const std::string label = "JUMP " + std::to_string(jump) + ":  ";
-    DrawLine(SmallFont, label + std::to_string(results.jumps[jump]), 150, 200 + 20 * jump, 12);
+    DrawResultText(SmallFont, label + std::to_string(results.jumps[jump]), 150, 200 + 20 * jump, 12);
   }
-  DrawLine(LargeFont, "OVERALL SCORE", 130, 350, 25);
-  DrawLine(LargeFont, std::to_string(results.overall), 130, 400, 25);
+  DrawResultText(LargeFont, "OVERALL SCORE", 130, 350, 25);
+  DrawResultText(LargeFont, std::to_string(results.overall), 130, 400, 25);
 }
 
 // The seven results added as plain 32-bit integers; an overflow wraps instead of being undefined.
@@ -49,7 +49,7 @@ int32_t SumOfResults(const ContestResults& results) {
 }  // namespace
 
 int RunResultsScreen() {
-  Song* song = PlayScreenTune(OpenResultsModule);
+  Song* song = PlayScreenTune(TuneModule::Results);
   Results.overall = SumOfResults(Results);
   // The game's one timed wait: the introduction's last frame stays up while the results tune
   // starts under it, before the table replaces it. A button pressed meanwhile is seen in the

@@ -197,7 +197,7 @@ void StepRoadFrame(RoadState& state, RollerPlace& roller, SceneryLists& scenery,
 }
 
 int RunRoadRolling() {
-  Song* song = PlayScreenTune(OpenRollingModule);
+  Song* song = PlayScreenTune(TuneModule::Rolling);
 
   RoadState state;
   SetUpRoad(state);

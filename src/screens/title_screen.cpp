@@ -115,7 +115,7 @@ int DrawInfoPages(Typewriter& t, int x, int y) {
 }
 
 int RunTitleScreen() {
-  Song* song = PlayScreenTune(OpenTitleModule);
+  Song* song = PlayScreenTune(TuneModule::Title);
   LoadInfoPage(Screens.typewriter, 0);
   RunFramesUntilClicked([&] {
     ClearScreen(0);

@@ -14,16 +14,20 @@ constexpr std::array<std::string_view, 8> TuneAssets = {"music/title.xm",     "m
                                                         "music/rolling.xm",   "music/longjump.xm", "music/results.xm",
                                                         "music/nameentry.xm", "music/spare.xm"};
 
+AssetBytes TuneBytes(TuneModule tune) {
+  return FindAsset(TuneAssets[static_cast<std::size_t>(tune)]);
+}
+
 }  // namespace
 
 void* OpenTuneModule(TuneModule tune) {
-  const AssetBytes bytes = FindAsset(TuneAssets[static_cast<std::size_t>(tune)]);
+  const AssetBytes bytes = TuneBytes(tune);
   return OpenMemoryFile(bytes.data, static_cast<int32_t>(bytes.size));
 }
 
-Song* PlayScreenTune(OpenCallback open) {
-  SetMusicFileCallbacks(open, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
-  Song* song = LoadSong("", nullptr);
+Song* PlayScreenTune(TuneModule tune) {
+  const AssetBytes bytes = TuneBytes(tune);
+  Song* song = LoadSongFromBytes(bytes.data, static_cast<int32_t>(bytes.size));
   if (song != nullptr) PlaySong(song);
   return song;
 }

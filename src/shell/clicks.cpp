@@ -11,9 +11,11 @@ int UpdateClicks() {
   for (int i = 0; i < 2; ++i) {
     ClickState& tracker = Shell.clickTrackers[i];
     const bool down = i == 0 ? LeftButtonDown() : MouseButtonDown(2);
+    // A click reported by the previous update is over: Clicked lasts one update and then counts
+    // as Idle. From there the button moves the tracker on by one state, Idle to Held when down
+    // and Held to Clicked when up, so a click just reported goes straight to Held (two states
+    // in one update) when the button is down again.
     if (tracker == ClickState::Clicked) tracker = ClickState::Idle;
-    // One update moves a tracker on by at most one state; a click that was just
-    // reported goes straight back to Held when the button is down again.
     if (tracker == ClickState::Idle) {
       if (down) tracker = ClickState::Held;
     } else if (tracker == ClickState::Held) {

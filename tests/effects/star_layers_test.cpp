@@ -119,6 +119,33 @@ TEST_F(StarLayer, FlakesAreDrawnWithMagentaKeyedOut) {
     EXPECT_EQ(PixelAt(100 * k + 0, 50), Background) << "magenta corner of kind " << k;
     EXPECT_EQ(PixelAt(100 * k + 15, 57), Background) << "magenta edge of kind " << k;
   }
+  // A kind no frame slot holds draws nothing (and reads nothing beyond the frame table).
+  ClearScreen(Background);
+  const int strayKinds[3] = {0, 100, -3};
+  for (int i = 0; i < 3; ++i) Stars.layers[1][i] = {100 * (i + 1), 50, strayKinds[i]};
+  DrawStarLayer(1, 2, 0, 0, 640, 480, 0.0f, 0.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PixelAt(100 * (i + 1) + 7, 57), Background) << "kind " << strayKinds[i];
+}
+
+// Cutting the flakes keys them on magenta, and then puts back the default transparent colour it
+// found: a picture made afterwards keys out that colour, not black.
+TEST_F(StarLayer, CuttingTheFlakesLeavesTheDefaultTransparentColourAsItWas) {
+  const std::string sheet = MakeBmp24(64, 16, [](int, int) { return Magenta; });
+  const uint32_t before = DefaultTransparentColour();
+  for (const uint32_t found : {0x000000u, 0x00FF00u, 0x563412u, Magenta}) {
+    SetDefaultTransparentColour(RedOf(found), GreenOf(found), BlueOf(found));
+    CreateStarLayer(1, 2, 0, 0, 0, 0, sheet.data(), sheet.size());
+    ASSERT_NE(Stars.frames[1][1], 0);
+    EXPECT_EQ(DefaultTransparentColour(), found);
+    const std::string plain = MakeBmp24(4, 4, [found](int, int) { return found; });
+    const int sprite = LoadSprite(0, plain.data(), plain.size(), false);
+    ASSERT_NE(sprite, 0);
+    ClearScreen(Background);
+    DrawSprite(sprite, 20, 20, true);
+    EXPECT_EQ(PixelAt(21, 21), Background) << "a picture of the colour found, keyed: " << std::hex << found;
+    FreeSprite(sprite);
+  }
+  SetDefaultTransparentColour(RedOf(before), GreenOf(before), BlueOf(before));
 }
 
 TEST_F(StarLayer, ALayerWithoutFramesStillMoves) {

@@ -1,7 +1,10 @@
 // Tests of the memory-file callbacks and the player's load/play/stop/free operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "music/music_support.h"
 
@@ -114,6 +117,61 @@ TEST_F(PlayerInterfaceTest, LoadingSomethingElseIsRefusedAndTheHandleIsClosed) {
   EXPECT_EQ(CloseCount, 1);
   EXPECT_EQ(LoadBytes({}), nullptr);
   EXPECT_EQ(CloseCount, 2);
+}
+
+// Half a second of `song` rendered offline, as xmrender renders it.
+std::vector<int16_t> RenderHalfASecond(Song* song) {
+  std::vector<int16_t> pcm(2 * 22050);
+  EXPECT_TRUE(PrepareOfflineRender(song));
+  RenderOfflineFrames(pcm.data(), 22050);
+  FinishOfflineRender();
+  return pcm;
+}
+
+// A module loaded from bytes plays as the same module loaded through callbacks of one's own,
+// after its bytes are overwritten and gone; the callbacks stay for PlaySong, but a later load
+// through them finds an empty file instead of the bytes that went.
+TEST_F(PlayerInterfaceTest, ASongFromBytesNeedsTheBytesOnlyWhileItLoads) {
+  xm::ModulePlan plan = OnePatternModule(8);
+  CellOf(plan, 0, 0, 0) = {49, 1, 64, 0, 0};
+  CellOf(plan, 0, 4, 0) = {61, 1, 40, 0, 0};
+  const std::vector<uint8_t> module = xm::BuildModule(plan);
+  auto bytes = std::make_unique<std::vector<uint8_t>>(module);
+  Song* fromBytes = Keep(LoadSongFromBytes(bytes->data(), static_cast<int32_t>(bytes->size())));
+  ASSERT_NE(fromBytes, nullptr);
+  std::fill(bytes->begin(), bytes->end(), uint8_t{0xEE});
+  bytes.reset();
+
+  EXPECT_EQ(LoadSong("", nullptr), nullptr);
+  SetAudioDevice(&FakeAudioDevice);
+  EXPECT_TRUE(PlaySong(fromBytes));
+  EXPECT_TRUE(StopSong(fromBytes));
+
+  Song* throughCallbacks = Keep(LoadBytes(module));
+  ASSERT_NE(throughCallbacks, nullptr);
+  const std::vector<int16_t> expected = RenderHalfASecond(throughCallbacks);
+  ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [](int16_t value) { return value != 0; }));
+  EXPECT_EQ(RenderHalfASecond(fromBytes), expected);
+}
+
+TEST_F(PlayerInterfaceTest, BytesThatHoldNoModuleGiveNoSong) {
+  const std::vector<uint8_t> module = xm::BuildModule(OnePatternModule());
+  std::vector<uint8_t> renamed = module;
+  renamed[9] = 'm';  // "Extended module: "
+  struct Case {
+    const char* what;
+    const uint8_t* data;
+    int32_t length;
+  };
+  const Case cases[] = {
+      {"another signature", renamed.data(), static_cast<int32_t>(renamed.size())},
+      {"cut inside the header", module.data(), 100},
+      {"no bytes", module.data(), 0},
+      {"no data", nullptr, 0},
+      {"a negative length", module.data(), -5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Keep(LoadSongFromBytes(c.data, c.length)), nullptr) << c.what;
+  EXPECT_NE(Keep(LoadSongFromBytes(module.data(), static_cast<int32_t>(module.size()))), nullptr);
 }
 
 TEST_F(PlayerInterfaceTest, PlayingTheSameSongAgainRestartsItWithAFreshDevice) {

@@ -10,14 +10,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "effects/effects.h"
+#include "music/output.h"
+#include "music/player.h"
+#include "music/song.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
 #include "screens/road_track.h"
+#include "screens/screens.h"
+#include "screens/tunes.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"
@@ -47,6 +54,36 @@ void StartGameWithTableIn(const std::string& directory) {
 // What the scripted player plays with: the mouse (and the keyboard where the game needs keys),
 // the keyboard alone, or a pad alone.
 enum class Hands { Mouse, Keyboard, Pad };
+
+// Where the results screen shows the overall score: large font, 25-pixel cells, room for
+// eleven characters after the first cell.
+std::vector<uint32_t> OverallScoreArea() {
+  std::vector<uint32_t> pixels;
+  for (int y = 398; y < 427; ++y) {
+    for (int x = 130; x < 130 + 13 * 25; ++x) pixels.push_back(PixelAt(x, y));
+  }
+  return pixels;
+}
+
+// The same area drawn afresh showing `overall` on the results screen's backdrop.
+std::vector<uint32_t> OverallScoreAreaShowing(int64_t overall) {
+  DrawBarsBackdrop();
+  DrawFontText(LargeFont, std::to_string(overall), 130, 400, 25, 25, 255);
+  return OverallScoreArea();
+}
+
+// The overall score checked against what the contests left, not against the results screen's
+// own sum: the score it keeps, the score it shows (when `shown` was captured) and the one
+// saved. Returns the overall score the contests make.
+int32_t ExpectOverallOfTheContests(const std::vector<uint32_t>& shown) {
+  const int64_t overall = OverallOfContests(ResultsAsTheContestsLeftThem());
+  EXPECT_EQ(Results.overall, overall);
+  if (!shown.empty()) {
+    EXPECT_EQ(shown, OverallScoreAreaShowing(overall)) << "the results screen shows " << overall;
+    EXPECT_NE(shown, OverallScoreAreaShowing(overall + 1)) << "the capture tells numbers apart";
+  }
+  return static_cast<int32_t>(overall);
+}
 
 // A player who clicks through the screens, shakes as fast as the game counts, drives with Up
 // and steers back towards the road centre, and types a name. On the keyboard alone, Space and
@@ -105,11 +142,16 @@ struct ScriptedPlayer {
           TypeName();
         }
         break;
-      default:  // title, introductions, results
+      case 9:  // results: the overall score is on screen by the fifth frame
+        if (stepFrame == 5) overallShown = OverallScoreArea();
+        ClickEvery(20);
+        break;
+      default:  // title, introductions
         ClickEvery(20);
         break;
     }
   }
+  std::vector<uint32_t> overallShown;  // the results screen's overall score, as shown
 
   // The left button: the mouse's; on the keyboard Return on the introductions and the results
   // and Space elsewhere; on a pad Start on the title and the results and South elsewhere.
@@ -220,24 +262,57 @@ struct ScriptedPlayer {
   }
 };
 
+// What tells the built-in tunes apart: the song length, the instrument count and the order table.
+std::string TuneIdentity(const Song* song) {
+  if (song == nullptr) return "no song";
+  std::string identity = std::to_string(song->instrumentCount) + " instruments, orders";
+  for (int i = 0; i < song->songLength && i < static_cast<int>(song->orderTable.size()); ++i) {
+    identity += ' ';
+    identity += std::to_string(song->orderTable[i]);
+  }
+  return identity;
+}
+
+// The tune served by a built-in module's own open callback.
+std::string TuneIdentity(OpenCallback open) {
+  SetMusicFileCallbacks(open, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
+  Song* song = LoadSong("", nullptr);
+  const std::string identity = TuneIdentity(song);
+  FreeSong(song);
+  return identity;
+}
+
 TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
   StartHeadlessGame(7);
   std::filesystem::remove("scores.dat");
   InitScoreTable(HighScoreRows, "scores.dat");
   LoadScoreTable();  // no file: ten empty rows
   ScriptedPlayer player;
-  SetInputScript(std::ref(player));
+  std::map<int, std::string> tunePlayed;  // by sequence step, as its frames were flipped
+  SetInputScript([&](long frame) {
+    player(frame);
+    tunePlayed[Shell.sequenceStep] = TuneIdentity(MusicOutput.song);
+  });
   RunScreenSequence();
   ClearInputScript();
+
+  // Every screen played its own tune.
+  const std::map<int, OpenCallback> ownTune = {
+      {1, OpenTitleModule},   {2, OpenIntroModule},      {3, OpenRunningModule},  {4, OpenIntroModule},
+      {5, OpenRollingModule}, {6, OpenIntroModule},      {7, OpenLongJumpModule}, {8, OpenIntroModule},
+      {9, OpenResultsModule}, {10, OpenNameEntryModule},
+  };
+  ASSERT_EQ(tunePlayed.size(), ownTune.size());
+  for (const auto& [step, open] : ownTune) EXPECT_EQ(tunePlayed[step], TuneIdentity(open)) << "step " << step;
 
   // Every contest produced a result, and the results screen summed them.
   EXPECT_GT(Results.mountainRounds[1], 0);
   EXPECT_GT(Results.rolling, 0);
   EXPECT_GT(Results.jumps[1], 0);
   EXPECT_GT(Results.jumps[3], 0);
-  EXPECT_EQ(Results.overall, SumOfResults(Results));
+  const int32_t overall = ExpectOverallOfTheContests(player.overallShown);
 
-  std::string expected = Row("ZUBTESTER", Results.overall);
+  std::string expected = Row("ZUBTESTER", overall);
   for (int row = 2; row <= HighScoreRows; ++row) expected += Row("", 0);
   EXPECT_EQ(ReadFile("scores.dat"), expected);
 }
@@ -262,17 +337,17 @@ TEST_P(GamePlaythroughWith, OneDeviceAloneSavesTheNameWithTheOverallScore) {
   // With keyboard or pad hands the script gives no mouse input at all.
   SetInputScript(std::ref(player));
   RunScreenSequence();
-  ClearInputScript();
+  // Let go of the pad and the keys before the checks draw on the back buffer.
+  ReleaseEverything();
 
   EXPECT_GT(Results.mountainRounds[1], 0);
   EXPECT_GT(Results.rolling, 0);
   EXPECT_GT(Results.jumps[1], 0);
   EXPECT_GT(Results.jumps[3], 0);
-  EXPECT_EQ(Results.overall, SumOfResults(Results));
-  std::string expected = Row(player.name, Results.overall);
+  const int32_t overall = ExpectOverallOfTheContests(player.overallShown);
+  std::string expected = Row(player.name, overall);
   for (int row = 2; row <= HighScoreRows; ++row) expected += Row("", 0);
   EXPECT_EQ(ReadFile("scores.dat"), expected);
-  ReleaseEverything();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GamePlaythroughWith, ::testing::Values(Hands::Keyboard, Hands::Pad),
@@ -298,9 +373,10 @@ TEST(GamePlaythrough, ADamagedScoreFileStillPlaysThroughAndIsRewrittenWhole) {
   std::string expected;
   for (const ScoreEntry& entry : ScoreTable.rows) expected += Row(entry.name, entry.score);
   EXPECT_EQ(ReadFile("scores.dat"), expected);
+  const int32_t overall = ExpectOverallOfTheContests(player.overallShown);
   bool found = false;
   for (int row = 1; row <= HighScoreRows; ++row)
-    found = found || (GetScoreName(row) == "AB" && GetScoreValue(row) == Results.overall);
+    found = found || (GetScoreName(row) == "AB" && GetScoreValue(row) == overall);
   EXPECT_TRUE(found);
 }
 

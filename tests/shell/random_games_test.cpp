@@ -81,7 +81,7 @@ TEST_P(RandomGame, ReachesTheEndWithResultsThatAddUpAndAWholeScoreFile) {
   SetFrameLimit(200000);
 
   EXPECT_EQ(Shell.sequenceStep, 10);
-  EXPECT_EQ(Results.overall, SumOfResults(Results));
+  EXPECT_EQ(Results.overall, OverallOfContests(ResultsAsTheContestsLeftThem()));
   ASSERT_EQ(ScoreTable.rows.size(), 10u);
   std::string expected;
   for (const ScoreEntry& entry : ScoreTable.rows) {

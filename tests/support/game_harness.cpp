@@ -23,6 +23,8 @@ pid_t ScratchMaker = 0;  // the process that made Scratch and removes it at exit
 std::function<void(long)> Script;
 long ScriptStart = 0;
 long FrameLimit = 200000;
+ContestResults LeftByContests;  // see ResultsAsTheContestsLeftThem
+int StepAtLastFlip = 0;
 
 // A death test's child runs with gtest's internal death-test flag on its command line.
 bool InDeathTestChild() {
@@ -73,8 +75,28 @@ void WriteDigest(long frame) {
                sounds);
 }
 
+// At the first flip after a contest, what it left in Results.
+void TakeContestResults() {
+  if (Shell.sequenceStep == StepAtLastFlip) return;
+  switch (StepAtLastFlip) {
+    case 3:
+      LeftByContests.mountainRounds = Results.mountainRounds;
+      break;
+    case 5:
+      LeftByContests.rolling = Results.rolling;
+      break;
+    case 7:
+      LeftByContests.jumps = Results.jumps;
+      break;
+    default:
+      break;
+  }
+  StepAtLastFlip = Shell.sequenceStep;
+}
+
 void OnFlip(long frame) {
   if (Digest != nullptr) WriteDigest(frame);
+  TakeContestResults();
   const long local = frame - ScriptStart;
   if (local > FrameLimit) {
     std::fprintf(stderr, "game harness: the screen ran past %ld frames without finishing\n", FrameLimit);
@@ -134,6 +156,8 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
   ReleaseEverything();
   SeedRandom(seed);
   ResetGameState();
+  LeftByContests = ContestResults{};
+  StepAtLastFlip = Shell.sequenceStep;
   ClearInputScript();
   SetFlipHook(OnFlip);
 }
@@ -182,10 +206,12 @@ uint32_t PixelAt(int x, int y) {
   return ReadScreenPixel(x, y);
 }
 
-int32_t SumOfResults(const ContestResults& results) {
-  uint32_t sum = static_cast<uint32_t>(results.rolling);
-  for (int i = 1; i <= 3; ++i) {
-    sum += static_cast<uint32_t>(results.mountainRounds[i]) + static_cast<uint32_t>(results.jumps[i]);
-  }
-  return static_cast<int32_t>(sum);
+ContestResults ResultsAsTheContestsLeftThem() {
+  return LeftByContests;
+}
+
+int64_t OverallOfContests(const ContestResults& left) {
+  int64_t overall = left.rolling;
+  for (int i = 1; i <= 3; ++i) overall += int64_t{left.mountainRounds[i]} + int64_t{left.jumps[i]};
+  return overall;
 }

@@ -42,5 +42,10 @@ long ScriptFrames();
 // A whole-frame capture helper: the 0xBBGGRR colour of a back-buffer pixel.
 uint32_t PixelAt(int x, int y);
 
-// The seven contest results added as the results screen adds them (plain 32-bit, wrapping).
-int32_t SumOfResults(const ContestResults& results);
+// What each contest left in Results, taken at the first flip after it ended, before any later
+// screen ran; a contest not over yet leaves its part 0, and the overall score is never taken.
+// Taken afresh for every game StartHeadlessGame starts.
+ContestResults ResultsAsTheContestsLeftThem();
+// The overall score those results make: the three mountain rounds, the roll and the three jumps
+// added up in 64 bits, so no wrapping hides a wrong sum.
+int64_t OverallOfContests(const ContestResults& left);
