@@ -7,8 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
 jobs=$(nproc)
+# Each stage's heading says how long the run has taken so far.
+stage() { echo "== $* (${SECONDS} s in)"; }
 
-echo "== the play build, with the test packages hidden from CMake"
+stage "the play build, with the test packages hidden from CMake"
 tools/build_game.sh -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
   -DZUB_REFERENCE_PLAYERS=OFF
 if ldd build/zub build/xmrender | grep -Ei 'gtest|gmock|benchmark|xmp|openmpt'; then
@@ -16,23 +18,28 @@ if ldd build/zub build/xmrender | grep -Ei 'gtest|gmock|benchmark|xmp|openmpt'; 
   exit 1
 fi
 
-echo "== the Debian package: its files, its dependencies, lintian"
+stage "the Debian package: its files, its dependencies, lintian"
 package=$(tools/build_deb.sh | tail -n1)
 bash tests/build/package.sh "$package"
 
-echo "== release build: tests and benchmarks"
+stage "release build: tests and benchmarks"
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DZUB_TESTS=ON -DZUB_BENCHMARKS=ON -DZUB_FUZZ=OFF \
   -DZUB_SANITIZE= -DZUB_REFERENCE_PLAYERS=ON >/dev/null
 cmake --build build-tests -j"$jobs"
 ctest --test-dir build-tests --output-on-failure -j"$jobs"
 
-echo "== ASan+UBSan build"
+stage "ASan+UBSan build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=ON -DZUB_BENCHMARKS=OFF -DZUB_FUZZ=OFF \
   -DZUB_SANITIZE=address -DZUB_REFERENCE_PLAYERS=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp print_suppressions=0" ctest --test-dir build-asan --output-on-failure -LE build -j"$jobs"
+# Two program tests are left to the release build: the game under load tests timing, which the
+# sanitizer's slowness only blurs, and the command line's whole games repeat paths the shell's
+# own tests already run sanitized.
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp print_suppressions=0" \
+  ctest --test-dir build-asan --output-on-failure -LE build \
+  -E '^Zub\.(AClickMadeWhileTheGameCannotKeepUpIsTaken|CommandLinesAnswerAndTheTableGoesWhereItBelongs)$' -j"$jobs"
 
-echo "== TSan build: the music output, the platform's sound path and the whole game"
+stage "TSan build: the music output, the platform's sound path and the whole game"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=ON -DZUB_BENCHMARKS=OFF -DZUB_FUZZ=OFF \
   -DZUB_SANITIZE=thread -DZUB_REFERENCE_PLAYERS=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target test_music test_platform test_shell
@@ -41,11 +48,11 @@ TSAN_OPTIONS="halt_on_error=1" \
 TSAN_OPTIONS="halt_on_error=1" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'GamePlaythrough\.|GameMusic\.'
 
-echo "== module fuzzer, one minute"
+stage "module fuzzer, one minute"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=OFF -DZUB_BENCHMARKS=OFF \
   -DZUB_FUZZ=ON -DZUB_SANITIZE= >/dev/null
 cmake --build build-fuzz -j"$jobs" --target fuzz_module
 mkdir -p build-fuzz/corpus build-fuzz/artifacts
 build-fuzz/fuzz_module -max_total_time=60 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/artifacts/ \
   build-fuzz/corpus fuzz/corpus
-echo "== all tests passed"
+stage "all tests passed"
