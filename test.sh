@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the game built as a player builds it (with the test
-# packages hidden), the Debian package checked, the release tests, ASan+UBSan, TSan where
+# packages hidden), the Debian package checked, the release build with its build checks and
+# plain programs, every unit test and the game on an X server under ASan+UBSan, TSan where
 # threads meet, and a short run of the module fuzzer. Every build folder is configured with
 # every option it relies on.
 set -euo pipefail
@@ -22,22 +23,26 @@ stage "the Debian package: its files, its dependencies, lintian"
 package=$(tools/build_deb.sh | tail -n1)
 bash tests/build/package.sh "$package"
 
-stage "release build: tests and benchmarks"
+# Every test runs once, in the build where it says the most. The unit tests and the real game on
+# an X server run under ASan+UBSan, which is optimised too (-O2); the release build runs the
+# build checks and the program tests whose point is the plain game: the game on a loaded machine
+# (the sanitizer's slowness would only blur it) and the command line's whole games. The
+# no-display answers and xmrender's refusals are cheap and run in both.
+on_x_server='^Zub\.(OnARealDisplayEveryWayTheWindowGoesEndsCleanlyAndKeepsATypedName|UnderAnXServerCrispAltEnterAndHeldWithoutFocus|UnderAnXServerAPadPlaysAndPulledOutHoldsTheGame)$'
+release_only='^Zub\.(AClickMadeWhileTheGameCannotKeepUpIsTaken|CommandLinesAnswerAndTheTableGoesWhereItBelongs)$'
+
+stage "release build: tests and benchmarks built; the build checks and the plain programs run"
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DZUB_TESTS=ON -DZUB_BENCHMARKS=ON -DZUB_FUZZ=OFF \
   -DZUB_SANITIZE= -DZUB_REFERENCE_PLAYERS=ON >/dev/null
 cmake --build build-tests -j"$jobs"
-ctest --test-dir build-tests --output-on-failure -j"$jobs"
+ctest --test-dir build-tests --output-on-failure -L 'build|program' -E "$on_x_server" -j"$jobs"
 
-stage "ASan+UBSan build"
+stage "ASan+UBSan build: the unit tests and the real game on an X server"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=ON -DZUB_BENCHMARKS=OFF -DZUB_FUZZ=OFF \
   -DZUB_SANITIZE=address -DZUB_REFERENCE_PLAYERS=ON >/dev/null
 cmake --build build-asan -j"$jobs"
-# Two program tests are left to the release build: the game under load tests timing, which the
-# sanitizer's slowness only blurs, and the command line's whole games repeat paths the shell's
-# own tests already run sanitized.
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp print_suppressions=0" \
-  ctest --test-dir build-asan --output-on-failure -LE build \
-  -E '^Zub\.(AClickMadeWhileTheGameCannotKeepUpIsTaken|CommandLinesAnswerAndTheTableGoesWhereItBelongs)$' -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure -LE build -E "$release_only" -j"$jobs"
 
 stage "TSan build: the music output, the platform's sound path and the whole game"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=ON -DZUB_BENCHMARKS=OFF -DZUB_FUZZ=OFF \
