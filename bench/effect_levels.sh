@@ -16,6 +16,7 @@ zub=$(realpath "${1:-$here/../build/zub}")
 volume=${2:-$(sed -n 's/^constexpr int EffectVolume = \([0-9]*\);.*/\1/p' "$here/../src/platform/platform.h")}
 sounds=$(realpath "${3:-$here/../assets/sounds}")
 scratch=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/build/x_server.sh"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -23,15 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3<>"$scratch/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-for _ in $(seq 100); do [ -s "$scratch/displayfd" ] && break; sleep 0.1; done
-exec 3>&-
-export DISPLAY=":$(head -n1 "$scratch/displayfd")"
-openbox >/dev/null 2>&1 &
-pids+=("$!")
-sleep 1
+start_x_server "$scratch" 1280x960
+pids+=("$x_server" "$x_manager")
 
 mkdir "$scratch/run"
 (cd "$scratch/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/recording.raw" "$zub" >/dev/null 2>&1) &

@@ -22,6 +22,7 @@ start=${START:-1}
 shots=${SHOTS:-/tmp/zub-stress}
 mkdir -p "$shots"
 scratch=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/build/x_server.sh"
 pids=()
 game=""
 cleanup() {
@@ -32,15 +33,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3<>"$scratch/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$scratch/displayfd" ] && break; sleep 0.1; done
-exec 3>&-
-export DISPLAY=":$(head -n1 "$scratch/displayfd")" SDL_AUDIODRIVER=dummy
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_x_server "$scratch" 1024x768
+pids+=("$x_server" "$x_manager")
+export SDL_AUDIODRIVER=dummy
 for _ in $(seq "$busy"); do
   (while :; do :; done) &
   pids+=($!)

@@ -11,6 +11,7 @@ for tool in Xvfb openbox xdotool xwd xmessage python3; do
   command -v "$tool" >/dev/null || { echo "FAILED: $tool is missing (tools/setup.sh test installs it)" >&2; exit 1; }
 done
 scratch=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 pids=()
 game=""
 failures=0
@@ -28,18 +29,9 @@ fail() {
 }
 
 # A server of our own on a free display number, with a window manager for the focus.
-exec 3<>"$scratch/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$scratch/displayfd" ] && break
-  sleep 0.1
-done
-exec 3>&-
-export DISPLAY=":$(head -n1 "$scratch/displayfd")" SDL_AUDIODRIVER=dummy
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_x_server "$scratch" 1024x768
+pids+=("$x_server" "$x_manager")
+export SDL_AUDIODRIVER=dummy
 xmessage -name other -geometry 200x100+0+0 other >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5

@@ -9,6 +9,7 @@ set -uo pipefail
 zub=$1
 xmrender=$2
 version=$3
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 scratch=$(mktemp -d)
 failures=0
 server=""
@@ -114,18 +115,9 @@ fi
 # ---------------------------------------------------------------- on an X server
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v openbox >/dev/null ||
   { echo "FAILED: Xvfb, xdotool or openbox is missing (tools/setup.sh test installs them)" >&2; exit 1; }
-exec 3<>"$scratch/displayfd"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do
-  [ -s "$scratch/displayfd" ] && break
-  sleep 0.1
-done
-exec 3>&-
-export DISPLAY=":$(head -n1 "$scratch/displayfd")"
-openbox >/dev/null 2>&1 &
-manager=$!
-sleep 1
+start_x_server "$scratch" 1600x1200
+server=$x_server
+manager=$x_manager
 
 # start_game DIRECTORY ENV... -- ARGS...: starts the game in DIRECTORY with the environment
 # settings and arguments, and waits for its window. Its exit code lands in the file rc.

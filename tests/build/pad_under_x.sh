@@ -14,6 +14,7 @@ for tool in Xvfb openbox xdotool xwd python3; do
   command -v "$tool" >/dev/null || { echo "FAILED: $tool is missing (tools/setup.sh test installs it)" >&2; exit 1; }
 done
 scratch=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -24,15 +25,8 @@ cd "$scratch"
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 
-exec 3<>displayfd
-Xvfb -displayfd 3 -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-for _ in $(seq 100); do [ -s displayfd ] && break; sleep 0.1; done
-exec 3>&-
-export DISPLAY=":$(head -n1 displayfd)"
-openbox >/dev/null 2>&1 &
-pids+=("$!")
-sleep 1
+start_x_server "$PWD" 1280x960
+pids+=("$x_server" "$x_manager")
 
 mkfifo pad
 # The shim is built like the game: under ASan it comes before the sanitizer's runtime, which

@@ -9,6 +9,7 @@ for tool in Xvfb openbox xdotool xwd xmessage python3; do
   command -v "$tool" >/dev/null || { echo "FAILED: $tool is missing (tools/setup.sh test installs it)" >&2; exit 1; }
 done
 scratch=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -19,15 +20,8 @@ cd "$scratch"
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 
-display=60
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=("$!")
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display"
-openbox >/dev/null 2>&1 &
-pids+=("$!")
-sleep 1
+start_x_server "$scratch" 1280x960
+pids+=("$x_server" "$x_manager")
 
 # Under the leak checker: SDL's session-bus connection on X11 leaves a block inside libdbus.
 echo "leak:libdbus-1.so" >lsan.supp

@@ -6,6 +6,7 @@
 # Needs Xvfb, openbox and xdotool (tools/setup.sh test installs them).
 set -uo pipefail
 zub=$1
+source "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 scratch=$(mktemp -d)
 failures=0
 server=""
@@ -30,19 +31,9 @@ fail() {
 # A server of our own on a free display number, with a window manager so that closing a
 # window and focus behave as on a desktop.
 start_server() {
-  exec 3<> "$scratch/displayfd"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-  server=$!
-  for _ in $(seq 100); do
-    [ -s "$scratch/displayfd" ] && break
-    sleep 0.1
-  done
-  exec 3>&-
-  export DISPLAY=":$(head -n1 "$scratch/displayfd")"
-  : >"$scratch/displayfd"
-  openbox >/dev/null 2>&1 &
-  manager=$!
-  sleep 1
+  start_x_server "$scratch" 1024x768
+  server=$x_server
+  manager=$x_manager
 }
 
 stop_server() {
