@@ -1,8 +1,9 @@
 // What happens to the page under the game in a browser. The canvas cannot go away while the
 // game runs; the player leaves it instead: the tab is hidden, or the pointer lock that mouse
 // shaking needs is let go (Escape, in every browser). Either holds the game at the flip as a
-// lost focus does, and a click or a key on the page brings it back (the click takes the lock
-// again, through SDL). Escape itself never brings it back: in a contest it would quit.
+// lost focus does. The page shown again brings it back, and so does a click or a key on it
+// after the lock went (the click takes the lock again, through SDL); Escape itself never
+// does: in a contest it would quit.
 #include <emscripten/html5.h>
 
 #include "platform/platform_state.h"
@@ -12,8 +13,9 @@ namespace {
 bool WindowGone = false;      // only a test says so: the next flip quits
 bool HadPointerLock = false;  // the lock was taken once, so letting it go is leaving
 
+// The page shown again is the focus back: a browser need not tell the window it had lost it.
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-  if (event->hidden) Platform.focused = false;
+  Platform.focused = !event->hidden;
   return EM_FALSE;
 }
 
