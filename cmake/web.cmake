@@ -26,8 +26,9 @@ target_link_options(zub PRIVATE
   # Every screen's frame loop blocks; under Asyncify the flip's wait unwinds to the browser.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  # The page starts the game on the player's first click or key, when the browser allows sound.
-  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=[callMain]
+  # The page starts the game on the player's first click or key, when the browser allows sound,
+  # and shows its last screen when the game ends: the runtime ends with it, which tells the page.
+  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=[callMain] -sEXIT_RUNTIME=1
   "@${CMAKE_BINARY_DIR}/web_library_functions.rsp")
 
 # The music core's unit tests for wasm32, in Node. The output's tests run its thread, so this

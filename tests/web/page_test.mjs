@@ -195,3 +195,29 @@ test('a double-click and Alt+Enter toggle full screen, as Alt+Enter does on the 
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('Escape in a contest ends the game: the last screen offers a new one, and nothing runs on', async () => {
+  const {page, errors} = await openPage(1000, 700);
+  await page.keyboard.press('Space');
+  await waitForTitle(page);
+  // Space leaves the title and the introduction as a click does (once each screen takes
+  // clicks); Escape does nothing there, and ends the game once the contest is being played.
+  const over = () => page.evaluate(() => document.getElementById('again') !== null);
+  const deadline = Date.now() + 40000;
+  while (!(await over()) && Date.now() < deadline) {
+    await page.keyboard.press('Space');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    await page.keyboard.press('Escape');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+  assert.ok(await over(), 'the last screen is shown');
+  assert.match(await page.$eval('#message', (m) => m.textContent), /^The game is over\. Play again$/);
+  assert.equal(await page.$eval('#canvas', (c) => getComputedStyle(c).display), 'none');
+  // The sound device is closed, and the page is idle: no frame loop wakes it any more.
+  assert.equal(await page.evaluate(() => typeof SDL2 === 'undefined' || SDL2.audioContext === undefined), true);
+  await page.click('#again');
+  await page.waitForFunction(
+      () => document.getElementById('message').textContent.startsWith('Click'), {timeout: 30000});
+  assert.deepEqual(errors, []);
+  await page.close();
+});
