@@ -2,8 +2,8 @@
 # Sets up, builds and runs every test: the game built as a player builds it (with the test
 # packages hidden), the Debian package checked, the release build with its build checks and
 # plain programs, every unit test and the game on an X server under ASan+UBSan, TSan where
-# threads meet, and a short run of the module fuzzer. Every build folder is configured with
-# every option it relies on.
+# threads meet, the browser build in Node and Chromium, and a short run of the module fuzzer.
+# Every build folder is configured with every option it relies on.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
@@ -52,6 +52,12 @@ TSAN_OPTIONS="halt_on_error=1" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L 'music|platform'
 TSAN_OPTIONS="halt_on_error=1" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'GamePlaythrough\.|GameMusic\.'
+
+stage "the browser build: the music core's tests for wasm32 in Node, the page in Chromium"
+site=$(tools/build_web.sh zub test_music_wasm | tail -n1)
+node --no-experimental-fetch build-web/test_music_wasm.js
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+ZUB_SITE="$site" node --test tests/web/page_test.mjs
 
 stage "module fuzzer, one minute"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=OFF -DZUB_BENCHMARKS=OFF \

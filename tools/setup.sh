@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that playing or testing needs, and nothing else.
-# Usage: tools/setup.sh [play|test|bench]
+# Usage: tools/setup.sh [play|web|test|bench]
 #   play: compiler, CMake and the two libraries the game links (SDL2, SDL2_mixer)
+#   web:  emscripten and binaryen for the browser build (tools/build_web.sh), Node to run
+#         emscripten, and dpkg-dev for unpacking the SDL source packages it builds
 #   test: besides those, GoogleTest and Google Benchmark, clang with its fuzzer runtime,
 #         the reference XM players the tests compare against, the desktop-entry checker, and
 #         the Python libraries the asset generators use (their output is checked byte for byte),
@@ -9,21 +11,25 @@
 #         the X tools the tests of the real game drive it with, clang-format for the
 #         format check, and for the package and the installed files dpkg-dev (CPack's
 #         dependency list), lintian, man-db (the manual pages' warnings) and appstream
-#         (the metadata's validator)
+#         (the metadata's validator); the web packages, Chromium and npm for the browser tests
 #   bench: besides the test packages, perf for profiling the game under bench/xvfb_screens.sh
 #         and sox for the recording bench/effect_levels.sh measures
 set -euo pipefail
 mode=${1:-play}
 packages=(g++ make cmake pkg-config libsdl2-dev libsdl2-mixer-dev)
+web_packages=(emscripten binaryen nodejs dpkg-dev)
 case "$mode" in
   play) ;;
+  web) packages+=("${web_packages[@]}") ;;
   test | bench)
     packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils
       python3 python3-pil python3-numpy xvfb libgl1-mesa-dri openbox xdotool x11-apps x11-utils clang-format
-      dpkg-dev lintian man-db appstream)
+      dpkg-dev lintian man-db appstream "${web_packages[@]}" chromium)
+    # npm comes with Debian's nodejs as a package of its own; a Node installed otherwise brings it.
+    command -v npm >/dev/null || packages+=(npm)
     [ "$mode" = test ] || packages+=(linux-perf sox)
     ;;
-  *) echo "usage: tools/setup.sh [play|test|bench]" >&2; exit 2 ;;
+  *) echo "usage: tools/setup.sh [play|web|test|bench]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

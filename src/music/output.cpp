@@ -27,8 +27,7 @@ constexpr auto PollInterval = std::chrono::milliseconds(5);
 
 void AllocateBuffers() {
   MusicOutput.ring.assign(static_cast<std::size_t>(RingFrames) * 2, 0);
-  // Stereo float frames; the default allocator aligns them to 16 bytes.
-  static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
+  // Stereo float frames, 16-byte aligned by the buffer's own allocator.
   MusicOutput.mix.assign(static_cast<std::size_t>(RingFrames) * 2, 0.0f);
   MusicOutput.writeChunk = 0;
   MusicOutput.offlineReadFrame = ChunkFrames;

@@ -2,7 +2,9 @@
 // streaming thread with its stop handshake, and offline rendering through the same path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "music/channel.h"
@@ -14,6 +16,27 @@ inline constexpr int ChunkFrames = 884;  // 20 ms at 44100 Hz, rounded up to a m
 inline constexpr int RingChunks = 100;
 inline constexpr int RingFrames = ChunkFrames * RingChunks;  // 88400 frames, about 2 s
 
+// The mix buffer's allocator: 16-byte alignment whatever `new` gives by default (16 bytes on
+// x86-64, only 8 on wasm32).
+template <typename T, std::size_t Alignment>
+struct AlignedAllocator {
+  using value_type = T;
+  template <typename U>
+  struct rebind {
+    using other = AlignedAllocator<U, Alignment>;
+  };
+  AlignedAllocator() = default;
+  template <typename U>
+  AlignedAllocator(const AlignedAllocator<U, Alignment>&) {}
+  T* allocate(std::size_t count) {
+    return static_cast<T*>(::operator new (count * sizeof(T), std::align_val_t{Alignment}));
+  }
+  void deallocate(T* pointer, std::size_t) { ::operator delete (pointer, std::align_val_t{Alignment}); }
+  friend bool operator==(const AlignedAllocator&, const AlignedAllocator&) { return true; }
+};
+inline constexpr std::size_t MixAlignment = 16;
+using MixBuffer = std::vector<float, AlignedAllocator<float, MixAlignment>>;
+
 // What the output plays and everything it plays it with. While the output thread runs, all of it
 // but the device is the thread's: the game thread touches it only before the start and after the stop.
 struct OutputState {
@@ -23,7 +46,7 @@ struct OutputState {
   const AudioDevice* device = nullptr;  // installed by SetAudioDevice; null: none
   bool deviceOpen = false;
   std::vector<int16_t> ring;  // RingFrames stereo frames while playing
-  std::vector<float> mix;     // RingFrames stereo float frames; chunk k is mixed at frame k x 884
+  MixBuffer mix;              // RingFrames stereo float frames; chunk k is mixed at frame k x 884
   int writeChunk = 0;         // next chunk to fill, 0..99
   uint64_t bytesWritten = 0;  // ring bytes filled since the output started, told to the device
   bool threadStarted = false;

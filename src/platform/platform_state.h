@@ -187,11 +187,23 @@ void RebuildTextures();  // after a lost device: back buffer, sprites, 3-D sprit
 void Present();         // the back buffer into the window, scaled, without pacing
 bool ScreenDrawable();  // the back buffer exists and this frame draws (false in a skipped frame)
 
+// ---------------------------------------------------------------- frame_wait.cpp, web/frame_wait.cpp
+// The flip's wait until `time` (the steady clock, in nanoseconds); a time already past returns at
+// once on the desktop. In a browser the wait gives the page back to the browser, which draws the
+// canvas and runs the events and the sound meanwhile, at least once each call, however late.
+void SleepUntil(int64_t time);
+
 // ---------------------------------------------------------------- window.cpp
 Uint32 WindowId();  // SDL's id of the game's window; 0 while there is none
 // Focus, exposure and size changes, and Alt+Return; true when the game's input must not see the event.
 bool HandleDisplayEvent(const SDL_Event& event);
 void HoldWhileAway();  // the flip waits here while the focus, or the pad in play, is away
+
+// ---------------------------------------------------------------- window_mode.cpp, web/window_mode.cpp
+// The game's window as this system makes it, `width` x `height` the picture's size; sets
+// Platform.fullScreen. Null when SDL refuses (the caller reports it).
+SDL_Window* CreateGameWindow(const char* title, int width, int height, bool fullScreen);
+void ToggleFullScreen();  // Alt+Return: full screen and back, where the game does it itself
 
 // ---------------------------------------------------------------- readback.cpp
 void MarkScreenChanged();                     // drawing went into the back buffer
@@ -217,6 +229,9 @@ void SwallowHeldInput();
 
 // ---------------------------------------------------------------- sound.cpp
 void ShutDownSound();  // unhooks the music, frees the chunks, closes the mixer
+
+// ---------------------------------------------------------------- music_ring.cpp, web/music_ring.cpp
+void CloseMusic();  // the music ring stops playing and is let go; nothing of it is read afterwards
 
 // ---------------------------------------------------------------- library_noise.cpp
 void QuietSoundLibrary();  // before SDL tries ALSA: alsa-lib's own messages go nowhere

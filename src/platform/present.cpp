@@ -2,7 +2,6 @@
 // whose late frames skip their drawing until the schedule is caught up.
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "platform/platform_state.h"
@@ -16,14 +15,14 @@ int64_t Now() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
 }
 
-// Sleeps until the time; the schedule does not drift with the scheduler's lateness, so there
+// Waits until the time; the schedule does not drift with the scheduler's lateness, so there
 // is no spinning to be exact.
 void WaitUntil(int64_t time) {
   if (Hooks.clock.waitUntil) {
     Hooks.clock.waitUntil(time);
     return;
   }
-  if (time > Now()) std::this_thread::sleep_until(SteadyClock::time_point(std::chrono::nanoseconds(time)));
+  SleepUntil(time);
 }
 
 // The back buffer's rows [first, end) that differ from what the window shows, copied into the

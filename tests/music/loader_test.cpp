@@ -222,7 +222,9 @@ TEST_F(LoaderTest, InstrumentFieldsEnvelopesAndEmptySlots) {
 
 TEST_F(LoaderTest, MoreThanSixteenSamplesRejectsTheModule) {
   xm::ModulePlan plan = OnePatternModule();
-  plan.instruments[0].samples.assign(17, plan.instruments[0].samples[0]);
+  // A copy: assign(n, value) may not be given a value inside the vector it refills.
+  const xm::SamplePlan sample = plan.instruments[0].samples[0];
+  plan.instruments[0].samples.assign(17, sample);
   EXPECT_EQ(LoadPlan(plan), nullptr);
   EXPECT_EQ(CloseCount, 1);
   plan.instruments[0].samples.resize(16);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -44,6 +45,8 @@ TEST_F(OutputTest, PlayPrefillsTheRingWithTwoSecondsAnd101Ticks) {
   ASSERT_TRUE(PlaySong(&song));
   EXPECT_EQ(Fake.ringBytes, 353600u);
   ASSERT_NE(Fake.ring, nullptr);
+  // The float buffer is 16-byte aligned on every target, wasm32's 8-byte new included.
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(MusicOutput.mix.data()) % MixAlignment, 0u);
   // The device stands at 0, so the thread has nothing to refill.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(TickCalls.load(), 101);
