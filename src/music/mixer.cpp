@@ -69,38 +69,67 @@ inline void FirstFrameGains(__m128 gains, float& left, float& right) {
 #endif
 
 #if defined(ZUB_MIX_AVX2)
-// Eight frames per pass on processors with AVX2 and FMA, chosen at run time. One 32-bit gather
-// at each frame's sample index fetches both neighbours of the interpolation at once (the value
-// in the low half, the next one in the high half). The positions stay exact 32.32 values in
-// 64-bit lanes: `even` holds frames 0, 1, 4, 5 and `odd` frames 2, 3, 6, 7, an order that
-// unpacks straight into frames 0..7.
+// Eight frames per pass on processors with AVX2 and FMA, chosen at run time. Each frame needs a
+// pair of neighbouring values, fetched as one 32-bit value at its sample index (the value in the
+// low half, the next one in the high half). The positions stay exact 32.32 values in 64-bit
+// lanes: `even` holds frames 0, 1, 4, 5 and `odd` frames 2, 3, 6, 7, an order that unpacks
+// straight into frames 0..7. `lowest` is the position of the frame with the lowest index, the
+// first going forwards and the last going backwards.
 struct WidePositions {
   __m256i even;
   __m256i odd;
   __m256i advance;  // eight steps
+  uint64_t lowest;
+  uint64_t lowestAdvance;
 };
+
+// Up to this step the eight frames of a pass read no further than 16 values from the lowest
+// index, so two loads cover them all.
+constexpr uint64_t NearStepLimit = uint64_t{2} << 32;
 
 template <bool Backward>
 __attribute__((target("avx2,fma"))) inline WidePositions StartWide(uint64_t p, uint64_t step) {
-  auto at = [&](uint64_t k) { return static_cast<int64_t>(Backward ? p - k * step : p + k * step); };
-  return {_mm256_setr_epi64x(at(0), at(1), at(4), at(5)), _mm256_setr_epi64x(at(2), at(3), at(6), at(7)),
-          _mm256_set1_epi64x(static_cast<int64_t>(8 * step))};
+  auto at = [&](uint64_t k) { return Backward ? p - k * step : p + k * step; };
+  auto lane = [&](uint64_t k) { return static_cast<int64_t>(at(k)); };
+  return {_mm256_setr_epi64x(lane(0), lane(1), lane(4), lane(5)), _mm256_setr_epi64x(lane(2), lane(3), lane(6), lane(7)),
+          _mm256_set1_epi64x(static_cast<int64_t>(8 * step)), at(Backward ? 7 : 0), 8 * step};
+}
+
+// The pairs at the eight frames' sample indexes. Far: one gather. Near (steps up to the
+// limit): every index lies 0..14 past the lowest one, so a load there holds the pairs at even
+// offsets, a load one value further those at odd offsets, and a permute of each picks them.
+template <bool Near>
+__attribute__((target("avx2,fma"))) inline __m256i FetchPairs(const int16_t* data, __m256i index, uint64_t lowest) {
+  if constexpr (Near) {
+    const uint32_t base = static_cast<uint32_t>(lowest >> 32);
+    const __m256i atEven = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + base));
+    const __m256i atOdd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + base + 1));
+    const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(static_cast<int>(base)));
+    const __m256i slot = _mm256_srli_epi32(offset, 1);
+    const __m256 even = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(atEven, slot));
+    const __m256 odd = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(atOdd, slot));
+    return _mm256_castps_si256(_mm256_blendv_ps(even, odd, _mm256_castsi256_ps(_mm256_slli_epi32(offset, 31))));
+  } else {
+    (void)lowest;
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(data), index, 2);
+  }
 }
 
 // The interpolated values of the next eight frames, advancing the positions past them.
-template <bool Backward>
-__attribute__((target("avx2,fma"))) inline __m256 InterpolateEight(const int* base, WidePositions& at) {
+template <bool Backward, bool Near>
+__attribute__((target("avx2,fma"))) inline __m256 InterpolateEight(const int16_t* data, WidePositions& at) {
   // Per 128-bit half: integer parts in the low 64 bits, fractions in the high 64 bits.
   const __m256i a = _mm256_shuffle_epi32(at.even, _MM_SHUFFLE(2, 0, 3, 1));
   const __m256i b = _mm256_shuffle_epi32(at.odd, _MM_SHUFFLE(2, 0, 3, 1));
   const __m256i index = _mm256_unpacklo_epi64(a, b);
   const __m256i fraction = _mm256_srli_epi32(_mm256_unpackhi_epi64(a, b), 17);
-  const __m256i pair = _mm256_i32gather_epi32(base, index, 2);
+  const __m256i pair = FetchPairs<Near>(data, index, at.lowest);
   const __m256 first = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16));
   const __m256 second = _mm256_cvtepi32_ps(_mm256_srai_epi32(pair, 16));
   const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(fraction), _mm256_set1_ps(FractionScale));
   at.even = Backward ? _mm256_sub_epi64(at.even, at.advance) : _mm256_add_epi64(at.even, at.advance);
   at.odd = Backward ? _mm256_sub_epi64(at.odd, at.advance) : _mm256_add_epi64(at.odd, at.advance);
+  at.lowest = Backward ? at.lowest - at.lowestAdvance : at.lowest + at.lowestAdvance;
   return _mm256_fmadd_ps(t, _mm256_sub_ps(second, first), first);
 }
 
@@ -113,21 +142,20 @@ __attribute__((target("avx2,fma"))) inline void AddEight(float* frame, __m256 v,
                    _mm256_fmadd_ps(_mm256_permute2f128_ps(low, high, 0x31), gainsHigh, _mm256_loadu_ps(frame + 8)));
 }
 
-template <bool Backward>
+template <bool Backward, bool Near>
 __attribute__((target("avx2,fma"))) int MixSteadyWide(const int16_t* data, uint64_t& position, uint64_t step,
                                                       float* out, int count, float gainLeft, float gainRight) {
   WidePositions at = StartWide<Backward>(position, step);
   const __m256 gains =
       _mm256_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight);
-  const int* base = reinterpret_cast<const int*>(data);
   int i = 0;
-  for (; i + 8 <= count; i += 8) AddEight(out + 2 * i, InterpolateEight<Backward>(base, at), gains, gains);
+  for (; i + 8 <= count; i += 8) AddEight(out + 2 * i, InterpolateEight<Backward, Near>(data, at), gains, gains);
   position = Advance(position, step, i, Backward);
   return i;
 }
 
 // The gains of each frame in the vectors, stepped by eight increments a pass.
-template <bool Backward>
+template <bool Backward, bool Near>
 __attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint64_t& position, uint64_t step,
                                                       float* out, int count, float& gainLeft, float& gainRight,
                                                       float incrementLeft, float incrementRight) {
@@ -140,10 +168,9 @@ __attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint6
       _mm256_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight));
   __m256 gainsHigh = _mm256_fmadd_ps(_mm256_set1_ps(4), increments, gainsLow);
   const __m256 advance = _mm256_mul_ps(_mm256_set1_ps(8), increments);
-  const int* base = reinterpret_cast<const int*>(data);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    AddEight(out + 2 * i, InterpolateEight<Backward>(base, at), gainsLow, gainsHigh);
+    AddEight(out + 2 * i, InterpolateEight<Backward, Near>(data, at), gainsLow, gainsHigh);
     gainsLow = _mm256_add_ps(gainsLow, advance);
     gainsHigh = _mm256_add_ps(gainsHigh, advance);
   }
@@ -165,7 +192,9 @@ void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* ou
                float gainRight) {
 #if defined(ZUB_MIX_AVX2)
   if (count >= 8 && HasWideMixing()) {
-    const int done = MixSteadyWide<Backward>(data, position, step, out, count, gainLeft, gainRight);
+    const int done = step <= NearStepLimit
+                         ? MixSteadyWide<Backward, true>(data, position, step, out, count, gainLeft, gainRight)
+                         : MixSteadyWide<Backward, false>(data, position, step, out, count, gainLeft, gainRight);
     out += 2 * done;
     count -= done;
   }
@@ -200,8 +229,11 @@ void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* ou
                float& gainRight, float incrementLeft, float incrementRight) {
 #if defined(ZUB_MIX_AVX2)
   if (count >= 8 && HasWideMixing()) {
-    const int done =
-        MixRampedWide<Backward>(data, position, step, out, count, gainLeft, gainRight, incrementLeft, incrementRight);
+    const int done = step <= NearStepLimit
+                         ? MixRampedWide<Backward, true>(data, position, step, out, count, gainLeft, gainRight,
+                                                         incrementLeft, incrementRight)
+                         : MixRampedWide<Backward, false>(data, position, step, out, count, gainLeft, gainRight,
+                                                          incrementLeft, incrementRight);
     out += 2 * done;
     count -= done;
   }
