@@ -274,12 +274,31 @@ void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* ou
 
 // ---- end of the hot spot
 
-// Frames needed to reach or pass a boundary `distance` away: exact, in 64 bits, so no run can
-// step past the guard value whatever the step or sample length.
-uint64_t FramesToBoundary(uint64_t distance, uint64_t step) {
+// Above this many frames a run's reach in 32.32 steps could pass 64 bits.
+constexpr int MaxEstimatedFrames = 1 << 23;
+
+// Frames needed to reach or pass a boundary `distance` away, exact in 64 bits so no run can step
+// past the guard values whatever the step or sample length; any number above `limit` when the
+// boundary lies further than `limit` frames. Within the limit the quotient is estimated from the
+// step's inverse and corrected by whole steps, which is much cheaper than a 64-bit division at
+// every loop turn of a short loop.
+uint64_t FramesToBoundary(uint64_t distance, uint64_t step, double inverseStep, int limit) {
   if (distance == 0) return 0;
   if (step == 0) return std::numeric_limits<uint64_t>::max();
-  return (distance - 1) / step + 1;
+  if (limit > MaxEstimatedFrames) return (distance - 1) / step + 1;
+  const uint64_t reach = step * static_cast<uint64_t>(limit);
+  if (distance > reach) return static_cast<uint64_t>(limit) + 1;
+  // Whole steps before the boundary: floor((distance - 1) / step), below `limit`.
+  const uint64_t last = distance - 1;
+  uint64_t whole = std::min(static_cast<uint64_t>(static_cast<double>(last) * inverseStep), static_cast<uint64_t>(limit));
+  while (whole * step > last) --whole;
+  while ((whole + 1) * step <= last) ++whole;
+  return whole + 1;
+}
+
+// `over` reduced modulo `period`; most boundaries are passed by less than a period.
+inline int64_t Reduce(int64_t over, int64_t period) {
+  return over < period ? over : over % period;
 }
 
 // Puts a position that reached its boundary back inside the sample's loop; false when the
@@ -291,18 +310,18 @@ bool HandleBoundary(const Sample& sample, int64_t& position, int& direction) {
   const int64_t loopLength = static_cast<int64_t>(Fixed(sample.loopLength));
   if (sample.loopMode == LoopMode::None || loopLength == 0) return false;
   if (sample.loopMode == LoopMode::Forward) {
-    if (position >= loopEnd) position -= ((position - loopEnd) / loopLength + 1) * loopLength;
+    if (position >= loopEnd) position = loopEnd - loopLength + Reduce(position - loopEnd, loopLength);
     return true;
   }
   // Ping-pong: mirror at the ends until the position lies inside the loop. Reducing by the
   // period first bounds the mirroring to a few turns however far the position overshot.
   for (int turn = 0; turn < 4; ++turn) {
     if (direction != VoiceBackward && position >= loopEnd) {
-      position = loopEnd + (position - loopEnd) % (2 * loopLength);
+      position = loopEnd + Reduce(position - loopEnd, 2 * loopLength);
       position = 2 * loopEnd - position - 1;
       direction = VoiceBackward;
     } else if (direction == VoiceBackward && position <= loopStart) {
-      const int64_t under = (loopStart - position) % (2 * loopLength);
+      const int64_t under = Reduce(loopStart - position, 2 * loopLength);
       position = under > 0 ? loopStart + under - 1 : loopStart;  // mirrored, never before the loop
       direction = VoiceForward;
     } else {
@@ -368,6 +387,7 @@ void MixVoice(Voice& voice, float* frames, int count) {
   const uint64_t loopStart = Fixed(sample.loopStart);
   const uint64_t loopEnd = Fixed(sample.loopStart + sample.loopLength);
   const uint64_t sampleEnd = Fixed(sample.length);
+  const double inverseStep = step != 0 ? 1.0 / static_cast<double>(step) : 0.0;
   uint64_t position = Fixed(voice.position) | voice.positionFraction;  // wraps like int64 when below 0
   int direction = voice.direction;
   if (direction == VoiceBackward && (sample.loopMode != LoopMode::PingPong || position >= loopEnd)) {
@@ -385,7 +405,7 @@ void MixVoice(Voice& voice, float* frames, int count) {
       const uint64_t boundary = position > loopEnd ? sampleEnd : loopEnd;
       distance = boundary > position ? boundary - position : 0;
     }
-    const uint64_t toBoundary = FramesToBoundary(distance, step);
+    const uint64_t toBoundary = FramesToBoundary(distance, step, inverseStep, n);
     bool reachesBoundary = toBoundary <= static_cast<uint64_t>(n);
     if (reachesBoundary) n = static_cast<int>(toBoundary);
 
