@@ -154,6 +154,55 @@ __attribute__((target("avx2,fma"))) int MixSteadyWide(const int16_t* data, uint6
   return i;
 }
 
+// k x step in each 64-bit lane, for k below 2^32.
+__attribute__((target("avx2"))) inline __m256i StepsTimes(__m256i k, uint64_t step) {
+  const __m256i low = _mm256_mul_epu32(k, _mm256_set1_epi64x(static_cast<int64_t>(step & 0xFFFFFFFF)));
+  const __m256i high = _mm256_mul_epu32(k, _mm256_set1_epi64x(static_cast<int64_t>(step >> 32)));
+  return _mm256_add_epi64(low, _mm256_slli_epi64(high, 32));
+}
+
+// The last frames of a steady run, fewer than eight, in one masked pass. It computes each frame
+// as the four-frame and one-frame loops do, a multiply and then an add, never fused: this
+// function is built without FMA and is never inlined into one that has it, so the output is the
+// same as theirs, only cheaper than up to seven frames one by one.
+template <bool Backward>
+__attribute__((target("avx2"), noinline)) void MixSteadyRest(const int16_t* data, uint64_t& position,
+                                                             uint64_t step, float* out, int count, float gainLeft,
+                                                             float gainRight) {
+  // Frame k at position +- k x step, in the lane order of the eight-frame loops.
+  const __m256i start = _mm256_set1_epi64x(static_cast<int64_t>(position));
+  const __m256i evenSteps = StepsTimes(_mm256_setr_epi64x(0, 1, 4, 5), step);
+  const __m256i oddSteps = StepsTimes(_mm256_setr_epi64x(2, 3, 6, 7), step);
+  const __m256i even = Backward ? _mm256_sub_epi64(start, evenSteps) : _mm256_add_epi64(start, evenSteps);
+  const __m256i odd = Backward ? _mm256_sub_epi64(start, oddSteps) : _mm256_add_epi64(start, oddSteps);
+  const __m256i a = _mm256_shuffle_epi32(even, _MM_SHUFFLE(2, 0, 3, 1));
+  const __m256i b = _mm256_shuffle_epi32(odd, _MM_SHUFFLE(2, 0, 3, 1));
+  const __m256i index = _mm256_unpacklo_epi64(a, b);
+  const __m256i fraction = _mm256_srli_epi32(_mm256_unpackhi_epi64(a, b), 17);
+  // Only the run's frames are read and written.
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i frames = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes);
+  const __m256i pair = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(data), index,
+                                                   frames, 2);
+  const __m256 first = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16));
+  const __m256 second = _mm256_cvtepi32_ps(_mm256_srai_epi32(pair, 16));
+  const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(fraction), _mm256_set1_ps(FractionScale));
+  const __m256 v = _mm256_add_ps(first, _mm256_mul_ps(t, _mm256_sub_ps(second, first)));
+  const __m256 doubled = _mm256_unpacklo_ps(v, v);    // frames 0, 0, 1, 1 | 4, 4, 5, 5
+  const __m256 doubledHigh = _mm256_unpackhi_ps(v, v);  // frames 2, 2, 3, 3 | 6, 6, 7, 7
+  const __m256 gains =
+      _mm256_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight);
+  const __m256i values = _mm256_set1_epi32(2 * count);
+  const __m256i lowMask = _mm256_cmpgt_epi32(values, lanes);
+  const __m256i highMask = _mm256_cmpgt_epi32(values, _mm256_add_epi32(lanes, _mm256_set1_epi32(8)));
+  const __m256 lowFrames = _mm256_permute2f128_ps(doubled, doubledHigh, 0x20);
+  const __m256 highFrames = _mm256_permute2f128_ps(doubled, doubledHigh, 0x31);
+  _mm256_maskstore_ps(out, lowMask, _mm256_add_ps(_mm256_maskload_ps(out, lowMask), _mm256_mul_ps(lowFrames, gains)));
+  _mm256_maskstore_ps(out + 8, highMask,
+                      _mm256_add_ps(_mm256_maskload_ps(out + 8, highMask), _mm256_mul_ps(highFrames, gains)));
+  position = Advance(position, step, count, Backward);
+}
+
 // The gains of each frame in the vectors, stepped by eight increments a pass.
 template <bool Backward, bool Near>
 __attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint64_t& position, uint64_t step,
@@ -179,11 +228,16 @@ __attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint6
   return i;
 }
 
-bool WideMixingAllowed = true;
+bool ProcessorHasWideMixing() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
 
-bool HasWideMixing() {
-  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return has && WideMixingAllowed;
+const bool WideMixingAvailable = ProcessorHasWideMixing();
+bool WideMixingOn = WideMixingAvailable;
+
+inline bool HasWideMixing() {
+  return WideMixingOn;
 }
 #endif
 
@@ -191,12 +245,13 @@ template <bool Backward>
 void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* out, int count, float gainLeft,
                float gainRight) {
 #if defined(ZUB_MIX_AVX2)
-  if (count >= 8 && HasWideMixing()) {
-    const int done = step <= NearStepLimit
+  if (HasWideMixing()) {
+    const int done = count < 8 ? 0
+                     : step <= NearStepLimit
                          ? MixSteadyWide<Backward, true>(data, position, step, out, count, gainLeft, gainRight)
                          : MixSteadyWide<Backward, false>(data, position, step, out, count, gainLeft, gainRight);
-    out += 2 * done;
-    count -= done;
+    if (done < count) MixSteadyRest<Backward>(data, position, step, out + 2 * done, count - done, gainLeft, gainRight);
+    return;
   }
 #endif
   uint64_t p = position;
@@ -290,7 +345,9 @@ uint64_t FramesToBoundary(uint64_t distance, uint64_t step, double inverseStep, 
   if (distance > reach) return static_cast<uint64_t>(limit) + 1;
   // Whole steps before the boundary: floor((distance - 1) / step), below `limit`.
   const uint64_t last = distance - 1;
-  uint64_t whole = std::min(static_cast<uint64_t>(static_cast<double>(last) * inverseStep), static_cast<uint64_t>(limit));
+  // Both below 2^63 here, so the signed conversions serve (they are single instructions).
+  const double estimate = static_cast<double>(static_cast<int64_t>(last)) * inverseStep;
+  uint64_t whole = static_cast<uint64_t>(std::min(static_cast<int64_t>(estimate), static_cast<int64_t>(limit)));
   while (whole * step > last) --whole;
   while ((whole + 1) * step <= last) ++whole;
   return whole + 1;
@@ -387,7 +444,7 @@ void MixVoice(Voice& voice, float* frames, int count) {
   const uint64_t loopStart = Fixed(sample.loopStart);
   const uint64_t loopEnd = Fixed(sample.loopStart + sample.loopLength);
   const uint64_t sampleEnd = Fixed(sample.length);
-  const double inverseStep = step != 0 ? 1.0 / static_cast<double>(step) : 0.0;
+  const double inverseStep = step != 0 ? 1.0 / static_cast<double>(static_cast<int64_t>(step)) : 0.0;
   uint64_t position = Fixed(voice.position) | voice.positionFraction;  // wraps like int64 when below 0
   int direction = voice.direction;
   if (direction == VoiceBackward && (sample.loopMode != LoopMode::PingPong || position >= loopEnd)) {
@@ -471,8 +528,8 @@ void MixVoice(Voice& voice, float* frames, int count) {
 
 bool AllowWideMixing(bool allowed) {
 #if defined(ZUB_MIX_AVX2)
-  WideMixingAllowed = allowed;
-  return HasWideMixing();
+  WideMixingOn = allowed && WideMixingAvailable;
+  return WideMixingOn;
 #else
   (void)allowed;
   return false;
