@@ -433,9 +433,36 @@ void IdleVoice(Voice& voice) {
   voice.direction = VoiceForward;
 }
 
+// A voice at gain 0 without a ramp stays silent for the whole call: only its place in the sample
+// moves. Through a forward loop, or to the end of a sample without one, that place is worked out
+// at once instead of run by run (half the runs of a chip tune with short loops are such voices).
+// The result is the one the runs reach: a forward loop's wraps are whole loop lengths. False,
+// with nothing changed, where the runs must go on (ping-pong loops, a ramp, a sounding voice).
+bool SkipSilence(Voice& voice, const Sample& sample, uint64_t& position, uint64_t step, int count) {
+  if (voice.rampFramesLeft > 0 || voice.currentGainLeft != 0.0f || voice.currentGainRight != 0.0f ||
+      sample.loopMode == LoopMode::PingPong || count > MaxEstimatedFrames) {
+    return false;
+  }
+  const uint64_t loopStart = Fixed(sample.loopStart);
+  const uint64_t loopEnd = Fixed(sample.loopStart + sample.loopLength);
+  const uint64_t boundary = position > loopEnd ? Fixed(sample.length) : loopEnd;
+  const uint64_t end = position + step * static_cast<uint64_t>(count);
+  if (end < boundary) {
+    position = end;
+  } else if (sample.loopMode == LoopMode::Forward && sample.loopLength > 0) {
+    position = loopStart + (end - loopStart) % Fixed(sample.loopLength);
+  } else {
+    voice.tailLeft = 0.0f;
+    voice.tailRight = 0.0f;
+    voice.tailFramesLeft = 0;
+    IdleVoice(voice);
+  }
+  return true;
+}
+
 void MixVoice(Voice& voice, float* frames, int count) {
   const Sample& sample = *voice.sample;
-  if (sample.length == 0 || sample.data.size() <= sample.length) {
+  if (sample.length == 0 || sample.data.size() < sample.length + SampleGuardValues) {
     IdleVoice(voice);
     return;
   }
@@ -449,6 +476,16 @@ void MixVoice(Voice& voice, float* frames, int count) {
   int direction = voice.direction;
   if (direction == VoiceBackward && (sample.loopMode != LoopMode::PingPong || position >= loopEnd)) {
     direction = VoiceForward;
+  }
+
+  StartRampIfNeeded(voice);  // as the first run would; a second call changes nothing
+  if (SkipSilence(voice, sample, position, step, count)) {
+    if (voice.sample != nullptr) {
+      voice.position = static_cast<uint32_t>(position >> 32);
+      voice.positionFraction = static_cast<uint32_t>(position);
+      voice.direction = direction;
+    }
+    return;
   }
 
   int done = 0;
