@@ -584,8 +584,33 @@ void MixVoices(VoicePool& voices, float* frames, int count) {
   }
 }
 
+#if defined(ZUB_MIX_AVX2)
+namespace {
+
+// Sixteen values per pass, limited and rounded exactly as the narrower loops do; the packs work
+// within 128-bit halves, so the four 64-bit blocks are put back in order.
+__attribute__((target("avx2"))) int ConvertWide(int16_t* destination, const float* source, int count) {
+  const __m256 low = _mm256_set1_ps(-32768.0f);
+  const __m256 high = _mm256_set1_ps(32767.0f);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m256 a = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(source + i), low), high);
+    const __m256 b = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(source + i + 8), low), high);
+    const __m256i packed = _mm256_packs_epi32(_mm256_cvtps_epi32(a), _mm256_cvtps_epi32(b));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i),
+                        _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+  return i;
+}
+
+}  // namespace
+#endif
+
 void ConvertToPcm16(int16_t* destination, const float* source, int frameCount) {
   int i = 0;
+#if defined(ZUB_MIX_AVX2)
+  if (WideMixingAvailable && frameCount > 0) i = ConvertWide(destination, source, 2 * frameCount);
+#endif
 #if defined(__SSE2__)
   // Eight values per pass: limit, convert with the default round-half-to-even mode, pack.
   const __m128 low = _mm_set1_ps(-32768.0f);
