@@ -83,9 +83,11 @@ struct WidePositions {
   uint64_t lowestAdvance;
 };
 
-// Up to this step the eight frames of a pass read no further than 16 values from the lowest
-// index, so two loads cover them all.
-constexpr uint64_t NearStepLimit = uint64_t{2} << 32;
+// How the pairs of a pass are fetched: by a gather, or, where the step is small enough that the
+// eight frames read no further than 16 (32) values from the lowest index, by two (four) loads.
+enum class Fetch { Gather, Near, Nearby };
+constexpr uint64_t NearStepLimit = uint64_t{2} << 32;    // 7 steps of 2 and a neighbour: 16 values
+constexpr uint64_t NearbyStepLimit = uint64_t{4} << 32;  // 7 steps of 4 and a neighbour: 32 values
 
 template <bool Backward>
 __attribute__((target("avx2,fma"))) inline WidePositions StartWide(uint64_t p, uint64_t step) {
@@ -95,35 +97,44 @@ __attribute__((target("avx2,fma"))) inline WidePositions StartWide(uint64_t p, u
           _mm256_set1_epi64x(static_cast<int64_t>(8 * step)), at(Backward ? 7 : 0), 8 * step};
 }
 
-// The pairs at the eight frames' sample indexes. Far: one gather. Near (steps up to the
-// limit): every index lies 0..14 past the lowest one, so a load there holds the pairs at even
-// offsets, a load one value further those at odd offsets, and a permute of each picks them.
-template <bool Near>
+// The pairs of neighbours at 16 values from `base` on, for offsets 0..14 from it: a load at
+// `base` holds the pairs at even offsets, a load one value further those at odd offsets, and a
+// permute of each picks them (a permute reads the low three bits of each slot).
+__attribute__((target("avx2,fma"))) inline __m256 PairsFrom(const int16_t* base, __m256i slot, __m256 odd) {
+  const __m256i atEven = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base));
+  const __m256i atOdd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 1));
+  return _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(atEven, slot)),
+                          _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(atOdd, slot)), odd);
+}
+
+// The pairs at the eight frames' sample indexes, `lowest` the position of the lowest one.
+template <Fetch How>
 __attribute__((target("avx2,fma"))) inline __m256i FetchPairs(const int16_t* data, __m256i index, uint64_t lowest) {
-  if constexpr (Near) {
-    const uint32_t base = static_cast<uint32_t>(lowest >> 32);
-    const __m256i atEven = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + base));
-    const __m256i atOdd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + base + 1));
-    const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(static_cast<int>(base)));
-    const __m256i slot = _mm256_srli_epi32(offset, 1);
-    const __m256 even = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(atEven, slot));
-    const __m256 odd = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(atOdd, slot));
-    return _mm256_castps_si256(_mm256_blendv_ps(even, odd, _mm256_castsi256_ps(_mm256_slli_epi32(offset, 31))));
-  } else {
+  if constexpr (How == Fetch::Gather) {
     (void)lowest;
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(data), index, 2);
+  } else {
+    const uint32_t base = static_cast<uint32_t>(lowest >> 32);
+    const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(static_cast<int>(base)));
+    const __m256i slot = _mm256_srli_epi32(offset, 1);
+    const __m256 odd = _mm256_castsi256_ps(_mm256_slli_epi32(offset, 31));
+    const __m256 near = PairsFrom(data + base, slot, odd);
+    if constexpr (How == Fetch::Near) return _mm256_castps_si256(near);
+    // Offsets 16..30 come from the next 16 values.
+    const __m256 far = PairsFrom(data + base + 16, slot, odd);
+    return _mm256_castps_si256(_mm256_blendv_ps(near, far, _mm256_castsi256_ps(_mm256_slli_epi32(offset, 27))));
   }
 }
 
 // The interpolated values of the next eight frames, advancing the positions past them.
-template <bool Backward, bool Near>
+template <bool Backward, Fetch How>
 __attribute__((target("avx2,fma"))) inline __m256 InterpolateEight(const int16_t* data, WidePositions& at) {
   // Per 128-bit half: integer parts in the low 64 bits, fractions in the high 64 bits.
   const __m256i a = _mm256_shuffle_epi32(at.even, _MM_SHUFFLE(2, 0, 3, 1));
   const __m256i b = _mm256_shuffle_epi32(at.odd, _MM_SHUFFLE(2, 0, 3, 1));
   const __m256i index = _mm256_unpacklo_epi64(a, b);
   const __m256i fraction = _mm256_srli_epi32(_mm256_unpackhi_epi64(a, b), 17);
-  const __m256i pair = FetchPairs<Near>(data, index, at.lowest);
+  const __m256i pair = FetchPairs<How>(data, index, at.lowest);
   const __m256 first = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16));
   const __m256 second = _mm256_cvtepi32_ps(_mm256_srai_epi32(pair, 16));
   const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(fraction), _mm256_set1_ps(FractionScale));
@@ -142,14 +153,14 @@ __attribute__((target("avx2,fma"))) inline void AddEight(float* frame, __m256 v,
                    _mm256_fmadd_ps(_mm256_permute2f128_ps(low, high, 0x31), gainsHigh, _mm256_loadu_ps(frame + 8)));
 }
 
-template <bool Backward, bool Near>
+template <bool Backward, Fetch How>
 __attribute__((target("avx2,fma"))) int MixSteadyWide(const int16_t* data, uint64_t& position, uint64_t step,
                                                       float* out, int count, float gainLeft, float gainRight) {
   WidePositions at = StartWide<Backward>(position, step);
   const __m256 gains =
       _mm256_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight);
   int i = 0;
-  for (; i + 8 <= count; i += 8) AddEight(out + 2 * i, InterpolateEight<Backward, Near>(data, at), gains, gains);
+  for (; i + 8 <= count; i += 8) AddEight(out + 2 * i, InterpolateEight<Backward, How>(data, at), gains, gains);
   position = Advance(position, step, i, Backward);
   return i;
 }
@@ -204,7 +215,7 @@ __attribute__((target("avx2"), noinline)) void MixSteadyRest(const int16_t* data
 }
 
 // The gains of each frame in the vectors, stepped by eight increments a pass.
-template <bool Backward, bool Near>
+template <bool Backward, Fetch How>
 __attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint64_t& position, uint64_t step,
                                                       float* out, int count, float& gainLeft, float& gainRight,
                                                       float incrementLeft, float incrementRight) {
@@ -219,7 +230,7 @@ __attribute__((target("avx2,fma"))) int MixRampedWide(const int16_t* data, uint6
   const __m256 advance = _mm256_mul_ps(_mm256_set1_ps(8), increments);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    AddEight(out + 2 * i, InterpolateEight<Backward, Near>(data, at), gainsLow, gainsHigh);
+    AddEight(out + 2 * i, InterpolateEight<Backward, How>(data, at), gainsLow, gainsHigh);
     gainsLow = _mm256_add_ps(gainsLow, advance);
     gainsHigh = _mm256_add_ps(gainsHigh, advance);
   }
@@ -246,10 +257,15 @@ void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* ou
                float gainRight) {
 #if defined(ZUB_MIX_AVX2)
   if (HasWideMixing()) {
-    const int done = count < 8 ? 0
-                     : step <= NearStepLimit
-                         ? MixSteadyWide<Backward, true>(data, position, step, out, count, gainLeft, gainRight)
-                         : MixSteadyWide<Backward, false>(data, position, step, out, count, gainLeft, gainRight);
+    int done = 0;
+    if (count < 8) {
+    } else if (step <= NearStepLimit) {
+      done = MixSteadyWide<Backward, Fetch::Near>(data, position, step, out, count, gainLeft, gainRight);
+    } else if (step <= NearbyStepLimit) {
+      done = MixSteadyWide<Backward, Fetch::Nearby>(data, position, step, out, count, gainLeft, gainRight);
+    } else {
+      done = MixSteadyWide<Backward, Fetch::Gather>(data, position, step, out, count, gainLeft, gainRight);
+    }
     if (done < count) MixSteadyRest<Backward>(data, position, step, out + 2 * done, count - done, gainLeft, gainRight);
     return;
   }
@@ -284,11 +300,10 @@ void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* ou
                float& gainRight, float incrementLeft, float incrementRight) {
 #if defined(ZUB_MIX_AVX2)
   if (count >= 8 && HasWideMixing()) {
-    const int done = step <= NearStepLimit
-                         ? MixRampedWide<Backward, true>(data, position, step, out, count, gainLeft, gainRight,
-                                                         incrementLeft, incrementRight)
-                         : MixRampedWide<Backward, false>(data, position, step, out, count, gainLeft, gainRight,
-                                                          incrementLeft, incrementRight);
+    const auto wide = step <= NearStepLimit     ? MixRampedWide<Backward, Fetch::Near>
+                      : step <= NearbyStepLimit ? MixRampedWide<Backward, Fetch::Nearby>
+                                                : MixRampedWide<Backward, Fetch::Gather>;
+    const int done = wide(data, position, step, out, count, gainLeft, gainRight, incrementLeft, incrementRight);
     out += 2 * done;
     count -= done;
   }

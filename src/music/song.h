@@ -26,8 +26,8 @@ struct Pattern {
 enum class LoopMode : uint8_t { None, Forward, PingPong };
 
 // Extra values kept after the last sample value: the mixer's interpolation reads one past the
-// end, and its loads of 16 neighbouring values at once up to 16 past it.
-inline constexpr uint32_t SampleGuardValues = 16;
+// end, and its loads of up to 32 neighbouring values at once up to 32 past it.
+inline constexpr uint32_t SampleGuardValues = 32;
 
 struct Sample {
   std::vector<int16_t> data;  // length + SampleGuardValues values, empty when length is 0
