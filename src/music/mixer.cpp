@@ -624,7 +624,7 @@ __attribute__((target("avx2"))) int ConvertWide(int16_t* destination, const floa
 void ConvertToPcm16(int16_t* destination, const float* source, int frameCount) {
   int i = 0;
 #if defined(ZUB_MIX_AVX2)
-  if (WideMixingAvailable && frameCount > 0) i = ConvertWide(destination, source, 2 * frameCount);
+  if (HasWideMixing() && frameCount > 0) i = ConvertWide(destination, source, 2 * frameCount);
 #endif
 #if defined(__SSE2__)
   // Eight values per pass: limit, convert with the default round-half-to-even mode, pack.
