@@ -244,11 +244,13 @@ bool ProcessorHasWideMixing() {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
+// Two flags read on every run: the processor's, set once at start-up, and the tests' switch,
+// constant-initialised so that a switch thrown before start-up ends holds.
 const bool WideMixingAvailable = ProcessorHasWideMixing();
-bool WideMixingOn = WideMixingAvailable;
+bool WideMixingAllowed = true;
 
 inline bool HasWideMixing() {
-  return WideMixingOn;
+  return WideMixingAvailable && WideMixingAllowed;
 }
 #endif
 
@@ -580,8 +582,8 @@ void MixVoice(Voice& voice, float* frames, int count) {
 
 bool AllowWideMixing(bool allowed) {
 #if defined(ZUB_MIX_AVX2)
-  WideMixingOn = allowed && WideMixingAvailable;
-  return WideMixingOn;
+  WideMixingAllowed = allowed;
+  return allowed && ProcessorHasWideMixing();
 #else
   (void)allowed;
   return false;
