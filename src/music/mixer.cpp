@@ -462,12 +462,20 @@ bool SkipSilence(Voice& voice, const Sample& sample, uint64_t& position, uint64_
   }
   const uint64_t loopStart = Fixed(sample.loopStart);
   const uint64_t loopEnd = Fixed(sample.loopStart + sample.loopLength);
-  const uint64_t boundary = position > loopEnd ? Fixed(sample.length) : loopEnd;
+  const uint64_t loopLength = Fixed(sample.loopLength);
+  const bool loops = sample.loopMode == LoopMode::Forward && loopLength > 0;
+  uint64_t boundary = position > loopEnd ? Fixed(sample.length) : loopEnd;
+  // A place at or past the sample's end goes back into the loop before it moves on, so the
+  // sums below stay far inside 64 bits (samples are at most 2^24 values long).
+  if (position >= boundary && loops) {
+    position = loopStart + (position - loopStart) % loopLength;
+    boundary = loopEnd;
+  }
   const uint64_t end = position + step * static_cast<uint64_t>(count);
-  if (end < boundary) {
+  if (end < boundary && position < boundary) {
     position = end;
-  } else if (sample.loopMode == LoopMode::Forward && sample.loopLength > 0) {
-    position = loopStart + (end - loopStart) % Fixed(sample.loopLength);
+  } else if (loops) {
+    position = loopStart + (end - loopStart) % loopLength;
   } else {
     voice.tailLeft = 0.0f;
     voice.tailRight = 0.0f;

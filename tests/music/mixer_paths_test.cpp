@@ -28,8 +28,10 @@ struct PlainVoice {
     const uint64_t loopStart = uint64_t{sample.loopStart} << 32;
     const uint64_t loopEnd = uint64_t{sample.loopStart + sample.loopLength} << 32;
     if (direction == VoiceForward) {
+      // A place past the loop (where a sample offset put it) plays on to the sample's end.
+      const uint64_t end = position > loopEnd ? uint64_t{sample.length} << 32 : loopEnd;
       position += step;
-      if (position < loopEnd) return;
+      if (position < end) return;
       if (sample.loopMode == LoopMode::None) {
         idle = true;
       } else if (sample.loopMode == LoopMode::Forward) {
@@ -47,6 +49,15 @@ struct PlainVoice {
       const int64_t under = static_cast<int64_t>(loopStart) - at;
       position = under > 0 ? loopStart + static_cast<uint64_t>(under) - 1 : loopStart;
       direction = VoiceForward;
+    }
+  }
+  // A place at or past the sample's end, with nothing to play there, goes back into the loop
+  // before the first frame.
+  void Settle(const Sample& sample) {
+    if (position >= uint64_t{sample.length} << 32 && sample.loopMode == LoopMode::Forward) {
+      while (position >= uint64_t{sample.loopStart + sample.loopLength} << 32) {
+        position -= uint64_t{sample.loopLength} << 32;
+      }
     }
   }
   double Value(const Sample& sample) const {
@@ -159,22 +170,27 @@ TEST_F(MixerPathFixture, SilentVoicesKeepTheirPlaceThroughLoopsAndEnds) {
     LoopMode mode;
     uint32_t start;
     double step;
+    int silent;  // frames
   };
   const Case cases[] = {
-      {"forward loop from inside it", LoopMode::Forward, 70, 1.37},
-      {"forward loop from before it", LoopMode::Forward, 3, 2.71},
-      {"forward loop, fast", LoopMode::Forward, 41, 9.03},
-      {"ping-pong loop", LoopMode::PingPong, 50, 1.61},
+      {"forward loop from inside it", LoopMode::Forward, 70, 1.37, 2345},
+      {"forward loop from before it", LoopMode::Forward, 3, 2.71, 2345},
+      {"forward loop from past its end", LoopMode::Forward, 100, 1.37, 2345},
+      {"forward loop from past the sample's end, briefly", LoopMode::Forward, 130, 0.77, 37},
+      {"forward loop from past the sample's end", LoopMode::Forward, 130, 0.77, 2345},
+      {"forward loop, fast", LoopMode::Forward, 41, 9.03, 2345},
+      {"ping-pong loop", LoopMode::PingPong, 50, 1.61, 2345},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetChannelsAndVoices(channels, voices);
     MakeSample(120, c.mode, 40, 56);
     Voice& voice = Play(c.start, c.step, VoiceForward);
-    const int silent = 2345;
+    const int silent = c.silent;
     const std::vector<float> quiet = MixInCalls(silent);
     for (float each : quiet) ASSERT_EQ(each, 0.0f);
     PlainVoice plain{uint64_t{c.start} << 32};
+    plain.Settle(sample);
     for (int frame = 0; frame < silent; ++frame) plain.Advance(StepOf(voice), sample);
     ASSERT_EQ(uint64_t{voice.position} << 32 | voice.positionFraction, plain.position);
     ASSERT_EQ(voice.direction, plain.direction);
