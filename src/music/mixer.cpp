@@ -496,7 +496,6 @@ void MixVoice(Voice& voice, float* frames, int count) {
   const uint64_t loopStart = Fixed(sample.loopStart);
   const uint64_t loopEnd = Fixed(sample.loopStart + sample.loopLength);
   const uint64_t sampleEnd = Fixed(sample.length);
-  const double inverseStep = step != 0 ? 1.0 / static_cast<double>(static_cast<int64_t>(step)) : 0.0;
   uint64_t position = Fixed(voice.position) | voice.positionFraction;  // wraps like int64 when below 0
   int direction = voice.direction;
   if (direction == VoiceBackward && (sample.loopMode != LoopMode::PingPong || position >= loopEnd)) {
@@ -513,6 +512,7 @@ void MixVoice(Voice& voice, float* frames, int count) {
     return;
   }
 
+  const double inverseStep = step != 0 ? 1.0 / static_cast<double>(static_cast<int64_t>(step)) : 0.0;
   int done = 0;
   while (done < count) {
     int n = count - done;
