@@ -259,15 +259,10 @@ void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* ou
                float gainRight) {
 #if defined(ZUB_MIX_AVX2)
   if (HasWideMixing()) {
-    int done = 0;
-    if (count < 8) {
-    } else if (step <= NearStepLimit) {
-      done = MixSteadyWide<Backward, Fetch::Near>(data, position, step, out, count, gainLeft, gainRight);
-    } else if (step <= NearbyStepLimit) {
-      done = MixSteadyWide<Backward, Fetch::Nearby>(data, position, step, out, count, gainLeft, gainRight);
-    } else {
-      done = MixSteadyWide<Backward, Fetch::Gather>(data, position, step, out, count, gainLeft, gainRight);
-    }
+    const auto wide = step <= NearStepLimit     ? MixSteadyWide<Backward, Fetch::Near>
+                      : step <= NearbyStepLimit ? MixSteadyWide<Backward, Fetch::Nearby>
+                                                : MixSteadyWide<Backward, Fetch::Gather>;
+    const int done = count >= 8 ? wide(data, position, step, out, count, gainLeft, gainRight) : 0;
     if (done < count) MixSteadyRest<Backward>(data, position, step, out + 2 * done, count - done, gainLeft, gainRight);
     return;
   }
