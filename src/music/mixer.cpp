@@ -93,8 +93,9 @@ template <bool Backward>
 __attribute__((target("avx2,fma"))) inline WidePositions StartWide(uint64_t p, uint64_t step) {
   auto at = [&](uint64_t k) { return Backward ? p - k * step : p + k * step; };
   auto lane = [&](uint64_t k) { return static_cast<int64_t>(at(k)); };
-  return {_mm256_setr_epi64x(lane(0), lane(1), lane(4), lane(5)), _mm256_setr_epi64x(lane(2), lane(3), lane(6), lane(7)),
-          _mm256_set1_epi64x(static_cast<int64_t>(8 * step)), at(Backward ? 7 : 0), 8 * step};
+  return {_mm256_setr_epi64x(lane(0), lane(1), lane(4), lane(5)),
+          _mm256_setr_epi64x(lane(2), lane(3), lane(6), lane(7)), _mm256_set1_epi64x(static_cast<int64_t>(8 * step)),
+          at(Backward ? 7 : 0), 8 * step};
 }
 
 // The pairs of neighbours at 16 values from `base` on, for offsets 0..14 from it: a load at
@@ -177,9 +178,8 @@ __attribute__((target("avx2"))) inline __m256i StepsTimes(__m256i k, uint64_t st
 // function is built without FMA and is never inlined into one that has it, so the output is the
 // same as theirs, only cheaper than up to seven frames one by one.
 template <bool Backward>
-__attribute__((target("avx2"), noinline)) void MixSteadyRest(const int16_t* data, uint64_t& position,
-                                                             uint64_t step, float* out, int count, float gainLeft,
-                                                             float gainRight) {
+__attribute__((target("avx2"), noinline)) void MixSteadyRest(const int16_t* data, uint64_t& position, uint64_t step,
+                                                             float* out, int count, float gainLeft, float gainRight) {
   // Frame k at position +- k x step, in the lane order of the eight-frame loops.
   const __m256i start = _mm256_set1_epi64x(static_cast<int64_t>(position));
   const __m256i evenSteps = StepsTimes(_mm256_setr_epi64x(0, 1, 4, 5), step);
@@ -193,13 +193,13 @@ __attribute__((target("avx2"), noinline)) void MixSteadyRest(const int16_t* data
   // Only the run's frames are read and written.
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i frames = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lanes);
-  const __m256i pair = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(data), index,
-                                                   frames, 2);
+  const __m256i pair =
+      _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(data), index, frames, 2);
   const __m256 first = _mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16));
   const __m256 second = _mm256_cvtepi32_ps(_mm256_srai_epi32(pair, 16));
   const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(fraction), _mm256_set1_ps(FractionScale));
   const __m256 v = _mm256_add_ps(first, _mm256_mul_ps(t, _mm256_sub_ps(second, first)));
-  const __m256 doubled = _mm256_unpacklo_ps(v, v);    // frames 0, 0, 1, 1 | 4, 4, 5, 5
+  const __m256 doubled = _mm256_unpacklo_ps(v, v);      // frames 0, 0, 1, 1 | 4, 4, 5, 5
   const __m256 doubledHigh = _mm256_unpackhi_ps(v, v);  // frames 2, 2, 3, 3 | 6, 6, 7, 7
   const __m256 gains =
       _mm256_setr_ps(gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight, gainLeft, gainRight);

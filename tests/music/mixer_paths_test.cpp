@@ -97,9 +97,7 @@ struct MixerPathFixture : MusicFixture {
     voice.stepFraction = static_cast<uint32_t>((step - std::floor(step)) * 4294967296.0);
     return voice;
   }
-  static uint64_t StepOf(const Voice& voice) {
-    return uint64_t(voice.stepInteger) << 32 | voice.stepFraction;
-  }
+  static uint64_t StepOf(const Voice& voice) { return uint64_t(voice.stepInteger) << 32 | voice.stepFraction; }
   // Mixes `frames` frames in calls of uneven sizes, as ticks and chunks cut them.
   std::vector<float> MixInCalls(int frames) {
     std::vector<float> out(2 * static_cast<std::size_t>(frames), 0.0f);
