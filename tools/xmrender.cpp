@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -120,6 +121,21 @@ std::vector<uint8_t> WavHeader(uint32_t frames) {
   header.insert(header.end(), {'d', 'a', 't', 'a'});
   PutLittleEndian(header, dataBytes, 4);
   return header;
+}
+
+// The first `count` values of `values` as little-endian bytes: the values themselves where the
+// machine stores them so, else a copy in `scratch`.
+const uint8_t* LittleEndianBytes(const std::vector<int16_t>& values, int count, std::vector<uint8_t>& scratch) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return reinterpret_cast<const uint8_t*>(values.data());
+  } else {
+    scratch.resize(static_cast<std::size_t>(count) * 2);
+    for (int i = 0; i < count; ++i) {
+      scratch[2 * i] = static_cast<uint8_t>(values[i] & 0xFF);
+      scratch[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(values[i]) >> 8) & 0xFF);
+    }
+    return scratch.data();
+  }
 }
 
 // "song.WAV" gets a WAV file as "song.wav" does.
@@ -238,17 +254,13 @@ int main(int argc, char** argv) {
   }
   PrepareOfflineRender(song);
   std::vector<int16_t> block(static_cast<std::size_t>(SampleRate) * 2);
-  std::vector<uint8_t> bytes(block.size() * 2);
+  std::vector<uint8_t> bytes;  // the little-endian copy, where the machine is not little-endian
   for (uint32_t done = 0; ok && done < totalFrames;) {
     const int frames = static_cast<int>(std::min<uint32_t>(totalFrames - done, SampleRate));
     RenderOfflineFrames(block.data(), frames);
-    for (int i = 0; i < frames * 2; ++i) {
-      bytes[2 * i] = static_cast<uint8_t>(block[i] & 0xFF);
-      bytes[2 * i + 1] = static_cast<uint8_t>((static_cast<uint16_t>(block[i]) >> 8) & 0xFF);
-    }
     const std::size_t want = static_cast<std::size_t>(frames) * 4;
     errno = 0;
-    ok = check(std::fwrite(bytes.data(), 1, want, file) == want);
+    ok = check(std::fwrite(LittleEndianBytes(block, frames * 2, bytes), 1, want, file) == want);
     done += static_cast<uint32_t>(frames);
   }
   FinishOfflineRender();

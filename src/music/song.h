@@ -25,9 +25,9 @@ struct Pattern {
 
 enum class LoopMode : uint8_t { None, Forward, PingPong };
 
-// Extra values kept after the last sample value, so the mixer's interpolation may read one past
-// the end (16 bytes).
-inline constexpr uint32_t SampleGuardValues = 8;
+// Extra values kept after the last sample value: the mixer's interpolation reads one past the
+// end, and its loads of up to 32 neighbouring values at once up to 32 past it.
+inline constexpr uint32_t SampleGuardValues = 32;
 
 struct Sample {
   std::vector<int16_t> data;  // length + SampleGuardValues values, empty when length is 0

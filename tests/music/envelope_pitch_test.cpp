@@ -53,7 +53,7 @@ struct VoiceFixture : MusicFixture {
     song.globalVolume = 64;
     sample.length = 100;
     sample.loopLength = 100;
-    sample.data.assign(108, 1000);
+    sample.data.assign(100 + SampleGuardValues, 1000);
     ResetChannelsAndVoices(channels, voices);
   }
   Channel& channel = channels[0];
