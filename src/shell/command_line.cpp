@@ -106,7 +106,7 @@ ScorePlace FindScorePlace(const std::string& scoresOption, const ScoreEnvironmen
     place.file = scoresOption;
     return place;
   }
-  if (environment.tableInWorkingDirectory) return place;
+  if (environment.tableInWorkingDirectory == NameOwner::Player) return place;
   std::string folder;
   if (const std::string data = AbsoluteFolder(environment.xdgDataHome); !data.empty()) {
     folder = Below(data, "zub");
@@ -118,6 +118,7 @@ ScorePlace FindScorePlace(const std::string& scoresOption, const ScoreEnvironmen
   }
   place.file = folder + "/scores.dat";
   place.folder = folder;
+  place.passedOverOthersTable = environment.tableInWorkingDirectory == NameOwner::Other;
   return place;
 }
 
@@ -125,7 +126,7 @@ ScorePlace FindScorePlace(const std::string& scoresOption) {
   ScoreEnvironment environment;
   environment.xdgDataHome = std::getenv("XDG_DATA_HOME");
   environment.home = std::getenv("HOME");
-  environment.tableInWorkingDirectory = FileExists("scores.dat");
+  environment.tableInWorkingDirectory = OwnerOfName("scores.dat");
   return FindScorePlace(scoresOption, environment);
 }
 

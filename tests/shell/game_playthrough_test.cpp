@@ -531,7 +531,7 @@ TEST_P(FailedSave, SaysSoAndEndsWithANonZeroCode) {
         ShutDown(RunScreenSequence());
       },
       ::testing::ExitedWithCode(1),
-      "^(zub: the display went away\n)?zub: the high scores were not saved: scores.dat is a directory[^\n]*\n$");
+      "^(zub: the display went away\n)?zub: the high scores were not saved: scores.dat is a folder[^\n]*\n$");
   EXPECT_EQ(ReadFile(directory + "/scores.dat/inside"), "kept");
   std::filesystem::remove_all(directory);
 }
