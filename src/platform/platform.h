@@ -155,6 +155,12 @@ struct AudioDevice;
 const AudioDevice* PlatformAudioDevice();
 
 // ---------------------------------------------------------------- quitting
+// Call first thing in main: from then on, for the rest of the process's life, SIGTERM, SIGINT and
+// SIGHUP only ask the game to quit, and the next flip runs the quit handler (so a signal during
+// start-up ends the game at its first frame). A signal the game was started with ignored (nohup)
+// stays ignored; the three are unblocked, so one that came while a parent held them blocked is
+// taken at once. Without main's call, InitPlatform catches them until ClosePlatform.
+void CatchQuitSignals();
 // Runs when the window is closed or goes away, the display connection breaks, or the process
 // is told to quit (SIGTERM, SIGINT, SIGHUP). With the display lost it must not return. While it
 // runs, further requests do not call it again (a lost display still does) and lost focus holds

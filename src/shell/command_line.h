@@ -19,9 +19,11 @@ struct CommandLine {
 
 // Reads the arguments that follow the program's name. The first --help or --version wins over
 // whatever follows it; an unknown option, a missing file name or a stray argument is BadUsage.
+// "--" ends the options: every argument after it is a stray one.
 CommandLine ParseCommandLine(std::span<const char* const> arguments);
-// Answers Help and Version on stdout (exit code 0) and BadUsage with one line on stderr (exit
-// code 2); returns the exit code. Play is not answered (returns 0 and prints nothing).
+// Answers Help and Version on stdout (exit code 0, or 1 with one line on stderr when stdout
+// cannot take them) and BadUsage with one line on stderr (exit code 2); returns the exit code.
+// Play is not answered (returns 0 and prints nothing).
 int AnswerCommandLine(const CommandLine& line);
 
 // What the score file's place depends on besides the command line.

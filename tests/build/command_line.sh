@@ -79,16 +79,33 @@ expect 2 '' "^zub: unknown option '--no-such-option' $hint" "$zub" --no-such-opt
 expect 2 '' "^zub: option '--scores' needs a file name $hint" "$zub" --scores
 expect 2 '' "^zub: option '--scores' needs a file name $hint" "$zub" --window --scores=
 expect 2 '' "^zub: unexpected argument 'play' $hint" "$zub" --window play
+# "--" ends the options: anything after it is a stray argument, even what looks like an option.
+expect 2 '' "^zub: unexpected argument '--help' $hint" "$zub" -- --help
+expect 2 '' "^zub: unexpected argument '--' $hint" "$zub" -- --
 # Good options start the game, which finds no display here: its own one line, exit 1.
 expect 1 '' '^zub: no display' "$zub" --window
 expect 1 '' '^zub: no display' "$zub" --scores=mine.dat
 expect 1 '' '^zub: no display' "$zub" --window --scores mine.dat
+expect 1 '' '^zub: no display' "$zub" --
+expect 1 '' '^zub: no display' "$zub" --window --scores mine.dat --
 # Without HOME and XDG_DATA_HOME, and without a display, the display's line is still the only one.
 expect 1 '' '^zub: no display' env -u HOME -u XDG_DATA_HOME "$zub"
 expect 0 '^Usage: xmrender ' '' "$xmrender" --help
 expect 0 "^xmrender $escaped_version\$" '' "$xmrender" --version
 expect 0 '^Usage: xmrender ' '' "$xmrender" song.xm --help
 expect 2 '' '^usage: xmrender ' "$xmrender" --no-such-option
+
+# An answer that cannot be written says so in one line and exits 1.
+for option in --help --version; do
+  code=0
+  (cd "$scratch" && timeout 20 "$zub" "$option" >/dev/full 2>"$scratch/err") || code=$?
+  if [ "$code" -eq 1 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] &&
+    grep -qx "zub: cannot write the ${option#--} to standard output (No space left on device)" "$scratch/err"; then
+    echo "ok: zub $option >/dev/full -> 1 $(cat "$scratch/err")"
+  else
+    fail "zub $option >/dev/full" "exit $code"
+  fi
+done
 
 # The manual pages describe every option --help lists (in roff a dash is written \-).
 for program in zub:zub.6 xmrender:xmrender.1; do
