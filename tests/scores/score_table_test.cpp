@@ -783,6 +783,43 @@ TEST_F(ScoreFile, TheSaveKeepsTheFilesPermissions) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// Modes follow the umask, as any file a program makes: a new table is 0666 less the umask, a
+// replaced one keeps the mode it had, and the folder the game makes for its table is 0700.
+TEST_F(ScoreFile, ModesFollowTheUmask) {
+  const mode_t saved = umask(022);
+  const std::string own = directory + "/data/zub";
+  for (const mode_t mask : {0022, 0077, 0002, 0027, 0000, 0277}) {
+    for (const mode_t existing : {0, 0640, 0604, 0600}) {
+      SCOPED_TRACE(testing::Message() << std::oct << "umask " << mask << ", table " << existing);
+      std::filesystem::remove_all(directory + "/data");
+      std::filesystem::remove(path);
+      if (existing != 0) {
+        Write(OldFile());
+        ASSERT_EQ(chmod(path.c_str(), existing), 0);
+      }
+      umask(mask);
+      InitScoreTable(HighScoreRows, path);
+      LoadScoreTable();
+      InsertScore("NEW", 5000);
+      const bool wrote = SaveScoreTable();
+      InitScoreTable(HighScoreRows, own + "/scores.dat", own);  // the game's own folder, made now
+      LoadScoreTable();
+      const bool madeFolder = SaveScoreTable();
+      umask(022);
+      ASSERT_TRUE(wrote);
+      ASSERT_TRUE(madeFolder);
+      struct stat info {};
+      ASSERT_EQ(stat(path.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, existing != 0 ? existing : 0666 & ~mask);
+      ASSERT_EQ(stat(own.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0700u);
+      ASSERT_EQ(stat((own + "/scores.dat").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+    }
+  }
+  umask(saved);
+}
+
 // A really full disk: a tiny file system of its own, filled up. It needs a mount, so it runs
 // in a child with a mount namespace of its own (root only, as the tests run here).
 TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
