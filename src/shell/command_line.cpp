@@ -24,8 +24,8 @@ constexpr std::string_view Usage =
     "  --version      show the version and exit\n"
     "\n"
     "The high-score table is kept in $XDG_DATA_HOME/zub/scores.dat, or in\n"
-    "~/.local/share/zub/scores.dat when XDG_DATA_HOME is not set; a scores.dat in the\n"
-    "directory the game is started from is used instead.\n"
+    "~/.local/share/zub/scores.dat when XDG_DATA_HOME is not set; a scores.dat of yours\n"
+    "in the directory the game is started from is used instead.\n"
     "\n"
     "Exit status: 0 when the game ends, 1 without a display or when the table could not be\n"
     "saved, 2 on bad usage. The controls are in zub(6).\n";
