@@ -129,6 +129,26 @@ else
   fail "without a home" "exit $code"
 fi
 
+# Another user's scores.dat in the working directory is passed over for the usual place, said
+# once; the file is left as it was. Root hands it to another user (nobody) first.
+if [ "$(id -u)" -eq 0 ]; then
+  rm -rf "$scratch/cwd" "$scratch/home" && mkdir -p "$scratch/cwd" "$scratch/home"
+  printf 'THEIRS\r\n\x01\x00\x00\x00' >"$scratch/cwd/scores.dat"
+  chown 65534:65534 "$scratch/cwd/scores.dat"
+  code=0
+  (cd "$scratch/cwd" && env -u XDG_DATA_HOME HOME="$scratch/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout --preserve-status -s TERM 3 "$zub" >"$scratch/out" 2>"$scratch/err") || code=$?
+  if [ "$code" -eq 0 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] &&
+    grep -qx "zub: scores.dat in the working directory belongs to another user, so the high scores are kept in $scratch/home/.local/share/zub/scores.dat instead" "$scratch/err" &&
+    [ "$(ls -A "$scratch/cwd")" = scores.dat ] && [ "$(head -c 6 "$scratch/cwd/scores.dat")" = THEIRS ]; then
+    echo "ok: another user's table: $(cat "$scratch/err")"
+  else
+    fail "another user's table in the working directory" "exit $code"
+  fi
+else
+  echo "skipped: another user's table in the working directory (handing a file to another user needs root)"
+fi
+
 # ---------------------------------------------------------------- on an X server
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v openbox >/dev/null ||
   { echo "FAILED: Xvfb, xdotool or openbox is missing (tools/setup.sh test installs them)" >&2; exit 1; }
