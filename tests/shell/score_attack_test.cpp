@@ -3,10 +3,12 @@
 // loop while the player saves. Two users of our own play the parts (zubvictim, zubattacker,
 // made with useradd), each in a process of their own, with real saves where the game would
 // find its place. Making users needs root; as anyone else these tests are skipped.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,14 +16,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "scores/score_table.h"
@@ -37,18 +37,32 @@ struct User {
   gid_t gid = 0;
 };
 
-// The user of that name, made when missing; useradd takes a lock that another test process may
-// hold for a moment, so it is tried again.
-User EnsureUser(const char* name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (const passwd* found = getpwnam(name); found != nullptr) return User{found->pw_uid, found->pw_gid};
-    const std::string command =
-        std::string("useradd --system --user-group --no-create-home --shell /usr/sbin/nologin ") + name +
-        " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+User Look(const char* name) {
+  const passwd* found = getpwnam(name);
+  return found != nullptr ? User{found->pw_uid, found->pw_gid} : User{};
+}
+
+// The two users, made when missing. Test processes running side by side make them under a lock
+// of their own: useradd's own lock does not keep them apart on every system, and two users
+// made at once could get the same uid. Two users that are not two distinct ordinary users are
+// made again.
+bool EnsureUsers(User& victim, User& attacker) {
+  const int lock = open("/tmp/zub-test-users.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock < 0 || flock(lock, LOCK_EX) != 0) return false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    victim = Look("zubvictim");
+    attacker = Look("zubattacker");
+    if (victim.uid != 0 && attacker.uid != 0 && victim.uid != attacker.uid) break;
+    for (const char* name : {"zubvictim", "zubattacker"}) {
+      const std::string remove = std::string("userdel ") + name + " >/dev/null 2>&1";
+      const std::string make =
+          std::string("useradd --system --user-group --no-create-home --shell /usr/sbin/nologin ") + name +
+          " >/dev/null 2>&1";
+      if (std::system(remove.c_str()) < 0 || std::system(make.c_str()) < 0) break;
+    }
   }
-  ADD_FAILURE() << "useradd could not make " << name;
-  return User{};
+  close(lock);
+  return victim.uid != 0 && attacker.uid != 0 && victim.uid != attacker.uid;
 }
 
 // Runs `steps` as `user` in a child process with the umask 022; its exit code (the steps'
@@ -125,8 +139,7 @@ class ScoreAttack : public ::testing::Test {
  public:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "making a second user needs root";
-    victim = EnsureUser("zubvictim");
-    attacker = EnsureUser("zubattacker");
+    ASSERT_TRUE(EnsureUsers(victim, attacker)) << "useradd could not make zubvictim and zubattacker";
     char pattern[] = "/tmp/zub-attack-XXXXXX";
     root = mkdtemp(pattern);
     chmod(root.c_str(), 0755);
