@@ -26,10 +26,11 @@ bash tests/build/package.sh "$package"
 # Every test runs once, in the build where it says the most. The unit tests and the real game on
 # an X server run under ASan+UBSan, which is optimised too (-O2); the release build runs the
 # build checks and the program tests whose point is the plain game: the game on a loaded machine
-# (the sanitizer's slowness would only blur it) and the command line's whole games. The
-# no-display answers and xmrender's refusals are cheap and run in both.
+# (the sanitizer's slowness would only blur it), the command line's whole games and the quit
+# signals right after the start. The no-display answers and xmrender's refusals are cheap and run
+# in both.
 on_x_server='^Zub\.(OnARealDisplayEveryWayTheWindowGoesEndsCleanlyAndKeepsATypedName|UnderAnXServerCrispAltEnterAndHeldWithoutFocus|UnderAnXServerAPadPlaysAndPulledOutHoldsTheGame)$'
-release_only='^Zub\.(AClickMadeWhileTheGameCannotKeepUpIsTaken|CommandLinesAnswerAndTheTableGoesWhereItBelongs)$'
+release_only='^Zub\.(AClickMadeWhileTheGameCannotKeepUpIsTaken|CommandLinesAnswerAndTheTableGoesWhereItBelongs|AQuitSignalRightAfterTheStartEndsTheGameAsAQuitDoes)$'
 
 stage "release build: tests and benchmarks built; the build checks and the plain programs run"
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DZUB_TESTS=ON -DZUB_BENCHMARKS=ON -DZUB_FUZZ=OFF \

@@ -30,8 +30,22 @@ int Usage() {
   return 2;
 }
 
+// Writes an answer to --help or --version to stdout; 0, or 1 with one line on stderr when it
+// could not be written whole (a full disk, a closed standard output).
+int Answer(const std::string& text, const char* what) {
+  errno = 0;
+  const bool wrote = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  const int writeError = errno;
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (wrote && flushed) return 0;
+  const int error = writeError != 0 ? writeError : errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "xmrender: cannot write the %s to standard output (%s)\n", what, std::strerror(error));
+  return 1;
+}
+
 int Help() {
-  std::fputs(
+  return Answer(
       "Usage: xmrender INPUT.xm [-s SECONDS] [-o OUTPUT]\n"
       "Renders the start of an Extended Module at 44100 Hz, 16-bit stereo, without a sound device.\n"
       "\n"
@@ -43,8 +57,7 @@ int Help() {
       "\n"
       "Exit status: 0 on success, 1 when the module cannot be read or the output written, 2 on\n"
       "bad usage.\n",
-      stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+      "help");
 }
 
 constexpr double MaxSeconds = 20000.0;
@@ -188,13 +201,20 @@ int main(int argc, char** argv) {
   const char* input = nullptr;
   std::string output = "-";
   double seconds = 60.0;
+  bool options = true;  // "--" ends them: what follows is the input's name, whatever it looks like
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "--help") return Help();
-    if (argument == "--version") {
-      std::printf("xmrender %s\n", std::string(ZubVersion).c_str());
-      return std::fflush(stdout) == 0 ? 0 : 1;
+    if (!options) {
+      if (input != nullptr) return Usage();
+      input = argv[i];
+      continue;
     }
+    if (argument == "--") {
+      options = false;
+      continue;
+    }
+    if (argument == "--help") return Help();
+    if (argument == "--version") return Answer("xmrender " + std::string(ZubVersion) + "\n", "version");
     if (argument == "-s" || argument == "-o") {
       if (i + 1 >= argc) return Usage();
       const char* value = argv[++i];
@@ -202,10 +222,12 @@ int main(int argc, char** argv) {
         output = value;
         continue;
       }
+      // strtod skips leading white space but stops at trailing: neither belongs to a number.
       char* end = nullptr;
       errno = 0;
       seconds = std::strtod(value, &end);
-      if (end == value || *end != '\0' || errno != 0 || !(seconds >= 0.0) || seconds > MaxSeconds) {
+      if (end == value || *end != '\0' || std::isspace(static_cast<unsigned char>(value[0])) || errno != 0 ||
+          !(seconds >= 0.0) || seconds > MaxSeconds) {
         std::fprintf(stderr, "xmrender: -s takes a number of seconds from 0 to %g, not \"%s\"\n", MaxSeconds, value);
         return 2;
       }

@@ -339,6 +339,11 @@ bool LoadModule(Song& song, const FileCallbacks& callbacks, void* handle) {
   uint32_t headerSize = 0;
   if (!ReadHeader(reader, song, patternCount, headerSize)) return false;
   song.initialGlobalVolume = 64;
+  // The header's speed and tempo as libopenmpt takes them (libxmp refuses a speed above 31 and a
+  // tempo above 255 outright): a speed of 0 is the format's default 6, and a tempo above 1000 is
+  // 1000. Played as written, a tempo of 65535 would run a tick for every sample of output.
+  if (song.defaultSpeed == 0) song.defaultSpeed = 6;
+  song.defaultTempo = std::min<uint16_t>(song.defaultTempo, 1000);
   song.songLength = std::min<uint16_t>(song.songLength, 256);
   // Instruments past 128 can never be named by a cell, so they are not loaded.
   song.instrumentCount = std::min<uint16_t>(song.instrumentCount, MaxInstruments);

@@ -338,7 +338,7 @@ void PumpInput() {
   }
   Platform.input = std::move(frame);
   if (lostTextures) RebuildTextures();
-  if (TakeHangUp()) quit = true;
+  if (TakeQuitSignal()) quit = true;
   // A request while the handler runs (it may flip frames) is the quit already under way.
   if ((quit || WindowLost()) && Hooks.quit != nullptr && !Platform.quitting) {
     Platform.quitting = true;

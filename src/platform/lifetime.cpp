@@ -1,10 +1,11 @@
-// Bringing the platform up and closing it down: SDL's subsystems, the hang-up signal, the
+// Bringing the platform up and closing it down: SDL's subsystems, the quit signals, the
 // failure reports, and the state that lives in between.
 #include <signal.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,31 +17,43 @@ PlatformHooks Hooks;
 
 namespace {
 
-// SIGHUP (the terminal that started the game closed) is turned into a quit request, as SDL
-// turns SIGTERM and SIGINT into its quit event: the handler only raises a flag, which the event
-// pump reads.
-std::atomic<bool> HangUpReceived = false;
+// SIGTERM, SIGINT and SIGHUP (the terminal that started the game closed) are turned into a quit
+// request: the handler only raises a flag, which the event pump reads. SDL's own handlers are
+// kept out (they come only with SDL_Init, tens of milliseconds after the start), so there is one
+// way for all three from the moment main catches them.
+std::atomic<bool> QuitSignalled = false;
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
-bool HangUpHandled = false;  // the handler is ours (a SIGHUP ignored by nohup stays ignored)
+constexpr int QuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+bool Caught[std::size(QuitSignals)] = {};  // the handler is ours (a signal ignored by nohup stays ignored)
+bool CaughtForLife = false;                // caught by main, so closing the platform keeps them
 
-void OnHangUp(int) {
-  HangUpReceived.store(true);
+void OnQuitSignal(int) {
+  QuitSignalled.store(true);
 }
 
-void HandleHangUp() {
-  struct sigaction current {};
-  if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-  struct sigaction ours {};
-  ours.sa_handler = OnHangUp;
-  sigemptyset(&ours.sa_mask);
-  ours.sa_flags = SA_RESTART;
-  HangUpHandled = sigaction(SIGHUP, &ours, nullptr) == 0;
+void CatchSignals() {
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  for (std::size_t i = 0; i < std::size(QuitSignals); ++i) {
+    struct sigaction current {};
+    if (Caught[i] || sigaction(QuitSignals[i], nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction ours {};
+    ours.sa_handler = OnQuitSignal;
+    sigemptyset(&ours.sa_mask);
+    ours.sa_flags = SA_RESTART;
+    Caught[i] = sigaction(QuitSignals[i], &ours, nullptr) == 0;
+    if (Caught[i]) sigaddset(&unblock, QuitSignals[i]);
+  }
+  // A parent may have started the game with them blocked; one that came meanwhile is taken now.
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
 }
 
-void StopHandlingHangUp() {
-  if (!HangUpHandled) return;
-  signal(SIGHUP, SIG_DFL);
-  HangUpHandled = false;
+void StopCatchingSignals() {
+  if (CaughtForLife) return;
+  for (std::size_t i = 0; i < std::size(QuitSignals); ++i) {
+    if (Caught[i]) signal(QuitSignals[i], SIG_DFL);
+    Caught[i] = false;
+  }
 }
 
 // The offscreen and dummy drivers show nothing. They count as a display only when asked for
@@ -54,8 +67,13 @@ bool IsInvisibleDriver(const char* driver) {
 
 }  // namespace
 
-bool TakeHangUp() {
-  return HangUpReceived.exchange(false);
+void CatchQuitSignals() {
+  CatchSignals();
+  CaughtForLife = true;
+}
+
+bool TakeQuitSignal() {
+  return QuitSignalled.exchange(false);
 }
 
 void ReportFailure(const char* what) {
@@ -84,6 +102,10 @@ bool InitPlatform() {
   // alike, and lost the player's click. Which click brings the player back to a game held
   // without the focus is the flip's to decide (HoldWhileAway), not SDL's guess.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The quit signals are ours (main caught them first thing; a test that brings the platform up
+  // gets them for as long as it is up), and SDL must not put its own in their place.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  CatchSignals();
   // No timer subsystem: the game reads the clock and sleeps but sets no SDL timers, and the
   // subsystem would start a thread of its own for them.
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
@@ -91,7 +113,6 @@ bool InitPlatform() {
     return false;
   }
   Platform.sdlUp = true;
-  HandleHangUp();
 
   SkipAbsentWayland();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
@@ -120,7 +141,7 @@ bool InitPlatform() {
 
 void ClosePlatform() {
   if (!Platform.sdlUp) return;
-  StopHandlingHangUp();
+  StopCatchingSignals();
   ShutDownSound();
   if (WindowLost()) {
     // Every call that reaches the lost window or connection would fail again inside this

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"  // files and the score table's place
+
 // ---------------------------------------------------------------- facilities
 bool InitPlatform();   // SDL core, events and video; false (said once on stderr) when there is no display
 void ClosePlatform();  // releases every sprite, texture, sound, the audio device and the window
@@ -141,42 +143,11 @@ bool PadButtonPressed(PadButton button);  // pressed during the last frame (held
 bool PadConnected();                      // a pad is taken
 bool PadInPlay();                         // the pad taken has been used since it was connected
 
-// ---------------------------------------------------------------- random numbers, time, files
-void SeedRandom(uint32_t seed);                                   // start-up seeds it once from the tick count
-int RandomInt(int n);                                             // uniform 0..n inclusive
-uint32_t TickCount();                                             // milliseconds since start
-void PauseMs(int milliseconds);                                   // blocking
-bool ReadWholeFile(const std::string& path, std::string& bytes);  // any readable file, whole (tests, tools)
-
-// Reads a regular file (through symbolic links) without ever blocking, and never more than
-// `limit` bytes. A FIFO, device or directory is not opened at all; it, and links that lead round
-// in a loop, are NotRegular. TooLarge leaves the first `limit` bytes in `bytes`; every other
-// result but Read leaves it empty.
-enum class FileRead { Read, Missing, NotRegular, TooLarge, Failed };
-FileRead ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes);
-// Where a save of `path` lands: through symbolic links to the file they lead to, when that is
-// a regular file or not there yet; a link to anything else is replaced itself.
-std::string SaveTarget(const std::string& path);
-// An exclusive lock for a read-modify-write of `path`: flock on "<save target>.lock", taken
-// without waiting. Returns the lock (>= 0); LockHeld while another process holds it, or -1 when
-// the lock file cannot be made or locked, each with the reason (naming the file) in `error`.
-constexpr int LockHeld = -2;
-int TryLockForUpdate(const std::string& path, std::string* error);
-void Unlock(int lock);
-// Removes the temporary files that saves of `path` killed mid-write left beside its save target
-// (".<name>.XXXXXX", regular files not changed for over a minute). Call it only while holding
-// the lock, when no save of ours can be writing one.
-void RemoveStaleTemporaries(const std::string& path);
-// Writes a temporary file of its own beside the save target, flushes it to disk and renames it
-// over the target, so the target holds the old bytes or the new ones, never a torn mix or an
-// empty file. A read-only target or a directory in its place is refused. False leaves the old
-// file as it was and puts the reason, one line, in `error`.
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
-// Whether something other than a directory goes by the name (a symbolic link counts, wherever it leads).
-bool FileExists(const std::string& path);
-// Makes the folder and every missing folder above it with mode 0700; folders already there are
-// left as they are. An empty name makes nothing. False puts the reason, one line, in `error`.
-bool MakePrivateFolder(const std::string& folder, std::string* error);
+// ---------------------------------------------------------------- random numbers, time
+void SeedRandom(uint32_t seed);  // start-up seeds it once from the tick count
+int RandomInt(int n);            // uniform 0..n inclusive
+uint32_t TickCount();            // milliseconds since start
+void PauseMs(int milliseconds);  // blocking
 
 // ---------------------------------------------------------------- music output device
 // The one mixer device also carries the music ring; see audio_device.h.
@@ -184,6 +155,12 @@ struct AudioDevice;
 const AudioDevice* PlatformAudioDevice();
 
 // ---------------------------------------------------------------- quitting
+// Call first thing in main: from then on, for the rest of the process's life, SIGTERM, SIGINT and
+// SIGHUP only ask the game to quit, and the next flip runs the quit handler (so a signal during
+// start-up ends the game at its first frame). A signal the game was started with ignored (nohup)
+// stays ignored; the three are unblocked, so one that came while a parent held them blocked is
+// taken at once. Without main's call, InitPlatform catches them until ClosePlatform.
+void CatchQuitSignals();
 // Runs when the window is closed or goes away, the display connection breaks, or the process
 // is told to quit (SIGTERM, SIGINT, SIGHUP). With the display lost it must not return. While it
 // runs, further requests do not call it again (a lost display still does) and lost focus holds

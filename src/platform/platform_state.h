@@ -175,7 +175,7 @@ constexpr uint32_t SwapRedBlue(uint32_t colour) {
 
 // ---------------------------------------------------------------- lifetime.cpp
 void ReportFailure(const char* what);  // "zub: <what> (<SDL error>)" on stderr, the first time `what` fails
-bool TakeHangUp();                     // a SIGHUP came since the last call
+bool TakeQuitSignal();                 // SIGTERM, SIGINT or SIGHUP came since the last call
 
 // ---------------------------------------------------------------- renderer.cpp
 bool PickRenderer(RendererKind& kind);  // by OpenGL's name; false when the video would not restart after asking

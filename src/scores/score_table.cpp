@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/platform.h"  // the clock a waiting save keeps
 
 HighScoreTable ScoreTable;
 
@@ -150,15 +151,38 @@ void InitScoreTable(int rows, const std::string& fileName, const std::string& fo
   ScoreTable.folder = folder;
 }
 
+namespace {
+
+PlaceNeeds NeedsFor(bool save) {
+  PlaceNeeds needs;
+  needs.save = save;
+  needs.ownFolder = !ScoreTable.folder.empty();
+  return needs;
+}
+
+// The place closed whichever way the save ends.
+struct OpenPlace {
+  FilePlace place;
+  ~OpenPlace() { CloseFilePlace(place); }
+};
+
+}  // namespace
+
 bool LoadScoreTable() {
   std::string bytes;
-  const FileRead read = ReadRegularFile(ScoreTable.fileName, MaxBytesRead, bytes);
+  std::string reason;
+  OpenPlace open;
+  FileRead read = FileRead::Missing;
+  // A place refused (another user's link or folder) reads as no file at all; the save says why.
+  if (OpenFilePlace(ScoreTable.fileName, NeedsFor(false), open.place, reason)) {
+    read = ReadPlacedFile(open.place, MaxBytesRead, bytes, reason);
+  }
   ScoreFileState& file = ScoreTable.file;
   file.addedEntries.clear();
   file.read = read == FileRead::Read;
   file.cut = false;
   if (read != FileRead::Read && read != FileRead::TooLarge) {
-    // Missing, unreadable, or not a file at all (a FIFO, a device, a directory): no rows.
+    // Missing, unreadable, refused, or not a file at all (a FIFO, a device, a folder): no rows.
     file.bytes.clear();
     ScoreTable.rows.clear();
     PadWithEmptyRows(ScoreTable.rows);
@@ -172,14 +196,14 @@ bool LoadScoreTable() {
 namespace {
 
 // The save once the lock is held: the file read again, merged, checked against the caps and
-// written. True when written; false when not, said in one line.
-bool SaveUnderLock() {
+// written, all in the place's one folder. True when written; false when not, said in one line.
+bool SaveUnderLock(const FilePlace& place) {
   ScoreFileState& file = ScoreTable.file;
   std::string bytes;
-  const std::string target = SaveTarget(ScoreTable.fileName);
-  const FileRead read = ReadRegularFile(target, MaxBytesRead, bytes);
-  if (read == FileRead::Failed) return FailSave(target + " cannot be read");
-  const std::string tooMuch = target + " holds more than a score table can (" + std::to_string(MaxBytesRead) +
+  std::string reason;
+  const FileRead read = ReadPlacedFile(place, MaxBytesRead, bytes, reason);
+  if (read == FileRead::Failed || read == FileRead::Refused || read == FileRead::NotRegular) return FailSave(reason);
+  const std::string tooMuch = place.asked + " holds more than a score table can (" + std::to_string(MaxBytesRead) +
                               " bytes or " + std::to_string(MaxRowsRead) + " rows)";
   if (read == FileRead::TooLarge || (read == FileRead::Read && file.cut && bytes == file.bytes)) {
     // Only part of it could be read: writing the table would throw the rest away.
@@ -197,14 +221,13 @@ bool SaveUnderLock() {
   // The next start-up must read back whole what is written now.
   const std::size_t rows = RowsToWrite(table);
   if (FileSize(table, rows) > MaxBytesRead || rows > MaxRowsRead) {
-    return FailSave(target + " would grow past what a score table can hold (" + std::to_string(MaxBytesRead) +
+    return FailSave(place.asked + " would grow past what a score table can hold (" + std::to_string(MaxBytesRead) +
                     " bytes or " + std::to_string(MaxRowsRead) + " rows)");
   }
   // Saves killed in the middle of writing left their temporary files; none is being written now.
-  RemoveStaleTemporaries(ScoreTable.fileName);
+  RemoveStaleTemporaries(place);
   std::string written = FileBytes(table, rows);
-  std::string error;
-  if (!ReplaceFileAtomically(ScoreTable.fileName, written, &error)) return FailSave(error);
+  if (!ReplacePlacedFile(place, written, reason)) return FailSave(reason);
   ScoreTable.rows = std::move(table);
   file.addedEntries.clear();
   file.read = true;
@@ -217,14 +240,18 @@ bool SaveUnderLock() {
 
 SaveStep StepScoreTableSave() {
   ScoreFileState& file = ScoreTable.file;
-  std::string error;
-  if (!MakePrivateFolder(ScoreTable.folder, &error)) {
+  std::string reason;
+  // Each try settles the place afresh and holds its folder open until the try ends: the lock,
+  // the read, the temporary and the rename then all happen in that one folder.
+  OpenPlace open;
+  if (!OpenFilePlace(ScoreTable.fileName, NeedsFor(true), open.place, reason)) {
     file.saveWaiting = false;
-    FailSave(error);
+    FailSave(reason);
     return SaveStep::Failed;
   }
-  const int lock = TryLockForUpdate(ScoreTable.fileName, &error);
-  if (lock == LockHeld) {
+  FileLock lock;
+  const LockTaken taken = TryLockPlace(open.place, lock, reason);
+  if (taken == LockTaken::Held) {
     const uint32_t now = TickCount();
     if (!file.saveWaiting) {
       file.saveWaiting = true;
@@ -232,15 +259,15 @@ SaveStep StepScoreTableSave() {
     }
     if (static_cast<int32_t>(now - file.saveGivesUpAt) < 0) return SaveStep::Waiting;
     file.saveWaiting = false;
-    FailSave(error + " that does not let go");
+    FailSave(reason + " that does not let go");
     return SaveStep::Failed;
   }
   file.saveWaiting = false;
-  if (lock < 0) {
-    FailSave(error);
+  if (taken != LockTaken::Taken) {
+    FailSave(reason);
     return SaveStep::Failed;
   }
-  const bool saved = SaveUnderLock();
+  const bool saved = SaveUnderLock(open.place);
   Unlock(lock);
   return saved ? SaveStep::Saved : SaveStep::Failed;
 }

@@ -36,23 +36,29 @@ struct HighScoreTable {
   std::vector<ScoreEntry> rows;  // row 1 first
   int rowCount = HighScoreRows;  // rows the table is meant to hold
   std::string fileName;          // the file, e.g. "scores.dat" in the current directory
-  std::string folder;            // made (mode 0700) by a save when missing; empty: none is made
+  std::string folder;            // the file's folder when it is the game's own: made (mode 0700) by a
+                                 // save when missing, and used only while it is the player's alone;
+                                 // empty: the file's folder is the player's choice, never made
   ScoreFileState file;
 };
 extern HighScoreTable ScoreTable;  // the table as loaded, played into and saved; start-up loads it
 
 // Starts the table over for the file: no rows, nothing known of the file, no save under way.
 void InitScoreTable(int rows, const std::string& fileName, const std::string& folder = "");
-// True when the file was read, false when it is missing, unreadable or not a regular file
-// (table: empty rows). Reads never block and stop at a cap; a row the cap cuts through is left out.
-// The rows are put in order, best first, as the file had them among equal scores.
+// True when the file was read, false when it is missing, unreadable, not a regular file or in a
+// place the file rules refuse (platform/files.h: another user's link, folder or file), which all
+// give empty rows without a word (the save says why it refuses). Reads never block and stop at a
+// cap; a row the cap cuts through is left out. The rows are put in order, best first, as the file
+// had them among equal scores.
 bool LoadScoreTable();
 // Writes the table to the file, atomically and under a lock, after making the table's folder
 // when it has one that is missing. If another game has saved since this one loaded, the rows
 // inserted since go into that game's table instead. True when written; false when not, said in
-// one line on stderr, with the old file as it was (also when the file holds more than the load
-// could read, which a save would throw away, and when the table would grow past what the next
-// load reads). While another game holds the lock it waits, up to SavePatienceMs from its first try.
+// one line on stderr, with the old file as it was: also when the file rules refuse the place
+// (platform/files.h), when something other than a regular file is in the file's place, when the
+// file holds more than the load could read, which a save would throw away, and when the table
+// would grow past what the next load reads. While another game holds the lock it waits, up to
+// SavePatienceMs from its first try.
 bool SaveScoreTable();
 // The same save in steps that never wait, for a game that keeps drawing frames meanwhile: each
 // call tries the lock once. Waiting (nothing written, nothing said) while another game holds it

@@ -1,8 +1,10 @@
 // The command line and the high-score table's place.
 #include "shell/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -22,8 +24,8 @@ constexpr std::string_view Usage =
     "  --version      show the version and exit\n"
     "\n"
     "The high-score table is kept in $XDG_DATA_HOME/zub/scores.dat, or in\n"
-    "~/.local/share/zub/scores.dat when XDG_DATA_HOME is not set; a scores.dat in the\n"
-    "directory the game is started from is used instead.\n"
+    "~/.local/share/zub/scores.dat when XDG_DATA_HOME is not set; a scores.dat of yours\n"
+    "in the directory the game is started from is used instead.\n"
     "\n"
     "Exit status: 0 when the game ends, 1 without a display or when the table could not be\n"
     "saved, 2 on bad usage. The controls are in zub(6).\n";
@@ -53,17 +55,19 @@ std::string Below(const std::string& folder, std::string_view name) {
 
 CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   CommandLine line;
+  bool options = true;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i] != nullptr ? arguments[i] : "";
-    if (argument == "--help" || argument == "-h") {
+    if (!options) return BadUsage("unexpected argument '" + std::string(argument) + "'");
+    if (argument == "--") {
+      options = false;
+    } else if (argument == "--help" || argument == "-h") {
       line.action = CommandAction::Help;
       return line;
-    }
-    if (argument == "--version") {
+    } else if (argument == "--version") {
       line.action = CommandAction::Version;
       return line;
-    }
-    if (argument == "--window") {
+    } else if (argument == "--window") {
       line.window = true;
     } else if (argument == ScoresOption || argument.starts_with("--scores=")) {
       std::string_view file;
@@ -83,14 +87,30 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   return line;
 }
 
+namespace {
+
+// Writes the answer to stdout; 0, or 1 with one line on stderr when it could not be written
+// whole (a full disk, a closed standard output).
+int WriteAnswer(std::string_view answer, const char* what) {
+  errno = 0;
+  const bool wrote = std::fwrite(answer.data(), 1, answer.size(), stdout) == answer.size();
+  const int writeError = errno;
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (wrote && flushed) return 0;
+  const int error = writeError != 0 ? writeError : errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "zub: cannot write the %s to standard output (%s)\n", what, std::strerror(error));
+  return 1;
+}
+
+}  // namespace
+
 int AnswerCommandLine(const CommandLine& line) {
   switch (line.action) {
     case CommandAction::Help:
-      std::fwrite(Usage.data(), 1, Usage.size(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return WriteAnswer(Usage, "help");
     case CommandAction::Version:
-      std::printf("zub %s\n", std::string(ZubVersion).c_str());
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return WriteAnswer("zub " + std::string(ZubVersion) + "\n", "version");
     case CommandAction::BadUsage:
       std::fprintf(stderr, "zub: %s (zub --help lists the options)\n", line.problem.c_str());
       return 2;
@@ -106,7 +126,7 @@ ScorePlace FindScorePlace(const std::string& scoresOption, const ScoreEnvironmen
     place.file = scoresOption;
     return place;
   }
-  if (environment.tableInWorkingDirectory) return place;
+  if (environment.tableInWorkingDirectory == NameOwner::Player) return place;
   std::string folder;
   if (const std::string data = AbsoluteFolder(environment.xdgDataHome); !data.empty()) {
     folder = Below(data, "zub");
@@ -118,6 +138,7 @@ ScorePlace FindScorePlace(const std::string& scoresOption, const ScoreEnvironmen
   }
   place.file = folder + "/scores.dat";
   place.folder = folder;
+  place.passedOverOthersTable = environment.tableInWorkingDirectory == NameOwner::Other;
   return place;
 }
 
@@ -125,7 +146,7 @@ ScorePlace FindScorePlace(const std::string& scoresOption) {
   ScoreEnvironment environment;
   environment.xdgDataHome = std::getenv("XDG_DATA_HOME");
   environment.home = std::getenv("HOME");
-  environment.tableInWorkingDirectory = FileExists("scores.dat");
+  environment.tableInWorkingDirectory = OwnerOfName("scores.dat");
   return FindScorePlace(scoresOption, environment);
 }
 

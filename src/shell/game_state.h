@@ -86,9 +86,10 @@ void RunFramesUntilClicked(const std::function<void()>& drawFrame);
 // ---------------------------------------------------------------- start-up, sequence, reset, shut-down
 // Where the high-score table is read and saved.
 struct ScorePlace {
-  std::string file = "scores.dat";  // the table; a relative name is taken from the working directory
-  std::string folder;               // made by the first save when missing (mode 0700); empty: none is
-  bool forLackOfHome = false;       // neither XDG_DATA_HOME nor HOME was there to find a place by
+  std::string file = "scores.dat";     // the table; a relative name is taken from the working directory
+  std::string folder;                  // made by the first save when missing (mode 0700); empty: none is
+  bool forLackOfHome = false;          // neither XDG_DATA_HOME nor HOME was there to find a place by
+  bool passedOverOthersTable = false;  // another user's scores.dat in the working directory was not used
 };
 // What the command line and the environment chose for this run.
 struct StartSettings {
@@ -96,7 +97,8 @@ struct StartSettings {
   bool windowed = false;  // open in a window instead of full screen
 };
 // The start-up steps: facilities, effects, score table, the reset, screen and sound, assets.
-// Without a place of its own for the table it says so once, when a display is there.
+// Without a place of its own for the table, or when it passed over another user's table in the
+// working directory, it says so once, when a display is there.
 void StartUp(const StartSettings& settings = {});
 // Puts every record that playing changes back as start-up leaves it: the results, the shell's
 // state, the effects' scroll texts and chain, and what the screens own (their reset). What

@@ -161,6 +161,12 @@ void StartUp(const StartSettings& settings) {
                  "working directory\n",
                  settings.scores.file.c_str());
   }
+  if (settings.scores.passedOverOthersTable) {
+    std::fprintf(stderr,
+                 "zub: scores.dat in the working directory belongs to another user, so the high scores are kept in "
+                 "%s instead\n",
+                 settings.scores.file.c_str());
+  }
   SetAudioDevice(PlatformAudioDevice());  // the music streams through the sound-effect mixer's device
   SetQuitHandler(QuitFromWindow);
   InitEffects();

@@ -79,16 +79,33 @@ expect 2 '' "^zub: unknown option '--no-such-option' $hint" "$zub" --no-such-opt
 expect 2 '' "^zub: option '--scores' needs a file name $hint" "$zub" --scores
 expect 2 '' "^zub: option '--scores' needs a file name $hint" "$zub" --window --scores=
 expect 2 '' "^zub: unexpected argument 'play' $hint" "$zub" --window play
+# "--" ends the options: anything after it is a stray argument, even what looks like an option.
+expect 2 '' "^zub: unexpected argument '--help' $hint" "$zub" -- --help
+expect 2 '' "^zub: unexpected argument '--' $hint" "$zub" -- --
 # Good options start the game, which finds no display here: its own one line, exit 1.
 expect 1 '' '^zub: no display' "$zub" --window
 expect 1 '' '^zub: no display' "$zub" --scores=mine.dat
 expect 1 '' '^zub: no display' "$zub" --window --scores mine.dat
+expect 1 '' '^zub: no display' "$zub" --
+expect 1 '' '^zub: no display' "$zub" --window --scores mine.dat --
 # Without HOME and XDG_DATA_HOME, and without a display, the display's line is still the only one.
 expect 1 '' '^zub: no display' env -u HOME -u XDG_DATA_HOME "$zub"
 expect 0 '^Usage: xmrender ' '' "$xmrender" --help
 expect 0 "^xmrender $escaped_version\$" '' "$xmrender" --version
 expect 0 '^Usage: xmrender ' '' "$xmrender" song.xm --help
 expect 2 '' '^usage: xmrender ' "$xmrender" --no-such-option
+
+# An answer that cannot be written says so in one line and exits 1.
+for option in --help --version; do
+  code=0
+  (cd "$scratch" && timeout 20 "$zub" "$option" >/dev/full 2>"$scratch/err") || code=$?
+  if [ "$code" -eq 1 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] &&
+    grep -qx "zub: cannot write the ${option#--} to standard output (No space left on device)" "$scratch/err"; then
+    echo "ok: zub $option >/dev/full -> 1 $(cat "$scratch/err")"
+  else
+    fail "zub $option >/dev/full" "exit $code"
+  fi
+done
 
 # The manual pages describe every option --help lists (in roff a dash is written \-).
 for program in zub:zub.6 xmrender:xmrender.1; do
@@ -110,6 +127,26 @@ if [ "$code" -eq 0 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] &&
   echo "ok: without a home: $(cat "$scratch/err")"
 else
   fail "without a home" "exit $code"
+fi
+
+# Another user's scores.dat in the working directory is passed over for the usual place, said
+# once; the file is left as it was. Root hands it to another user (nobody) first.
+if [ "$(id -u)" -eq 0 ]; then
+  rm -rf "$scratch/cwd" "$scratch/home" && mkdir -p "$scratch/cwd" "$scratch/home"
+  printf 'THEIRS\r\n\x01\x00\x00\x00' >"$scratch/cwd/scores.dat"
+  chown 65534:65534 "$scratch/cwd/scores.dat"
+  code=0
+  (cd "$scratch/cwd" && env -u XDG_DATA_HOME HOME="$scratch/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout --preserve-status -s TERM 3 "$zub" >"$scratch/out" 2>"$scratch/err") || code=$?
+  if [ "$code" -eq 0 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] &&
+    grep -qx "zub: scores.dat in the working directory belongs to another user, so the high scores are kept in $scratch/home/.local/share/zub/scores.dat instead" "$scratch/err" &&
+    [ "$(ls -A "$scratch/cwd")" = scores.dat ] && [ "$(head -c 6 "$scratch/cwd/scores.dat")" = THEIRS ]; then
+    echo "ok: another user's table: $(cat "$scratch/err")"
+  else
+    fail "another user's table in the working directory" "exit $code"
+  fi
+else
+  echo "skipped: another user's table in the working directory (handing a file to another user needs root)"
 fi
 
 # ---------------------------------------------------------------- on an X server

@@ -3,7 +3,7 @@
 # code for every input it refuses, without reading more than a module can hold; the memory it
 # takes for the largest inputs (measured, not timed); and that it never writes over its input.
 set -euo pipefail
-xmrender=$1
+xmrender=$(realpath "$1")
 source_dir=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -108,6 +108,17 @@ expect 2 '^usage: ' "$source_dir/assets/music/title.xm" --loud
 expect 2 '^xmrender: -s takes a number of seconds from 0 to 20000, not "-3"$' "$source_dir/assets/music/title.xm" -s -3
 expect 2 '^xmrender: -s takes a number of seconds from 0 to 20000, not "20001"$' "$source_dir/assets/music/title.xm" -s 20001
 expect 2 '^xmrender: -s takes a number of seconds from 0 to 20000, not "ten"$' "$source_dir/assets/music/title.xm" -s ten
+# Spaces before or after the number are refused alike.
+expect 2 '^xmrender: -s takes a number of seconds from 0 to 20000, not " 5"$' "$source_dir/assets/music/title.xm" -s ' 5'
+expect 2 '^xmrender: -s takes a number of seconds from 0 to 20000, not "5 "$' "$source_dir/assets/music/title.xm" -s '5 '
+expect 2 '^xmrender: -s takes a number of seconds from 0 to 20000, not "	5"$' "$source_dir/assets/music/title.xm" -s "$(printf '\t5')"
+# "--" ends the options: a module whose name starts with a dash is rendered, and a second name
+# after it is bad usage like any other.
+cp "$source_dir/assets/music/title.xm" "$scratch/-dash.xm"
+cd "$scratch"
+expect 0 '' -s 0.1 -o /dev/null -- -dash.xm
+expect 2 '^usage: ' -- -dash.xm -s
+cd "$OLDPWD"
 
 # An output name ending in .wav in any case gets a WAV file.
 expect 0 '' "$source_dir/assets/music/title.xm" -s 0.1 -o "$scratch/upper.WAV"
@@ -141,5 +152,18 @@ if [ "$got" -ne 1 ] || ! grep -q '^xmrender: cannot write standard output: Bad f
 else
   echo "ok: a closed standard output -> 1 $(cat "$scratch/err")"
 fi
+
+# --help and --version that cannot be written say so and exit 1.
+for option in --help --version; do
+  got=0
+  timeout 20 "$xmrender" "$option" >/dev/full 2>"$scratch/err" || got=$?
+  if [ "$got" -ne 1 ] || [ "$(wc -l <"$scratch/err")" -ne 1 ] ||
+     ! grep -q "^xmrender: cannot write the ${option#--} to standard output (No space left on device)$" "$scratch/err"; then
+    echo "FAILED: xmrender $option >/dev/full gave $got and said: $(cat "$scratch/err")" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok: xmrender $option >/dev/full -> 1 $(cat "$scratch/err")"
+  fi
+done
 
 [ "$failures" -eq 0 ]

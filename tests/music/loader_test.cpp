@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "music/music_support.h"
+#include "music/oracle_support.h"
 
 namespace {
 
@@ -41,6 +42,54 @@ TEST_F(LoaderTest, HeaderFieldsAreStoredAsWritten) {
   ASSERT_EQ(song.patterns.size(), 1u);
   EXPECT_EQ(song.patterns[0].rowCount, 16);
   EXPECT_EQ(song.patterns[0].cells.size(), 16u * 5);
+}
+
+// When the first sound of a rendering starts; -1 for silence.
+double OnsetSeconds(const oracle::Audio& audio) {
+  for (int i = 0; i < audio.FrameCount(); ++i) {
+    if (std::abs(audio.frames[2 * i]) + std::abs(audio.frames[2 * i + 1]) > 0.01f) {
+      return static_cast<double>(i) / oracle::Rate;
+    }
+  }
+  return -1;
+}
+
+// The header's speed and tempo outside what the format's own effect can set: played as the
+// reference players play them. libopenmpt plays a speed of 0 at 6 and any tempo above 1000 at
+// 1000, and everything else as written; libxmp agrees where it loads the module at all (it
+// refuses a speed above 31 and a tempo outside 32..255). Ours must start a note on row 1 when
+// they do, which is one row's length: speed x 2.5 / tempo seconds.
+TEST_F(LoaderTest, TheHeadersSpeedAndTempoPlayAsTheReferencePlayersPlayThem) {
+  struct Case {
+    uint16_t speed, tempo;
+    uint16_t loadedSpeed, loadedTempo;
+    double rowSeconds;
+  };
+  const Case cases[] = {
+      {0, 125, 6, 125, 0.12},     {31, 125, 31, 125, 0.62},   {32, 125, 32, 125, 0.64},  {100, 125, 100, 125, 2.0},
+      {6, 255, 6, 255, 0.0588},   {6, 256, 6, 256, 0.0586},   {6, 1000, 6, 1000, 0.015}, {6, 1001, 6, 1000, 0.015},
+      {6, 65535, 6, 1000, 0.015}, {0, 65535, 6, 1000, 0.015},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", tempo " << c.tempo);
+    xm::ModulePlan plan = OnePatternModule(4, 1);  // a square wave, which starts at full level
+    plan.speed = c.speed;
+    plan.tempo = c.tempo;
+    CellOf(plan, 0, 1, 0) = {49, 1, 0, 0, 0};
+    CellOf(plan, 0, 2, 0) = {97, 0, 0, 0, 0};
+    Song& song = Load(plan);
+    EXPECT_EQ(song.defaultSpeed, c.loadedSpeed);
+    EXPECT_EQ(song.defaultTempo, c.loadedTempo);
+    const std::vector<uint8_t> bytes = xm::BuildModule(plan);
+    const double seconds = 2 * c.rowSeconds + 0.2;
+    const double ours = OnsetSeconds(oracle::Render(oracle::Renderer::Ours, bytes, seconds));
+    EXPECT_NEAR(ours, c.rowSeconds, 0.001);
+    for (const oracle::Renderer peer : {oracle::Renderer::Libopenmpt, oracle::Renderer::Libxmp}) {
+      const oracle::Audio audio = oracle::Render(peer, bytes, seconds);
+      if (audio.frames.empty()) continue;  // not installed, or libxmp refusing the module
+      EXPECT_NEAR(OnsetSeconds(audio), ours, 0.001) << oracle::RendererName(peer);
+    }
+  }
 }
 
 TEST_F(LoaderTest, CellsUnpackFromMasksAndPlainBytes) {

@@ -7,7 +7,10 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -515,93 +518,123 @@ TEST_F(ScoreFile, AnythingButARegularFileLoadsAsEmptyRowsWithoutBlocking) {
   }
 }
 
-// What a FIFO or a device link held is never written through: the usual atomic replace puts a
-// regular file in its place.
-TEST_F(ScoreFile, AFifoOrADeviceLinkIsReplacedByTheTableNeverWrittenThrough) {
-  for (bool fifo : {true, false}) {
-    std::filesystem::remove_all(path);
-    if (fifo) {
-      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-    } else {
-      std::filesystem::create_symlink("/dev/null", path);
-    }
-    LoadScoreTable();
-    InsertScore("NEW", 77);
-    ASSERT_TRUE(SaveScoreTable()) << (fifo ? "fifo" : "device link");
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
-    EXPECT_EQ(Read().substr(0, 9), Row("NEW", 77));
-    EXPECT_EQ(Read().size(), 9u + 9 * 6);
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
-  }
-}
-
-// Every kind of symbolic link in the table's place. A link to a file, or to a file not there yet,
-// is saved through; anything else (a loop, a link to itself, to a FIFO, a device or a directory)
-// is replaced by a regular file, and what it led to is left as it was.
-TEST_F(ScoreFile, EveryKindOfLinkInTheTablesPlaceIsSavedThroughOrReplaced) {
+// Nothing but a regular file is ever replaced, by root or anyone: a FIFO, a socket, a folder or
+// a device in the table's place, or a link to one, or a link that leads nowhere. The save
+// refuses with one line naming it, writes nothing beside it (no lock, no temporary), and what
+// is there stays what it was. Start-up reads each as an empty table without blocking.
+TEST_F(ScoreFile, AnythingButARegularFileInTheTablesPlaceIsNeverReplacedNorWrittenThrough) {
   const std::string elsewhere = directory + "/elsewhere";
-  const std::string target = elsewhere + "/table.dat";
   struct Case {
     const char* what;
     std::function<void()> make;
-    bool throughLink;                      // saved into `target`, the link kept
-    std::function<bool()> leftAlone = {};  // what the link led to is as it was
+    std::string said;               // in the one line
+    std::vector<std::string> made;  // what the case made in the directory besides scores.dat
+    bool rootOnly = false;
   };
   const std::vector<Case> cases = {
-      {"a link to a file",
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, "scores.dat is a FIFO", {}},
+      {"a socket",
        [&] {
-         WriteFile(target, OldFileFor("OLD"));
-         std::filesystem::create_symlink("elsewhere/table.dat", path);
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         close(fd);
        },
+       "scores.dat is a socket",
+       {}},
+      {"a folder",
+       [&] {
+         std::filesystem::create_directory(path);
+         WriteFile(path + "/inside", "kept");
+       },
+       "scores.dat is a folder",
+       {}},
+      {"a device node",
+       [&] { ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
+       "scores.dat is a device",
+       {},
        true},
-      {"a link to a file not there yet", [&] { std::filesystem::create_symlink("elsewhere/table.dat", path); }, true},
+      {"a link to /dev/null",
+       [&] { std::filesystem::create_symlink("/dev/null", path); },
+       "(a link to /dev/null) is a device",
+       {}},
+      {"a link to a FIFO",
+       [&] {
+         ASSERT_EQ(mkfifo((elsewhere + "/fifo").c_str(), 0644), 0);
+         std::filesystem::create_symlink("elsewhere/fifo", path);
+       },
+       "(a link to " + directory + "/elsewhere/fifo) is a FIFO",
+       {"elsewhere"}},
+      {"a link to a folder",
+       [&] { std::filesystem::create_symlink("elsewhere", path); },
+       "(a link to " + directory + "/elsewhere) is a folder",
+       {"elsewhere"}},
       {"a loop of two links",
        [&] {
          std::filesystem::create_symlink("other.dat", path);
          std::filesystem::create_symlink("scores.dat", directory + "/other.dat");
        },
-       false, [&] { return std::filesystem::read_symlink(directory + "/other.dat") == "scores.dat"; }},
-      {"a link to itself", [&] { std::filesystem::create_symlink("scores.dat", path); }, false},
-      {"a link to a FIFO",
-       [&] {
-         ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
-         std::filesystem::create_symlink(target, path);
-       },
-       false, [&] { return std::filesystem::is_fifo(target); }},
-      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/null", path); }, false,
-       [] { return std::filesystem::is_character_file("/dev/null"); }},
-      {"a link to a directory",
-       [&] {
-         WriteFile(elsewhere + "/inside", "kept");
-         std::filesystem::create_symlink("elsewhere", path);
-       },
-       false, [&] { return ReadFile(elsewhere + "/inside") == "kept"; }},
+       "too many symbolic links",
+       {"other.dat"}},
+      {"a link to itself", [&] { std::filesystem::create_symlink("scores.dat", path); }, "too many symbolic links", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.rootOnly && geteuid() != 0) {
+      std::printf("skipped %s: making a device node needs root\n", c.what);
+      continue;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) std::filesystem::remove_all(entry);
+    std::filesystem::create_directory(elsewhere);
+    WriteFile(elsewhere + "/inside", "kept");
+    c.make();
+    struct stat before {};
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
+    EXPECT_FALSE(LoadScoreTable());
+    EXPECT_EQ(GetScoreName(1), "");
+    InsertScore("NEW", 77);
+    std::string said;
+    EXPECT_FALSE(SaveSaying(said));
+    ExpectOneLineAbout(said, c.said);
+    struct stat after {};
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << "it is still what it was";
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    std::vector<std::string> made = c.made;
+    made.push_back("elsewhere");
+    std::sort(made.begin(), made.end());
+    made.erase(std::unique(made.begin(), made.end()), made.end());
+    std::vector<std::string> left = Leftovers();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, made) << "nothing written beside it";
+    EXPECT_EQ(ReadFile(elsewhere + "/inside"), "kept");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  }
+}
+
+// The player's own link to a file, or to a file not there yet, is saved through: the file it
+// leads to gets the table, the link stays, and the next start-up reads the table back.
+TEST_F(ScoreFile, ThePlayersLinkToAFileOrToAFileNotThereYetIsSavedThrough) {
+  const std::string elsewhere = directory + "/elsewhere";
+  const std::string target = elsewhere + "/table.dat";
+  for (const bool there : {true, false}) {
+    SCOPED_TRACE(there ? "a link to a file" : "a link to a file not there yet");
     std::filesystem::remove(path);
-    std::filesystem::remove(directory + "/other.dat");
     std::filesystem::remove_all(elsewhere);
     std::filesystem::create_directory(elsewhere);
-    c.make();
+    if (there) WriteFile(target, OldFileFor("OLD"));
+    std::filesystem::create_symlink("elsewhere/table.dat", path);
     LoadScoreTable();
     InsertScore("NEW", 77);
     std::string said;
     EXPECT_TRUE(SaveSaying(said));
     EXPECT_EQ(said, "");
-    if (c.throughLink) {
-      EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
-      EXPECT_EQ(ReadFile(target), Read());
-    } else {
-      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
-      EXPECT_FALSE(std::filesystem::exists(target) && std::filesystem::is_regular_file(target));
-    }
-    if (c.leftAlone) {
-      EXPECT_TRUE(c.leftAlone());
-    }
-    // The next start-up reads the saved table.
+    EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays a link";
+    EXPECT_EQ(ReadFile(target), Read());
     EXPECT_TRUE(LoadScoreTable());
-    const int row = GetScoreName(1) == "OLD" ? 2 : 1;
+    const int row = there ? 2 : 1;
     EXPECT_EQ(GetScoreName(row), "NEW");
     EXPECT_EQ(GetScoreValue(row), 77);
   }
@@ -732,7 +765,7 @@ TEST_F(ScoreFile, AReadOnlyFileOrADirectoryInItsPlaceFailsTheSaveWithOneLine) {
   std::filesystem::create_directory(path);
   std::ofstream(path + "/inside") << "kept";
   EXPECT_FALSE(SaveSaying(said));
-  ExpectOneLineAbout(said, "directory");
+  ExpectOneLineAbout(said, "scores.dat is a folder");
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(std::filesystem::file_size(path + "/inside"), 4u);
   EXPECT_TRUE(Leftovers().empty());
@@ -748,6 +781,43 @@ TEST_F(ScoreFile, TheSaveKeepsTheFilesPermissions) {
   struct stat info {};
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Modes follow the umask, as any file a program makes: a new table is 0666 less the umask, a
+// replaced one keeps the mode it had, and the folder the game makes for its table is 0700.
+TEST_F(ScoreFile, ModesFollowTheUmask) {
+  const mode_t saved = umask(022);
+  const std::string own = directory + "/data/zub";
+  for (const mode_t mask : {0022, 0077, 0002, 0027, 0000, 0277}) {
+    for (const mode_t existing : {0, 0640, 0604, 0600}) {
+      SCOPED_TRACE(testing::Message() << std::oct << "umask " << mask << ", table " << existing);
+      std::filesystem::remove_all(directory + "/data");
+      std::filesystem::remove(path);
+      if (existing != 0) {
+        Write(OldFile());
+        ASSERT_EQ(chmod(path.c_str(), existing), 0);
+      }
+      umask(mask);
+      InitScoreTable(HighScoreRows, path);
+      LoadScoreTable();
+      InsertScore("NEW", 5000);
+      const bool wrote = SaveScoreTable();
+      InitScoreTable(HighScoreRows, own + "/scores.dat", own);  // the game's own folder, made now
+      LoadScoreTable();
+      const bool madeFolder = SaveScoreTable();
+      umask(022);
+      ASSERT_TRUE(wrote);
+      ASSERT_TRUE(madeFolder);
+      struct stat info {};
+      ASSERT_EQ(stat(path.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, existing != 0 ? existing : 0666 & ~mask);
+      ASSERT_EQ(stat(own.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0700u);
+      ASSERT_EQ(stat((own + "/scores.dat").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+    }
+  }
+  umask(saved);
 }
 
 // A really full disk: a tiny file system of its own, filled up. It needs a mount, so it runs
@@ -830,7 +900,11 @@ TEST_F(ScoreFile, AKilledSavesTemporaryIsRemovedOnceStaleAndOnlyUnderTheLock) {
     timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - seconds, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
   };
-  age(".scores.dat.aB3xY9", 120, false);  // a killed save's, two minutes old: removed
+  age(".zub-save.aB3xY9", 120, false);  // a killed save's, two minutes old: removed
+  age(".zub-save.Zz0000", 61 * 60, false);
+  age(".zub-save.Qw12Er", 20, false);     // perhaps still being written by another game: kept
+  age(".zub-save.toolong", 120, false);   // not the pattern
+  age(".scores.dat.aB3xY9", 120, false);  // an earlier version's name for its temporaries
   age(".scores.dat.Zz0000", 61 * 60, false);
   age(".scores.dat.Qw12Er", 20, false);    // perhaps still being written by an old game: kept
   age(".scores.dat.toolong", 120, false);  // not the pattern
@@ -839,12 +913,13 @@ TEST_F(ScoreFile, AKilledSavesTemporaryIsRemovedOnceStaleAndOnlyUnderTheLock) {
   age("scores.dat.aB3xY9", 120, false);
   age(".scores.dat.LnK123", 120, true);  // a link is never removed
   const std::vector<std::string> kept = {".other.dat.aB3xY9",  ".scores.dat.LnK123",  ".scores.dat.Qw12Er",
-                                         ".scores.dat.ab-cd1", ".scores.dat.toolong", "scores.dat.aB3xY9"};
+                                         ".scores.dat.ab-cd1", ".scores.dat.toolong", ".zub-save.Qw12Er",
+                                         ".zub-save.toolong",  "scores.dat.aB3xY9"};
   LoadScoreTable();
   InsertScore("NEW", 5000);
   LockHolder other = HoldLock(path + ".lock");
   EXPECT_EQ(StepScoreTableSave(), SaveStep::Waiting);
-  EXPECT_TRUE(std::filesystem::exists(directory + "/.scores.dat.aB3xY9")) << "removed without the lock";
+  EXPECT_TRUE(std::filesystem::exists(directory + "/.zub-save.aB3xY9")) << "removed without the lock";
   ReleaseLock(other);
   EXPECT_EQ(StepScoreTableSave(), SaveStep::Saved);
   std::vector<std::string> left = Leftovers();

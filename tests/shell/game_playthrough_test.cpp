@@ -2,6 +2,10 @@
 // screen order and tunes, by a scripted player; and games ended early by Escape.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +29,7 @@
 #include "screens/road_track.h"
 #include "screens/screens.h"
 #include "screens/tunes.h"
+#include "shell/command_line.h"
 #include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"
@@ -531,7 +536,7 @@ TEST_P(FailedSave, SaysSoAndEndsWithANonZeroCode) {
         ShutDown(RunScreenSequence());
       },
       ::testing::ExitedWithCode(1),
-      "^(zub: the display went away\n)?zub: the high scores were not saved: scores.dat is a directory[^\n]*\n$");
+      "^(zub: the display went away\n)?zub: the high scores were not saved: scores.dat is a folder[^\n]*\n$");
   EXPECT_EQ(ReadFile(directory + "/scores.dat/inside"), "kept");
   std::filesystem::remove_all(directory);
 }
@@ -540,6 +545,82 @@ INSTANTIATE_TEST_SUITE_P(EscapeAndEachQuitWay, FailedSave, ::testing::Range(-1, 
                          [](const ::testing::TestParamInfo<int>& info) {
                            return info.param < 0 ? std::string("Escape") : std::string(QuitWays[info.param].name);
                          });
+
+// --scores naming something that is no regular file: a device node (made here, as root), a
+// FIFO, a socket or a folder. A whole game reads it as an empty table without blocking; its save
+// refuses with one line naming it, the game exits 1, and the thing is what it was, with nothing
+// written beside it.
+struct NotAFileCase {
+  const char* name;
+  const char* said;
+  mode_t type;
+};
+constexpr NotAFileCase NotAFileCases[] = {
+    {"Device", "is a device", S_IFCHR},
+    {"Fifo", "is a FIFO", S_IFIFO},
+    {"Socket", "is a socket", S_IFSOCK},
+    {"Folder", "is a folder", S_IFDIR},
+};
+
+class ScoresNamingNotAFile : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScoresNamingNotAFile, IsNeverReplacedAndTheGameExitsOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const NotAFileCase& c = NotAFileCases[GetParam()];
+  if (c.type == S_IFCHR && geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  const std::string directory = DeathTestDirectory(std::string("ZUB_NOT_A_FILE_") + c.name);
+  const std::string thing = directory + "/thing";
+  if (!std::filesystem::exists(std::filesystem::symlink_status(thing))) {
+    switch (c.type) {
+      case S_IFCHR:
+        ASSERT_EQ(mknod(thing.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);  // as /dev/null
+        break;
+      case S_IFIFO:
+        ASSERT_EQ(mkfifo(thing.c_str(), 0644), 0);
+        break;
+      case S_IFSOCK: {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", thing.c_str());
+        ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+        break;
+      }
+      default:
+        std::filesystem::create_directory(thing);
+    }
+  }
+  struct stat before {};
+  ASSERT_EQ(lstat(thing.c_str(), &before), 0);
+  EXPECT_EXIT(
+      {
+        StartHeadlessGameIn(3, directory);
+        const ScorePlace place = FindScorePlace(thing);
+        InitScoreTable(HighScoreRows, place.file, place.folder);
+        LoadScoreTable();
+        ScriptedPlayer player;
+        player.skipContests = true;
+        SetInputScript(std::ref(player));
+        ShutDown(RunScreenSequence());
+      },
+      ::testing::ExitedWithCode(1), "^zub: the high scores were not saved: " + thing + " " + c.said + "[^\n]*\n$");
+  struct stat after {};
+  ASSERT_EQ(lstat(thing.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & S_IFMT, c.type);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  if (c.type == S_IFCHR) {
+    EXPECT_EQ(after.st_rdev, makedev(1, 3));
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"thing"}) << "no lock and no temporary beside it";
+  std::filesystem::remove_all(directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, ScoresNamingNotAFile,
+                         ::testing::Range(0, static_cast<int>(std::size(NotAFileCases))),
+                         [](const ::testing::TestParamInfo<int>& info) { return NotAFileCases[info.param].name; });
 
 // Another game holds the table's lock when this one leaves the table: the save waits with the
 // table on screen. A quit request of any kind in that wait finishes the same save: the other
