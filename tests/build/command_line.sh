@@ -90,6 +90,10 @@ expect 0 "^xmrender $escaped_version\$" '' "$xmrender" --version
 expect 0 '^Usage: xmrender ' '' "$xmrender" song.xm --help
 expect 2 '' '^usage: xmrender ' "$xmrender" --no-such-option
 
+# --help names the three devices the game plays with, in one line.
+"$zub" --help | grep -qE 'mouse.*keyboard.*gamepad' ||
+  fail "zub --help" "does not name the mouse, the keyboard and the gamepad in one line"
+
 # The manual pages describe every option --help lists (in roff a dash is written \-).
 for program in zub:zub.6 xmrender:xmrender.1; do
   binary=$zub
