@@ -94,8 +94,8 @@ const std::array<std::string_view, 75> InfoPageLines = {
     "=                            =",
     "=  PART3 : LONGJUMP          =",
     "=       TAP RIGHT LEFT RIGHT =",
-    "=  SPACE : GO ON             =",
     "=                            =",
+    "=  SPACE : GO ON             =",
     "==============================",
     // controls, pad
     "==============================",
@@ -110,8 +110,8 @@ const std::array<std::string_view, 75> InfoPageLines = {
     "=                            =",
     "=  PART3 : LONGJUMP          =",
     "=       SWING THE LEFT STICK =",
-    "=  START OR A : GO ON        =",
     "=                            =",
+    "=  START OR A : GO ON        =",
     "==============================",
 };
 
