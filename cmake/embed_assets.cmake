@@ -7,6 +7,7 @@ set(ZUB_ASSETS
   music/results.xm music/nameentry.xm music/spare.xm
   images/airship.bmp images/dusk_gradient.bmp images/dust_cloud.bmp images/empty_chair.bmp
   images/font_large.bmp images/font_small.bmp images/intro_athlete.bmp images/intro_face.bmp
+  images/intro_caption_keys.bmp images/intro_caption_pad.bmp
   images/jump_cloud.bmp images/jumper_flight.bmp images/jumper_sheet.bmp images/jumper_takeoff.bmp
   images/jumper_thrown.bmp images/mirror_ball.bmp images/mountain_backdrop.bmp images/power_bar.bmp
   images/road_post.bmp images/roller_sheet.bmp images/rolling_city.bmp images/rolling_cloud.bmp

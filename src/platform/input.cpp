@@ -164,6 +164,24 @@ void ComeBack() {
   Platform.pad.lost = false;
 }
 
+// Shift, Control, Alt and the system keys pressed alone are no play (Alt+Tab leaves the game).
+bool IsModifier(int sym) {
+  switch (sym) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool PadHolds(const PadState& pad, int b) {
   return (pad.buttons[b] || pad.stick[b]) && !pad.swallowed[b];
 }
@@ -178,6 +196,7 @@ void ChangePad(FrameBuilder& in, PadButton button, bool stick, bool down) {
   const bool after = PadHolds(pad, b);
   if (down) {
     pad.inPlay = true;
+    Platform.deviceInHand = InputDevice::Pad;
     ComeBack();
     in.frame.swing += SwingOf(button);
   }
@@ -247,6 +266,9 @@ void HandleKeyDown(FrameBuilder& in, const SDL_KeyboardEvent& key) {
   const int sym = key.keysym.sym;
   ComeBack();
   if (Contains(Platform.swallowedKeys, sym)) return;
+  // A key already down is pressed again only by a repeat, which SDL marks: such a press does
+  // not take the keyboard in hand over a mouse clicked since.
+  if (!IsModifier(sym) && !Contains(Platform.heldKeys, sym)) Platform.deviceInHand = InputDevice::Keyboard;
   // SDL marks every press of a key it holds down as a repeat, so each other press is a new one.
   AddOnce(Platform.heldKeys, sym);
   AddOnce(in.frame.keysDown, sym);
@@ -291,6 +313,9 @@ void PumpInput() {
     switch (event.type) {
       case SDL_MOUSEMOTION:
         frame.mouseDx += event.motion.xrel;
+        if (frame.mouseDx > MouseInHandMove || frame.mouseDx < -MouseInHandMove) {
+          Platform.deviceInHand = InputDevice::Mouse;
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -300,6 +325,7 @@ void PumpInput() {
         Platform.heldButtons[button] = down;
         if (down) {
           ComeBack();
+          Platform.deviceInHand = InputDevice::Mouse;
           frame.buttons[button] = true;
           in.pressedButtons[button] = true;
         } else if (!in.pressedButtons[button]) {
@@ -379,6 +405,10 @@ std::string TypedCharacters() {
 
 int SwingX() {
   return Platform.input.swing;
+}
+
+InputDevice DeviceInHand() {
+  return Platform.deviceInHand;
 }
 
 bool PadButtonDown(PadButton button) {

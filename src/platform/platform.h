@@ -117,6 +117,14 @@ std::string TypedCharacters();     // characters of the keys released during the
 constexpr int SwingPerPress = 32;
 int SwingX();
 
+// The device the player last played with: the one whose key (a modifier alone does not count),
+// button or stick was pressed last, or the mouse when it last moved more than MouseInHandMove
+// units within one frame, as a shake's swing must; a resting mouse's jitter does not count.
+// The mouse before any input. Read by the screens to name that device in their prompts.
+enum class InputDevice { Mouse, Keyboard, Pad };
+constexpr int MouseInHandMove = 5;
+InputDevice DeviceInHand();
+
 // ---------------------------------------------------------------- game controller
 // SDL's game controllers, hot-plugged: a pad connected while none plays is taken, and the
 // first one connected is the one that plays. The pad's d-pad and left stick (past half its

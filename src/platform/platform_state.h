@@ -152,7 +152,8 @@ struct PlatformState {
   std::vector<int> swallowedKeys;  // held when play resumed after a lost pad: ignored until released
   std::array<bool, 4> heldButtons{};
   PadState pad;
-  InputFrame input;  // the last frame's, read by the game
+  InputDevice deviceInHand = InputDevice::Mouse;  // see DeviceInHand
+  InputFrame input;                               // the last frame's, read by the game
 };
 
 // What tests and the shell set; survives ClosePlatform.

@@ -79,3 +79,7 @@ void InjectFocus(bool focused) {
 void InjectAltKey(int key, bool down) {
   PushKey(key, down, KMOD_LALT);
 }
+
+void ForgetDeviceInHand() {
+  Platform.deviceInHand = InputDevice::Mouse;
+}

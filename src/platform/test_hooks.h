@@ -37,6 +37,7 @@ void InjectFocus(bool focused);         // as if the window lost or regained the
 void InjectQuit();                      // as if the window were closed
 void InjectWindowLoss();                // as if the window were destroyed: the next flip quits
 void InjectDisplayLoss();               // as if the display connection broke: quits at once
+void ForgetDeviceInHand();              // the device in hand goes back to the mouse, as before any input
 
 // ---------------------------------------------------------------- readback
 long FrameCount();                             // flips so far

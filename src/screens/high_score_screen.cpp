@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
 #include "screens/tunes.h"
 #include "shell/game_state.h"
 
@@ -19,8 +20,7 @@ constexpr int LastStar = 50;
 constexpr int NameColumn = 100;
 constexpr int ScoreColumn = 390;
 
-// The table's last line: how to leave it, or why it has not gone yet.
-constexpr std::string_view LeaveLine = "ESC-EXIT";
+// The table's last line: how to leave it (TableLeavePrompt), or why it has not gone yet.
 constexpr std::string_view WaitingLine = "WAITING FOR ANOTHER GAME TO SAVE";
 constexpr int LastLineCell = 15;
 
@@ -69,6 +69,16 @@ void DrawPickedLetter(const LetterPicker& picker, const std::string& name, int32
   DrawFontText(LargeFont, std::string(1, picker.letter), 170 + 20 * static_cast<int>(name.size()), 250, 20, 20, alpha);
 }
 
+// The pad's buttons for the picker, in the small font near the bottom, centred, well below the
+// name and its picked letter (y 250 to 270). Only a pad player sees it, as the picker.
+constexpr int PadHelpCell = 12;
+constexpr int PadHelpY = 430;
+void DrawPadHelp() {
+  if (!PadInPlay()) return;
+  const int x = (640 - static_cast<int>(PadNameHelp.size()) * PadHelpCell) / 2;
+  DrawFontText(SmallFont, PadNameHelp, x, PadHelpY, PadHelpCell, 16, 255);
+}
+
 std::string EnterName() {
   HighScoreProgress& progress = Screens.highScores;
   std::string& name = progress.name;
@@ -89,6 +99,7 @@ std::string EnterName() {
     DrawFontText(LargeFont, name, 170, 250, 20, 20, 255);
     DrawPickedLetter(picker, name, angle);
     DrawFontText(LargeFont, "INSERT YOUR NAME", 140, 150, 16, 16, 255);
+    DrawPadHelp();
     // A Return (or Start) still held from the screen before, where it could end the results,
     // is not taken for the end of a name not typed yet: only a press here ends it.
     if (KeyPressed(KeyReturn) || PadButtonPressed(PadButton::Start)) return name;
@@ -114,7 +125,7 @@ void ShowTable() {
   bool leaving = false;
   while (!leaving) {
     FlipScreen();
-    DrawTable(LeaveLine, 240);
+    DrawTable(ForDeviceInHand(TableLeavePrompt), 240);
     if (KeyDown(KeyEscape) || PadButtonPressed(PadButton::East) || PadButtonPressed(PadButton::Start)) leaving = true;
   }
 }

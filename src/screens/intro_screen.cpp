@@ -9,6 +9,25 @@ namespace {
 
 constexpr int BlinkFrames = 100;
 
+// The picture asks for the left mouse button along its bottom. For a keyboard or a pad player a
+// strip of the same plate asking for their own button covers that caption; the strips are cut
+// from the picture at (6, 187), with its own (220, 140) on the screen.
+constexpr int CaptionX = 220 + 6;
+constexpr int CaptionY = 140 + 187;
+
+void DrawCaptionForDeviceInHand() {
+  switch (DeviceInHand()) {
+    case InputDevice::Keyboard:
+      DrawSprite(Sprites.introCaptionKeys, CaptionX, CaptionY, false);
+      break;
+    case InputDevice::Pad:
+      DrawSprite(Sprites.introCaptionPad, CaptionX, CaptionY, false);
+      break;
+    case InputDevice::Mouse:
+      break;
+  }
+}
+
 }  // namespace
 
 int RunIntroScreen(int slot) {
@@ -18,6 +37,7 @@ int RunIntroScreen(int slot) {
   RunFramesUntilClicked([&] {
     DrawBarsBackdrop();
     DrawSprite(Sprites.introAthlete, 220, 140, true);
+    DrawCaptionForDeviceInHand();
 
     // Hidden for the first 100 frames, then shown for 100 and hidden for 101 in turn.
     frame += 1;

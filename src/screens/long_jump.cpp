@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
 #include "screens/tunes.h"
 #include "shell/game_state.h"
 
@@ -205,7 +206,7 @@ void ShowFinalScreen(const JumpState& state) {
     DrawFontText(LargeFont, "GAME OVER", 20, 40, 30, 30, 255);
     DrawResultLines(Results);
     DrawFontText(LargeFont, "CONTEST FINISHED", 100, 340, 30, 30, 255);
-    DrawFontText(LargeFont, "PRESS MOUSE", 150, 380, 30, 30, 255);
+    DrawFontText(LargeFont, ForDeviceInHand(JumpEndPrompt), 150, 380, 30, 30, 255);
   });
 }
 

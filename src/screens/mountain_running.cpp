@@ -7,6 +7,7 @@
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
 #include "screens/tunes.h"
 #include "shell/game_state.h"
 
@@ -31,13 +32,16 @@ void DrawStatus(const MountainState& state, const ContestResults& results) {
 }
 
 // A screen between rounds: the scene stands still with a message until a left click.
-void WaitForClick(const MountainState& state, const char* message, int x, int cellWidth, int cellHeight) {
+void WaitForClick(const MountainState& state, const DeviceText& message, int x, int cellWidth, int cellHeight) {
   RunFramesUntilClicked([&] {
     DrawSceneBehind(state);
     DrawStatus(state, Results);
-    DrawFontText(LargeFont, message, x, 420, cellWidth, cellHeight, 255);
+    DrawFontText(LargeFont, ForDeviceInHand(message), x, 420, cellWidth, cellHeight, 255);
   });
 }
+
+// The contest's end names no device.
+constexpr DeviceText GameOver = {"GAME OVER", "GAME OVER", "GAME OVER"};
 
 void MoveAirship(MountainState& state) {
   state.airshipX += state.airshipSpeed;
@@ -172,7 +176,7 @@ int RunMountainRunning() {
   MountainState state;
   for (;;) {
     SetUpMountainRound(state);
-    WaitForClick(state, "PRESS MOUSE TO START", 20, 20, 30);
+    WaitForClick(state, MountainStartPrompt, 20, 20, 30);
     state.phase = MountainPhase::Climbing;
     state.runnerFrame = 2;
     while (state.phase != MountainPhase::RoundOver) {
@@ -183,7 +187,7 @@ int RunMountainRunning() {
     }
     if (state.round > 2 || state.contestWon == 1) break;
   }
-  WaitForClick(state, "GAME OVER", 50, 32, 32);
+  WaitForClick(state, GameOver, 50, 32, 32);
   FreeSong(song);
   return 0;
 }

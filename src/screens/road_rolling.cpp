@@ -10,6 +10,7 @@
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
+#include "screens/texts.h"
 #include "screens/tunes.h"
 #include "shell/game_state.h"
 
@@ -119,7 +120,7 @@ void WaitForSpace(const RoadState& state) {
     BeginStillScene();
     End3D();
     DrawStatus(state, Results, 32);
-    DrawFontText(LargeFont, "PRESS SPACE", 150, 300, 30, 30, 255);
+    DrawFontText(LargeFont, ForDeviceInHand(RoadStartPrompt), 150, 300, 30, 30, 255);
     const bool space = KeyDown(KeySpace) || PadButtonDown(PadButton::Start);
     FlipScreen();
     if (space) return;

@@ -30,8 +30,9 @@ const std::string_view ScrollText9 =
     "E FROM LEFT TO RIGHT AND BACK, FASTER AND FASTER... THE FASTER YOU SHAKE, THE MORE POINTS "
     "YOU MAKE. AND NOW THE TRUTH: WE LOVE YOU, DEAR PLAYER!    x ";
 
-// Fifteen lines of thirty characters per page: greetings, credits, controls.
-const std::array<std::string_view, 45> InfoPageLines = {
+// Fifteen lines of thirty characters per page: greetings, credits, and the controls for the
+// mouse, the keyboard and the pad. The small font's "," is a block, so the pages have none.
+const std::array<std::string_view, 75> InfoPageLines = {
     // greetings
     "==============================",
     "=                            =",
@@ -80,7 +81,67 @@ const std::array<std::string_view, 45> InfoPageLines = {
     "=                            =",
     "=                            =",
     "==============================",
+    // controls, keyboard
+    "==============================",
+    "=                            =",
+    "=  CONTROLS: KEYBOARD        =",
+    "=                            =",
+    "=  PART1 : MOUNTAIN RUNNING  =",
+    "=       TAP RIGHT LEFT RIGHT =",
+    "=                            =",
+    "=  PART2 : ROADROLLING       =",
+    "=       USE CURSORKEYS       =",
+    "=                            =",
+    "=  PART3 : LONGJUMP          =",
+    "=       TAP RIGHT LEFT RIGHT =",
+    "=                            =",
+    "=  SPACE : GO ON             =",
+    "==============================",
+    // controls, pad
+    "==============================",
+    "=                            =",
+    "=  CONTROLS: GAMEPAD         =",
+    "=                            =",
+    "=  PART1 : MOUNTAIN RUNNING  =",
+    "=       SWING THE LEFT STICK =",
+    "=                            =",
+    "=  PART2 : ROADROLLING       =",
+    "=       USE STICK OR D-PAD   =",
+    "=                            =",
+    "=  PART3 : LONGJUMP          =",
+    "=       SWING THE LEFT STICK =",
+    "=                            =",
+    "=  START OR A : GO ON        =",
+    "==============================",
 };
+
+int ControlsPageStart(InputDevice device) {
+  switch (device) {
+    case InputDevice::Keyboard:
+      return 45;
+    case InputDevice::Pad:
+      return 60;
+    case InputDevice::Mouse:
+      break;
+  }
+  return 30;
+}
+
+std::string_view ForDevice(const DeviceText& text, InputDevice device) {
+  switch (device) {
+    case InputDevice::Keyboard:
+      return text.keyboard;
+    case InputDevice::Pad:
+      return text.pad;
+    case InputDevice::Mouse:
+      break;
+  }
+  return text.mouse;
+}
+
+std::string_view ForDeviceInHand(const DeviceText& text) {
+  return ForDevice(text, DeviceInHand());
+}
 
 void RegisterScrollTexts() {
   SetScrollText(1, 2, ScrollText1);

@@ -23,8 +23,14 @@ constexpr int ShrinkEnd = 240;
 // In the small font the "," cell is a solid block, which serves as the typing cursor.
 constexpr std::string_view Cursor = ",";
 
-// Where each page starts in the fixed texts: pages 0 and 3 are both the controls page.
-constexpr std::array<int, 4> PageStart = {30, 0, 15, 30};
+// Where each page starts in the fixed texts: pages 0 and 3 are both the controls page, the one
+// for the device in hand when the page is loaded, so a player who takes up another device sees
+// its page the next time the controls come round.
+int PageStart(int page) {
+  if (page == 1) return GreetingsPageStart;
+  if (page == 2) return CreditsPageStart;
+  return ControlsPageStart(DeviceInHand());
+}
 
 void DrawCursor(const Typewriter& t, int x, int y) {
   DrawFontText(SmallFont, Cursor, x + CellWidth * t.column, y + LineSpacing * t.row, CellWidth, CellHeight, 255);
@@ -89,10 +95,9 @@ void TurnPage(Typewriter& t) {
 }  // namespace
 
 int LoadInfoPage(Typewriter& t, int page) {
-  if (page < 0 || page >= static_cast<int>(PageStart.size())) return 0;
-  for (int i = 1; i <= LinesPerPage; ++i) {
-    t.pageLines[i] = std::string(InfoPageLines[PageStart[page] + i - 1]);
-  }
+  if (page < 0 || page > 3) return 0;
+  const int start = PageStart(page);
+  for (int i = 1; i <= LinesPerPage; ++i) t.pageLines[i] = std::string(InfoPageLines[start + i - 1]);
   return 0;
 }
 

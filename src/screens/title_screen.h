@@ -3,6 +3,8 @@
 
 #include "screens/screens.h"
 
-int LoadInfoPage(Typewriter& t, int page);  // copies the page's 15 lines into pageLines 1..15; returns 0
+// Copies the page's 15 lines into pageLines 1..15 (pages 0 and 3: the controls for the device in
+// hand); returns 0.
+int LoadInfoPage(Typewriter& t, int page);
 int DrawInfoPages(Typewriter& t, int x,
                   int y);  // one frame of typing, holding or shrinking, drawn at (x, y); returns 0

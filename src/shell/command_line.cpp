@@ -28,7 +28,8 @@ constexpr std::string_view Usage =
     "in the directory the game is started from is used instead.\n"
     "\n"
     "Exit status: 0 when the game ends, 1 without a display or when the table could not be\n"
-    "saved, 2 on bad usage. The controls are in zub(6).\n";
+    "saved, 2 on bad usage.\n"
+    "Plays with the mouse, the keyboard alone or a gamepad: controls in zub(6).\n";
 
 CommandLine BadUsage(std::string problem) {
   CommandLine line;

@@ -37,9 +37,11 @@ constexpr int TitlePanelSprite = 2222;   // logo panel of the title screen
 
 // Pictures start-up loads under ids of their own.
 struct LoadedSprites {
-  int introAthlete = 0;  // athlete thrown out of his chair
-  int introFace = 0;     // grimacing face blinked over him
-  int rollingSky3D = 0;  // road roll parallax layers, far to near
+  int introAthlete = 0;      // athlete thrown out of his chair
+  int introFace = 0;         // grimacing face blinked over him
+  int introCaptionKeys = 0;  // the picture's caption asking for the keyboard's Space instead
+  int introCaptionPad = 0;   // and for the pad's A button
+  int rollingSky3D = 0;      // road roll parallax layers, far to near
   int rollingHills3D = 0;
   int rollingCity3D = 0;
   std::array<int, 4> rollerFrames3D{};  // 0..2: the athlete from behind

@@ -80,6 +80,8 @@ void LoadMagentaGroup() {
   Load(TitlePanelSprite, "images/title_panel.bmp", false);
   Sprites.introAthlete = Load(0, "images/intro_athlete.bmp", false);
   Sprites.introFace = Load(0, "images/intro_face.bmp", false);
+  Sprites.introCaptionKeys = Load(0, "images/intro_caption_keys.bmp", false);
+  Sprites.introCaptionPad = Load(0, "images/intro_caption_pad.bmp", false);
   Sprites.rollingSky3D = Load3D(0, "images/rolling_sky.bmp");
   Sprites.rollingHills3D = Load3D(0, "images/rolling_hills.bmp");
   Sprites.rollingCity3D = Load3D(0, "images/rolling_city.bmp");

@@ -107,6 +107,10 @@ for option in --help --version; do
   fi
 done
 
+# --help names the three devices the game plays with, in one line.
+"$zub" --help | grep -qE 'mouse.*keyboard.*gamepad' ||
+  fail "zub --help" "does not name the mouse, the keyboard and the gamepad in one line"
+
 # The manual pages describe every option --help lists (in roff a dash is written \-).
 for program in zub:zub.6 xmrender:xmrender.1; do
   binary=$zub

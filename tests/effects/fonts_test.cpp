@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "effects/effects.h"
-#include "effects/test_font.h"
 #include "platform/platform.h"
 #include "support/game_harness.h"
+#include "support/test_font.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "effects/effects.h"
-#include "effects/test_font.h"
 #include "platform/platform.h"
 #include "support/game_harness.h"
 #include "support/test_bitmaps.h"
+#include "support/test_font.h"
 
 namespace {
 

@@ -575,8 +575,10 @@ TEST_F(HighScoreScreen, OnlyAPadPlayerSeesThePickedLetterWhereTheNextLetterGoes)
     if (frame == 14) SetPadButton(pad, PadButton::Up, false);
   });
   ASSERT_EQ(padPlayer.size(), keyboard.size());
-  // "HI" stands in cells 1 and 2 from x 170; the picked letter in cell 3, x 230 to 250.
+  // "HI" stands in cells 1 and 2 from x 170; the picked letter in cell 3, x 230 to 250; the
+  // pad's buttons are named in the small font's line at y 430.
   int inCell = 0;
+  int inHelp = 0;
   int outside = 0;
   for (std::size_t i = 0; i < keyboard.size(); ++i) {
     if (padPlayer[i] == keyboard[i]) continue;
@@ -584,11 +586,14 @@ TEST_F(HighScoreScreen, OnlyAPadPlayerSeesThePickedLetterWhereTheNextLetterGoes)
     const int y = static_cast<int>(i / 640);
     if (x >= 230 && x < 250 && y >= 250 && y < 270) {
       ++inCell;
+    } else if (y >= 430 && y < 446) {
+      ++inHelp;
     } else {
       ++outside;
     }
   }
   EXPECT_GT(inCell, 40) << "the picked letter shows in the next letter's cell";
+  EXPECT_GT(inHelp, 200) << "the pad's buttons are named";
   EXPECT_EQ(outside, 0) << "nothing else on the screen changes";
 }
 

@@ -177,6 +177,8 @@ const std::vector<PictureEntry>& Pictures() {
       Pic("images/title_panel.bmp", 411, 425, 8, Magenta, Absent),
       Pic("images/intro_athlete.bmp", 215, 207, 8, Magenta, Top),
       Pic("images/intro_face.bmp", 40, 54, 8, Magenta, Absent),
+      Pic("images/intro_caption_keys.bmp", 203, 17, 8, Magenta, Absent),
+      Pic("images/intro_caption_pad.bmp", 203, 17, 8, Magenta, Absent),
       Pic("images/rolling_sky.bmp", 320, 154, 8, Magenta, None),
       Pic("images/rolling_hills.bmp", 320, 133, 8, Magenta, Top),
       Pic("images/rolling_city.bmp", 320, 200, 8, Magenta, Top),

@@ -191,6 +191,7 @@ void ReleaseEverything() {
   InjectMouseButton(2, false);
   FlipScreen();
   FlipScreen();
+  ForgetDeviceInHand();
 }
 
 void ClickAt(long frame, long now) {

@@ -33,7 +33,8 @@ void ClickAt(long frame, long now);
 constexpr long ClickEndsIn = 2;
 
 // Clears the input script, pulls out every test pad, lets go of every key and button a script
-// or test may have left down, and flips twice so that no frame's input still counts them.
+// or test may have left down, and flips twice so that no frame's input still counts them; the
+// device in hand is the mouse again, as before any input.
 void ReleaseEverything();
 
 // Frames counted since the current script was set.

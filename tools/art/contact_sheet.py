@@ -36,6 +36,8 @@ CATALOGUE = {
     "title_panel": ("magenta", None),
     "intro_athlete": ("magenta", None),
     "intro_face": ("magenta", None),
+    "intro_caption_keys": ("magenta", None),
+    "intro_caption_pad": ("magenta", None),
     "rolling_sky": ("magenta", None),
     "rolling_hills": ("magenta", None),
     "rolling_city": ("magenta", None),

@@ -33,9 +33,14 @@ def finish(canvas, key=bmpio.MAGENTA):
 FACE_BOX = (102, 17, 40, 54)  # where the face sprite is drawn over the picture
 PLATE = ((84, 92, 150), (40, 44, 96), (26, 28, 66), (18, 18, 46), (236, 200, 90))
 CAPTION = "PRESS LEFT MOUSE BUTTON"
+# The caption for a keyboard or a pad player: the game draws the strip over the picture's
+# caption. Each strip is cut from the whole picture drawn with its own caption, so around its
+# letters it is the plate itself; the box holds every pixel that a caption changes.
+DEVICE_CAPTIONS = (("intro_caption_keys.bmp", "PRESS THE SPACE BAR"), ("intro_caption_pad.bmp", "PRESS THE A BUTTON"))
+CAPTION_BOX = (6, 187, 203, 17)  # x, y, width, height in the picture
 
 
-def intro_scene(face):
+def intro_scene(face, text=CAPTION):
     canvas = Canvas(215, 207)
     px = View((0.0, 0.0), 1.0)  # body coordinates here are picture pixels
     s = px.size
@@ -94,20 +99,33 @@ def intro_scene(face):
     canvas.paint(plate, PLATE, soft=s(3.0), line=SS)
     canvas.outline_silhouette()
     rgb = canvas.reduce()
-    width = caption.text_width(CAPTION)
-    return caption.stamp_text(rgb, CAPTION, (215 - width) // 2, 190)
+    width = caption.text_width(text)
+    return caption.stamp_text(rgb, text, (215 - width) // 2, 190)
+
+
+def caption_strip(athlete, text):
+    """The caption box of the picture drawn with another caption; everything outside the
+    box must be the picture as it is."""
+    other = intro_scene("shock", text)
+    x, y, w, h = CAPTION_BOX
+    outside = np.ones(athlete.shape[:2], dtype=bool)
+    outside[y:y + h, x:x + w] = False
+    assert np.array_equal(other[outside], athlete[outside]), text
+    return other[y:y + h, x:x + w].copy()
 
 
 def intro_pictures():
     """The athlete picture and the face sprite cut from the same drawing with a
-    grimace, quantised to one shared palette so the face sits on him seamlessly."""
+    grimace, quantised to one shared palette so the face sits on him seamlessly; the
+    caption strips for the other devices share that palette too."""
     athlete = intro_scene("shock")
     grimace = intro_scene("grimace")
     x, y, w, h = FACE_BOX
     face = grimace[y:y + h, x:x + w].copy()
     both = np.concatenate([athlete.reshape(-1, 3), face.reshape(-1, 3)]).reshape(1, -1, 3)
     palette = bmpio.make_palette(both, 256, bmpio.MAGENTA)
-    return athlete, face, palette
+    strips = [(name, caption_strip(athlete, text)) for name, text in DEVICE_CAPTIONS]
+    return athlete, face, strips, palette
 
 
 # ---- mountain running: three 64 x 70 frames, side view, on the slope ---------------------
@@ -397,10 +415,13 @@ def main(argv):
         "tumble_rolled.bmp": (tumble_sheet(tumble_rolled_frames()), 8),
     }
     os.makedirs(IMAGES, exist_ok=True)
-    athlete, face, palette = intro_pictures()
+    athlete, face, strips, palette = intro_pictures()
     write("intro_athlete.bmp", athlete, 8, palette=palette)
     write("intro_face.bmp", face, 8, palette=palette)
     names = ["intro_athlete.bmp", "intro_face.bmp"]
+    for name, strip in strips:
+        write(name, strip, 8, palette=palette)
+        names.append(name)
     for name, (rgb, bits) in pictures.items():
         write(name, rgb, bits)
         names.append(name)

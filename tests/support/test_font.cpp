@@ -1,5 +1,5 @@
-// The effects tests' own font sheets.
-#include "effects/test_font.h"
+// The tests' own font sheets.
+#include "support/test_font.h"
 
 #include <string>
 

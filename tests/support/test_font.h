@@ -1,4 +1,4 @@
-// A font made for the effects tests: every cell of codes 32..91 is a solid colour of its own,
+// A font made for tests: every cell of codes 32..91 is a solid colour of its own,
 // except the space (all magenta) and "C" (left half magenta), loaded as font 7 in both sizes.
 #pragma once
 
