@@ -65,6 +65,7 @@ bool Is32BitRgb(const SDL_Surface& surface) {
 void PresentSoftware() {
   SDL_Surface* frame = Platform.frame.get();
   SDL_RenderFlush(Platform.renderer);
+  DoHeldClear();
   SDL_Surface* window = SDL_GetWindowSurface(Platform.window);
   if (window == nullptr || frame == nullptr) {
     ReportFailure("no window surface");

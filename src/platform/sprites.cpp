@@ -47,6 +47,8 @@ SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height) {
 
 void RefreshSpriteTexture(Sprite& sprite) {
   DestroySpriteTexture(sprite);
+  sprite.stale = false;
+  sprite.keyedReady = false;
   if (Platform.renderer == nullptr || sprite.width <= 0 || sprite.height <= 0) return;
   std::vector<uint32_t> keyed(sprite.pixels);
   for (uint32_t& pixel : keyed) {
@@ -60,9 +62,9 @@ void FreeSprites() {
   Platform.sprites.clear();
   for (auto& [id, sprite] : Platform.sprites3D) {
     if (sprite.texture != nullptr) SDL_DestroyTexture(sprite.texture);
-    DropScaledCopy(sprite);
   }
   Platform.sprites3D.clear();
+  Platform.scaledPixels = 0;
 }
 
 void SetDefaultTransparentColour(int red, int green, int blue) {
@@ -176,6 +178,31 @@ int GrabSprite(int id, int x, int y, int width, int height, bool textureCapable)
 void DrawSprite(int id, int x, int y, bool keyed) {
   Sprite* sprite = FindSprite(id);
   if (sprite == nullptr || sprite->texture == nullptr || !ScreenDrawable()) return;
+  // Straight into the software renderer's back buffer, as its blit would: an opaque draw copies
+  // the pixels, a keyed one the runs between key-coloured pixels.
+  if (!sprite->stale && DrawsIntoPixels()) {
+    const PixelPicture picture{sprite->pixels.data(), sprite->width, sprite->height, sprite->width};
+    if (keyed && !sprite->keyedReady) {
+      sprite->keyed = PrepareKeyedPicture(picture, sprite->key);
+      sprite->keyedReady = true;
+    }
+    // A backdrop over all of a clear still held back is copied in its place, with what it
+    // leaves of the clear worked in.
+    uint32_t cleared = 0;
+    const bool coversClear = TakeHeldClearUnder(x, y, sprite->width, sprite->height, cleared);
+    PixelTarget target;
+    BackBufferPixels(target);
+    if (!keyed) {
+      CopyPicture(target, picture, x, y);
+    } else if (coversClear) {
+      CopyPicture(target, BakedOver(picture, sprite->keyed, cleared), x, y);
+    } else {
+      DrawPicture(target, picture, sprite->keyed, x, y, 255);
+    }
+    MarkScreenChanged();
+    return;
+  }
+  DoHeldClear();
   SDL_SetTextureBlendMode(sprite->texture, keyed ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   const SDL_Rect where{x, y, sprite->width, sprite->height};
   SDL_RenderCopy(Platform.renderer, sprite->texture, nullptr, &where);

@@ -67,55 +67,124 @@ std::vector<uint32_t> BleedKeyColour(const Sprite& sprite) {
   return pixels;
 }
 
-// Draws of one size in a row before a scaled copy is made, and the largest copy kept.
-constexpr int DrawsBeforeScaledCopy = 3;
-constexpr int LargestScaledCopy = 1024 * 1024;
+// The copies a sprite keeps, the largest one kept, and the pixels all sprites' copies may hold
+// together (each copy is made again when it is drawn after being dropped).
+constexpr std::size_t MostScaledCopies = 48;
+constexpr int64_t LargestScaledCopy = 1024 * 1024;
+constexpr std::size_t ScaledCopyBudget = 4 * 1024 * 1024;
 
-// The texture to draw for an unrotated, unmirrored quad of `width` x `height`: a copy scaled
-// once by the renderer itself (so it looks exactly like the scaled draw), or the texture.
-SDL_Texture* ScaledFor(Sprite3D& sprite, int width, int height) {
-  if (!Platform.softwareRenderer || (width == sprite.textureWidth && height == sprite.textureHeight)) {
-    return sprite.texture;
+void DropCopy(Sprite3D& sprite, std::size_t index) {
+  Platform.scaledPixels -= sprite.scaledCopies[index].pixels.size();
+  sprite.scaledCopies.erase(sprite.scaledCopies.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::size_t OldestCopy(const Sprite3D& sprite) {
+  std::size_t oldest = 0;
+  for (std::size_t i = 1; i < sprite.scaledCopies.size(); ++i) {
+    if (sprite.scaledCopies[i].lastUse < sprite.scaledCopies[oldest].lastUse) oldest = i;
   }
-  if (width == sprite.lastWidth && height == sprite.lastHeight) {
-    ++sprite.sameSizeDraws;
+  return oldest;
+}
+
+// Makes room for `pixels` more within the budget, dropping the least recently drawn copies of
+// any sprite.
+void MakeRoomFor(std::size_t pixels) {
+  while (Platform.scaledPixels + pixels > ScaledCopyBudget) {
+    Sprite3D* owner = nullptr;
+    std::size_t index = 0;
+    for (auto& [id, sprite] : Platform.sprites3D) {
+      if (sprite.scaledCopies.empty()) continue;
+      const std::size_t oldest = OldestCopy(sprite);
+      if (owner == nullptr || sprite.scaledCopies[oldest].lastUse < owner->scaledCopies[index].lastUse) {
+        owner = &sprite;
+        index = oldest;
+      }
+    }
+    if (owner == nullptr) return;
+    DropCopy(*owner, index);
+  }
+}
+
+// The texture at `width` x `height` (both positive, not its own size) as SDL's linear stretch
+// makes it; null when the size is too large to keep or the stretch fails, and the draw is then
+// left to the renderer.
+ScaledCopy* ScaledCopyFor(Sprite3D& sprite, int width, int height) {
+  const uint64_t serial = ++Platform.drawSerial;
+  for (ScaledCopy& copy : sprite.scaledCopies) {
+    if (copy.width == width && copy.height == height) {
+      copy.lastUse = serial;
+      return &copy;
+    }
+  }
+  if (int64_t(width) * height > LargestScaledCopy) return nullptr;
+  ScaledCopy copy;
+  copy.width = width;
+  copy.height = height;
+  copy.pixels.resize(static_cast<std::size_t>(width) * height);
+  copy.lastUse = serial;
+  SDL_Surface* from =
+      SDL_CreateRGBSurfaceWithFormatFrom(sprite.pixels.data(), sprite.textureWidth, sprite.textureHeight, 32,
+                                         sprite.textureWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* to =
+      SDL_CreateRGBSurfaceWithFormatFrom(copy.pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+  const bool stretched = from != nullptr && to != nullptr && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+  SDL_FreeSurface(from);
+  SDL_FreeSurface(to);
+  if (!stretched) return nullptr;
+  copy.blend = PrepareBlendPicture(PixelPicture{copy.pixels.data(), width, height, width});
+  if (sprite.scaledCopies.size() >= MostScaledCopies) DropCopy(sprite, OldestCopy(sprite));
+  MakeRoomFor(copy.pixels.size());
+  Platform.scaledPixels += copy.pixels.size();
+  sprite.scaledCopies.push_back(std::move(copy));
+  return &sprite.scaledCopies.back();
+}
+
+// Draws an unrotated, unmirrored quad into the software renderer's back buffer the way the
+// renderer itself would; false when the draw must be left to the renderer.
+bool DrawQuadIntoPixels(Sprite3D& sprite, const SDL_Rect& where, int alpha) {
+  if (!DrawsIntoPixels()) return false;
+  PixelPicture picture{sprite.pixels.data(), sprite.textureWidth, sprite.textureHeight, sprite.textureWidth};
+  BlendPicture* prepared = &sprite.blend;
+  if (where.w == sprite.textureWidth && where.h == sprite.textureHeight) {
+    if (!sprite.blendReady) {
+      sprite.blend = PrepareBlendPicture(picture);
+      sprite.blendReady = true;
+    }
   } else {
-    sprite.lastWidth = width;
-    sprite.lastHeight = height;
-    sprite.sameSizeDraws = 1;
+    // The renderer scales nearest-neighbour in the blit itself, with its own rounding.
+    if (!Platform.bilinear) return false;
+    // A quad wholly off the screen draws nothing, and is not worth a copy.
+    if (int64_t(where.x) + where.w <= 0 || int64_t(where.y) + where.h <= 0 || where.x >= Platform.screenWidth ||
+        where.y >= Platform.screenHeight) {
+      return true;
+    }
+    ScaledCopy* copy = ScaledCopyFor(sprite, where.w, where.h);
+    if (copy == nullptr) return false;
+    picture = PixelPicture{copy->pixels.data(), copy->width, copy->height, copy->width};
+    prepared = &copy->blend;
   }
-  if (sprite.scaled != nullptr && sprite.scaledWidth == width && sprite.scaledHeight == height) return sprite.scaled;
-  if (sprite.sameSizeDraws < DrawsBeforeScaledCopy || width * height > LargestScaledCopy) return sprite.texture;
-  DropScaledCopy(sprite);
-  SDL_Texture* copy =
-      SDL_CreateTexture(Platform.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-  if (copy == nullptr) return sprite.texture;
-  SDL_Texture* target = SDL_GetRenderTarget(Platform.renderer);
-  SDL_SetRenderTarget(Platform.renderer, copy);
-  SDL_SetTextureAlphaMod(sprite.texture, 255);
-  SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_NONE);  // copy colour and alpha as they are
-  SDL_RenderCopy(Platform.renderer, sprite.texture, nullptr, nullptr);
-  SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderTarget(Platform.renderer, target);
-  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(copy, SDL_ScaleModeNearest);
-  sprite.scaled = copy;
-  sprite.scaledWidth = width;
-  sprite.scaledHeight = height;
-  return copy;
+  // A backdrop over all of a clear still held back is copied in its place, with what it
+  // leaves of the clear worked in.
+  uint32_t cleared = 0;
+  const bool coversClear = alpha == 255 && TakeHeldClearUnder(where.x, where.y, where.w, where.h, cleared);
+  PixelTarget target;
+  BackBufferPixels(target);
+  if (coversClear) {
+    CopyPicture(target, BakedOver(picture, *prepared, cleared), where.x, where.y);
+  } else {
+    DrawPicture(target, picture, *prepared, where.x, where.y, alpha);
+  }
+  return true;
 }
 
 }  // namespace
 
-void DropScaledCopy(Sprite3D& sprite) {
-  if (sprite.scaled != nullptr) SDL_DestroyTexture(sprite.scaled);
-  sprite.scaled = nullptr;
-  sprite.scaledWidth = 0;
-  sprite.scaledHeight = 0;
+void DropScaledCopies(Sprite3D& sprite) {
+  for (const ScaledCopy& copy : sprite.scaledCopies) Platform.scaledPixels -= copy.pixels.size();
+  sprite.scaledCopies.clear();
 }
 
 void Refresh3DTexture(Sprite3D& sprite) {
-  DropScaledCopy(sprite);
   if (sprite.texture != nullptr) SDL_DestroyTexture(sprite.texture);
   sprite.texture = nullptr;
   if (Platform.renderer == nullptr || sprite.textureWidth <= 0 || sprite.textureHeight <= 0) return;
@@ -141,7 +210,7 @@ int Create3DSprite(int id, int spriteId) {
   made.pixels = BleedKeyColour(source->second);
   if (Sprite3D* old = Find3D(id); old != nullptr) {
     if (old->texture != nullptr) SDL_DestroyTexture(old->texture);
-    DropScaledCopy(*old);
+    DropScaledCopies(*old);
   }
   Sprite3D& stored = Platform.sprites3D[id] = std::move(made);
   Refresh3DTexture(stored);
@@ -175,7 +244,7 @@ void SetTextureFiltering(bool bilinear) {
   const SDL_ScaleMode mode = bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
   for (auto& [id, sprite] : Platform.sprites3D) {
     if (sprite.texture != nullptr) SDL_SetTextureScaleMode(sprite.texture, mode);
-    DropScaledCopy(sprite);
+    DropScaledCopies(sprite);
   }
 }
 
@@ -205,13 +274,21 @@ void Draw3DSprite(int id, int x, int y, int alpha) {
   const int flip = (sprite->width < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sprite->height < 0 ? SDL_FLIP_VERTICAL : 0);
   const Uint8 alphaMod = static_cast<Uint8>(alpha > 255 ? 255 : alpha);
   if (flip == 0 && sprite->angle == 0) {
-    SDL_Texture* texture = ScaledFor(*sprite, where.w, where.h);
-    SDL_SetTextureAlphaMod(texture, alphaMod);
-    SDL_RenderCopy(Platform.renderer, texture, nullptr, &where);
+    if (!DrawQuadIntoPixels(*sprite, where, alphaMod)) {
+      DoHeldClear();
+      SDL_SetTextureAlphaMod(sprite->texture, alphaMod);
+      SDL_RenderCopy(Platform.renderer, sprite->texture, nullptr, &where);
+    }
   } else {
+    DoHeldClear();
     SDL_SetTextureAlphaMod(sprite->texture, alphaMod);
     SDL_RenderCopyEx(Platform.renderer, sprite->texture, nullptr, &where, sprite->angle, nullptr,
                      static_cast<SDL_RendererFlip>(flip));
   }
   MarkScreenChanged();
+}
+
+std::vector<uint32_t> Sprite3DTexels(int id) {
+  const Sprite3D* sprite = Find3D(id);
+  return sprite != nullptr ? sprite->pixels : std::vector<uint32_t>{};
 }
