@@ -125,8 +125,8 @@ void PrepareScaler(CrispScaler& scaler, int sourceWidth, int sourceHeight, int t
   // The vector pass reads eight source pixels from a block's first column and eight from the
   // next, so a block must show no more than those and end a column before the row does. Only
   // an enlargement keeps a block's columns that close together; the rest go the plain way.
-  scaler.vectorAcross = ScalerHasVectorPass() && targetWidth >= sourceWidth;
-  for (int first = 0; scaler.vectorAcross && first + 8 <= targetWidth; first += 8) {
+  scaler.vectorPasses = ScalerHasVectorPasses() && targetWidth >= sourceWidth;
+  for (int first = 0; scaler.vectorPasses && first + 8 <= targetWidth; first += 8) {
     ScalerBlock block;
     block.source = scaler.columns[static_cast<std::size_t>(first)].source;
     bool fits = block.source + 9 <= sourceWidth;
@@ -143,7 +143,7 @@ void PrepareScaler(CrispScaler& scaler, int sourceWidth, int sourceHeight, int t
   }
 }
 
-bool ScalerHasVectorPass() {
+bool ScalerHasVectorPasses() {
 #if CRISP_SCALER_AVX2
   return __builtin_cpu_supports("avx2");
 #else
@@ -183,10 +183,12 @@ PIXEL_LOOP void EnlargeAcross(const CrispScaler& scaler, const uint32_t* in, uin
 }
 
 #if CRISP_SCALER_AVX2
-// Hot spot: one source row enlarged across eight window pixels at a time, for every row that
-// changed in every frame. Each block gathers its pixels and their right-hand neighbours from
-// two loads by a permute, and mixes them per channel in 16 bits as Mix does, a plain copy
-// being a mix with weight 0; the window pixels past the blocks go one by one.
+// Hot spot: the scaler's two passes in AVX2, chosen at run time (PrepareScaler), with the plain
+// passes beside them for other processors and for the tests. Across: a source row enlarged
+// eight window pixels at a time, for every row that changed in every frame. Each block gathers
+// its pixels and their right-hand neighbours from two loads by a permute, and mixes them per
+// channel in 16 bits as Mix does, a plain copy being a mix with weight 0; the window pixels
+// past the blocks go one by one.
 __attribute__((target("avx2"))) PIXEL_LOOP void EnlargeAcrossAvx2(const CrispScaler& scaler, const uint32_t* in,
                                                                   uint32_t* out) {
   const __m256i zero = _mm256_setzero_si256();
@@ -218,11 +220,35 @@ __attribute__((target("avx2"))) PIXEL_LOOP void EnlargeAcrossAvx2(const CrispSca
         0xFF000000 | (tap.nextWeight == 0 ? in[tap.source] : Mix(in[tap.source], in[tap.source + 1], tap.nextWeight));
   }
 }
+
+// Down: two enlarged rows mixed per channel as Mix does, eight pixels at a time, upper * (256 -
+// weight) + lower * weight shifted down by 8.
+__attribute__((target("avx2"))) PIXEL_LOOP void MixRowsAvx2(uint32_t* out, const uint32_t* upper, const uint32_t* lower,
+                                                            uint32_t weight, int count) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lowerWeight = _mm256_set1_epi16(static_cast<int16_t>(weight));
+  const __m256i upperWeight = _mm256_set1_epi16(static_cast<int16_t>(256 - weight));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i));
+    const __m256i low =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), upperWeight),
+                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), lowerWeight)),
+                          8);
+    const __m256i high =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), upperWeight),
+                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), lowerWeight)),
+                          8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
+  }
+  for (; i < count; ++i) out[i] = 0xFF000000 | Mix(upper[i], lower[i], weight);
+}
 #endif
 
 void EnlargeInto(const CrispScaler& scaler, const uint32_t* in, uint32_t* out) {
 #if CRISP_SCALER_AVX2
-  if (scaler.vectorAcross) {
+  if (scaler.vectorPasses) {
     EnlargeAcrossAvx2(scaler, in, out);
     return;
   }
@@ -282,8 +308,14 @@ PIXEL_LOOP void ScaleCrisp(CrispScaler& scaler, const uint32_t* source, int sour
                               scaler.rows[static_cast<std::size_t>(y) + 1].source == tap.source + 1;
       lower = Enlarge(scaler, source, sourcePitch, tap.source + 1, nextCopies ? windowRow(y + 1) : nullptr);
     }
-    // Hot loop: byte by byte, which compilers turn into 16-bit vector multiplies; both rows
-    // are opaque, so the alpha bytes come out 0xFF as well.
+#if CRISP_SCALER_AVX2
+    if (scaler.vectorPasses) {
+      MixRowsAvx2(out, upper, lower, static_cast<uint32_t>(tap.nextWeight), scaler.targetWidth);
+      continue;
+    }
+#endif
+    // Byte by byte, which compilers turn into 16-bit vector multiplies; both rows are opaque,
+    // so the alpha bytes come out 0xFF as well.
     const auto* a = reinterpret_cast<const uint8_t*>(upper);
     const auto* b = reinterpret_cast<const uint8_t*>(lower);
     auto* mixed = reinterpret_cast<uint8_t*>(out);

@@ -74,9 +74,9 @@ struct CrispScaler {
   int targetHeight = 0;
   std::vector<ScaleTap> columns;
   std::vector<ColumnRun> columnRuns;  // the column taps as runs, one a source column
-  // The pass across in vectors of eight, where the processor has them (chosen by PrepareScaler;
-  // clear it for the plain pass). The blocks cover the first 8 * blocks.size() window pixels.
-  bool vectorAcross = false;
+  // Both passes in vectors of eight, where the processor has them (chosen by PrepareScaler;
+  // clear it for the plain passes). The blocks cover the first 8 * blocks.size() window pixels.
+  bool vectorPasses = false;
   std::vector<ScalerBlock> blocks;
   std::vector<ScaleTap> rows;
   // Two source rows enlarged across, during one ScaleCrisp: each in its own buffer or in the
@@ -86,7 +86,7 @@ struct CrispScaler {
   const uint32_t* enlargedAt[2] = {nullptr, nullptr};  // where it lies
 };
 void PrepareScaler(CrispScaler& scaler, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
-bool ScalerHasVectorPass();  // the processor runs the vector pass across (AVX2 on x86)
+bool ScalerHasVectorPasses();  // the processor runs the vector passes (AVX2 on x86)
 
 // Enlarges source rows into target rows [firstTargetRow, endTargetRow). Pixels are 0x..RRGGBB;
 // the source's top byte is ignored and the target's is 0xFF (opaque); pitches are in pixels.

@@ -229,10 +229,10 @@ TEST(CrispScaling, RedrawingTheRowsOfAChangeEqualsRedrawingAll) {
   }
 }
 
-// The vector pass across and the plain one give the same window, pixel for pixel, at whole,
+// The vector passes and the plain ones give the same window, pixel for pixel, at whole,
 // fractional and odd scales, with every row mixed or copied as it falls.
-TEST(CrispScaling, TheVectorPassAcrossEqualsThePlainOne) {
-  if (!ScalerHasVectorPass()) GTEST_SKIP() << "this processor has no vector pass";
+TEST(CrispScaling, TheVectorPassesEqualThePlainOnes) {
+  if (!ScalerHasVectorPasses()) GTEST_SKIP() << "this processor has no vector passes";
   const std::vector<uint32_t> source = Noise();
   for (const FractionCase& size :
        {FractionCase{960, 720}, FractionCase{1440, 1080}, FractionCase{1280, 960}, FractionCase{1707, 1280},
@@ -241,11 +241,11 @@ TEST(CrispScaling, TheVectorPassAcrossEqualsThePlainOne) {
     for (const bool vector : {false, true}) {
       CrispScaler scaler;
       PrepareScaler(scaler, SourceWidth, SourceHeight, size.width, size.height);
-      ASSERT_TRUE(scaler.vectorAcross);
+      ASSERT_TRUE(scaler.vectorPasses);
       // Only the window pixels of the last nine source columns may be left to the plain tail.
       ASSERT_GE(static_cast<int>(scaler.blocks.size()) * 8, size.width - 9 * size.width / SourceWidth - 16)
           << size.width << "x" << size.height << ": the blocks stop short";
-      scaler.vectorAcross = vector;
+      scaler.vectorPasses = vector;
       std::vector<uint32_t>& window = windows[vector ? 1 : 0];
       window.assign(static_cast<std::size_t>(size.width) * size.height, 0);
       ScaleCrisp(scaler, source.data(), SourceWidth, window.data(), size.width, 0, size.height);
