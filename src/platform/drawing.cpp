@@ -11,8 +11,7 @@ std::vector<SDL_Point> LinePoints;  // reused so drawing a frame allocates nothi
 
 Sprite* TargetSprite() {
   if (Platform.drawTarget == 0) return nullptr;
-  const auto found = Platform.sprites.find(Platform.drawTarget);
-  return found == Platform.sprites.end() ? nullptr : &found->second;
+  return FindSprite(Platform.drawTarget);
 }
 
 bool DrawingToScreen() {
@@ -32,7 +31,11 @@ uint32_t BackBufferPixel(uint32_t colour) {
 
 // Fills the rectangle of a sprite clipped to it; colour is 0xBBGGRR.
 void FillSpriteBox(Sprite& sprite, int x, int y, int width, int height, uint32_t colour) {
-  sprite.stale = true;
+  if (!sprite.stale) {
+    // Until End2D the sprite shows as it was: its texture keeps that.
+    SpriteTexture(sprite);
+    sprite.stale = true;
+  }
   const uint32_t pixel = 0xFF000000 | SwapRedBlue(colour);
   const int left = std::max(x, 0);
   const int right = std::min(x + width, sprite.width);

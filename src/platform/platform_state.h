@@ -29,7 +29,7 @@ struct Sprite {
   bool textureCapable = false;
   SDL_Texture* texture = nullptr;
   // The software renderer's back buffer is drawn into by the platform itself, from the pixels.
-  bool stale = false;       // drawn into since the texture was made: draws show the texture
+  bool stale = false;       // drawn into since the last End2D: draws show the texture made before
   bool keyedReady = false;  // `keyed` is worked out from the pixels and key
   BlendPicture keyed;
 };
@@ -144,6 +144,9 @@ struct PlatformState {
   uint64_t copyGeneration = 0;
 
   std::unordered_map<int, Sprite> sprites;
+  int foundSpriteIds[2] = {};  // the sprites FindSprite found last, null when they may be gone
+  Sprite* foundSprites[2] = {};
+  int nextFoundSlot = 0;
   std::unordered_map<int, Sprite3D> sprites3D;
   bool softwareRenderer = false;  // the renderer draws on the CPU
   int nextSpriteId = 10000;       // above every fixed id the game uses
@@ -246,13 +249,19 @@ void WatchForWindowLoss();  // on X: a destroyed window or a lost connection bec
 bool DisplayLost();         // the display connection is gone: nothing of it may be touched
 
 // ---------------------------------------------------------------- sprites.cpp
+Sprite* FindSprite(int id);                                                     // null for an unknown id
 SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height);  // ARGB8888; null on failure
-void RefreshSpriteTexture(Sprite& sprite);  // rebuilds the texture from the pixels and key
-void FreeSprites();                         // every sprite and 3-D sprite with its textures
+// The pixels changed: the texture goes, made again from the pixels and key at once, or, on the
+// software renderer, when the renderer itself first draws the sprite.
+void RefreshSpriteTexture(Sprite& sprite);
+SDL_Texture* SpriteTexture(Sprite& sprite);  // made now if not yet; null on failure
+void MakeSpriteTexture(Sprite& sprite);      // from the pixels and key, as they are
+void FreeSprites();                          // every sprite and 3-D sprite with its textures
 
 // ---------------------------------------------------------------- sprites3d.cpp
-void Refresh3DTexture(Sprite3D& sprite);  // rebuilds the texture from the pixels
-void DropScaledCopies(Sprite3D& sprite);  // forgets the copies at other sizes
+void Refresh3DTexture(Sprite3D& sprite);         // as RefreshSpriteTexture, for a 3-D sprite
+SDL_Texture* Sprite3DTexture(Sprite3D& sprite);  // made now if not yet; null on failure
+void DropScaledCopies(Sprite3D& sprite);         // forgets the copies at other sizes
 
 // ---------------------------------------------------------------- input.cpp
 void PumpInput();  // polls every pending event into Platform.input

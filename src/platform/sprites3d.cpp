@@ -1,4 +1,5 @@
 // 3-D sprites: textured quads with their own drawn size, rotation and alpha, zoomed crisp or smooth.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,46 +24,85 @@ std::vector<uint32_t> BleedKeyColour(const Sprite& sprite) {
   const int height = sprite.height;
   std::vector<uint32_t> pixels(sprite.pixels);
   std::vector<uint8_t> coloured(pixels.size());
+  const uint32_t key = sprite.key;
+  // Straight loops without tests, which the compiler turns into vector code: start-up runs
+  // this over every 3-D sprite's texels.
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    if ((pixels[i] & 0xFFFFFF) == sprite.key) {
-      pixels[i] &= 0xFFFFFF;
-    } else {
-      coloured[i] = 1;
+    const bool keyed = (pixels[i] & 0xFFFFFF) == key;
+    coloured[i] = keyed ? 0 : 1;
+    pixels[i] = keyed ? pixels[i] & 0xFFFFFF : pixels[i];
+  }
+  // The first ring can only take keyed texels beside a coloured one: the coloured texels
+  // widened by one across and then down tell them.
+  std::vector<uint8_t> across(pixels.size());
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = &coloured[static_cast<std::size_t>(y) * width];
+    uint8_t* out = &across[static_cast<std::size_t>(y) * width];
+    out[0] = row[0] | (width > 1 ? row[1] : 0);
+    for (int x = 1; x + 1 < width; ++x) out[x] = row[x - 1] | row[x] | row[x + 1];
+    if (width > 1) out[width - 1] = row[width - 2] | row[width - 1];
+  }
+  std::vector<uint8_t> near(across);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* out = &near[static_cast<std::size_t>(y) * width];
+    if (y > 0) {
+      const uint8_t* above = &across[static_cast<std::size_t>(y - 1) * width];
+      for (int x = 0; x < width; ++x) out[x] |= above[x];
+    }
+    if (y + 1 < height) {
+      const uint8_t* below = &across[static_cast<std::size_t>(y + 1) * width];
+      for (int x = 0; x < width; ++x) out[x] |= below[x];
     }
   }
+  std::vector<std::size_t> candidates;  // the keyed texels the next ring may take
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (near[i] > coloured[i]) candidates.push_back(i);
+  }
   std::vector<std::size_t> filled;
-  for (int pass = 0; pass < BleedPasses; ++pass) {
+  std::vector<uint8_t> queued(pixels.size());
+  for (int pass = 0; pass < BleedPasses && !candidates.empty(); ++pass) {
     filled.clear();
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const std::size_t at = static_cast<std::size_t>(y) * width + x;
-        if (coloured[at] != 0) continue;
-        uint32_t red = 0;
-        uint32_t green = 0;
-        uint32_t blue = 0;
-        uint32_t count = 0;
-        for (int dy = -1; dy <= 1; ++dy) {
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-            const std::size_t near = static_cast<std::size_t>(ny) * width + nx;
-            if (coloured[near] != 1) continue;
-            red += (pixels[near] >> 16) & 0xFF;
-            green += (pixels[near] >> 8) & 0xFF;
-            blue += pixels[near] & 0xFF;
-            ++count;
-          }
+    for (const std::size_t at : candidates) {
+      const int x = static_cast<int>(at % static_cast<std::size_t>(width));
+      const int y = static_cast<int>(at / static_cast<std::size_t>(width));
+      uint32_t red = 0;
+      uint32_t green = 0;
+      uint32_t blue = 0;
+      uint32_t count = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx;
+          const int ny = y + dy;
+          if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+          const std::size_t near = static_cast<std::size_t>(ny) * width + nx;
+          if (coloured[near] != 1) continue;
+          red += (pixels[near] >> 16) & 0xFF;
+          green += (pixels[near] >> 8) & 0xFF;
+          blue += pixels[near] & 0xFF;
+          ++count;
         }
-        if (count == 0) continue;
-        pixels[at] = ((red / count) << 16) | ((green / count) << 8) | (blue / count);
-        filled.push_back(at);
+      }
+      if (count == 0) continue;
+      pixels[at] = ((red / count) << 16) | ((green / count) << 8) | (blue / count);
+      filled.push_back(at);
+    }
+    // Texels filled in this pass become sources only for the next one, so each ring averages
+    // the ring inside it and not its own half-finished neighbours. A keyed texel that had a
+    // coloured neighbour took it in this pass, so the next ring lies next to this one.
+    for (const std::size_t at : filled) coloured[at] = 1;
+    candidates.clear();
+    for (const std::size_t at : filled) {
+      const int x = static_cast<int>(at % static_cast<std::size_t>(width));
+      const int y = static_cast<int>(at / static_cast<std::size_t>(width));
+      for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx) {
+          const std::size_t near = static_cast<std::size_t>(ny) * width + nx;
+          if (coloured[near] != 0 || queued[near] == pass + 1) continue;
+          queued[near] = static_cast<uint8_t>(pass + 1);
+          candidates.push_back(near);
+        }
       }
     }
-    if (filled.empty()) break;
-    // Texels filled in this pass become sources only for the next one, so each ring averages
-    // the ring inside it and not its own half-finished neighbours.
-    for (const std::size_t at : filled) coloured[at] = 1;
   }
   return pixels;
 }
@@ -187,11 +227,17 @@ void DropScaledCopies(Sprite3D& sprite) {
 void Refresh3DTexture(Sprite3D& sprite) {
   if (sprite.texture != nullptr) SDL_DestroyTexture(sprite.texture);
   sprite.texture = nullptr;
-  if (Platform.renderer == nullptr || sprite.textureWidth <= 0 || sprite.textureHeight <= 0) return;
+  if (!Platform.softwareRenderer) Sprite3DTexture(sprite);
+}
+
+SDL_Texture* Sprite3DTexture(Sprite3D& sprite) {
+  if (sprite.texture != nullptr) return sprite.texture;
+  if (Platform.renderer == nullptr || sprite.textureWidth <= 0 || sprite.textureHeight <= 0) return nullptr;
   sprite.texture = MakeStaticTexture(sprite.pixels.data(), sprite.textureWidth, sprite.textureHeight);
-  if (sprite.texture == nullptr) return;
+  if (sprite.texture == nullptr) return nullptr;
   SDL_SetTextureBlendMode(sprite.texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(sprite.texture, Platform.bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  return sprite.texture;
 }
 
 int Create3DSprite(int id, int spriteId) {
@@ -265,7 +311,7 @@ void End3D() {
 // Drawn outside a block as well: a forgotten Begin3D should not blank the picture.
 void Draw3DSprite(int id, int x, int y, int alpha) {
   Sprite3D* sprite = Find3D(id);
-  if (sprite == nullptr || sprite->texture == nullptr || !ScreenDrawable()) return;
+  if (sprite == nullptr || sprite->pixels.empty() || !ScreenDrawable()) return;
   if (sprite->width == 0 || sprite->height == 0 || alpha <= 0) return;
   // The quad spans (x, y)..(x + w, y + h); a negative side is the same rectangle mirrored on
   // that axis, and both negative is the half turn.
@@ -273,17 +319,19 @@ void Draw3DSprite(int id, int x, int y, int alpha) {
                        std::abs(sprite->width), std::abs(sprite->height)};
   const int flip = (sprite->width < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sprite->height < 0 ? SDL_FLIP_VERTICAL : 0);
   const Uint8 alphaMod = static_cast<Uint8>(alpha > 255 ? 255 : alpha);
-  if (flip == 0 && sprite->angle == 0) {
-    if (!DrawQuadIntoPixels(*sprite, where, alphaMod)) {
-      DoHeldClear();
-      SDL_SetTextureAlphaMod(sprite->texture, alphaMod);
-      SDL_RenderCopy(Platform.renderer, sprite->texture, nullptr, &where);
-    }
-  } else {
+  const bool straight = flip == 0 && sprite->angle == 0;
+  if (!straight || !DrawQuadIntoPixels(*sprite, where, alphaMod)) {
+    // Left to the renderer: rotated or mirrored quads, and any other it must draw itself.
+    SDL_Texture* texture = Sprite3DTexture(*sprite);
+    if (texture == nullptr) return;
     DoHeldClear();
-    SDL_SetTextureAlphaMod(sprite->texture, alphaMod);
-    SDL_RenderCopyEx(Platform.renderer, sprite->texture, nullptr, &where, sprite->angle, nullptr,
-                     static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureAlphaMod(texture, alphaMod);
+    if (straight) {
+      SDL_RenderCopy(Platform.renderer, texture, nullptr, &where);
+    } else {
+      SDL_RenderCopyEx(Platform.renderer, texture, nullptr, &where, sprite->angle, nullptr,
+                       static_cast<SDL_RendererFlip>(flip));
+    }
   }
   MarkScreenChanged();
 }
