@@ -3,7 +3,10 @@
 // presented and logic frames a second, peak resident memory and the threads it runs.
 //
 //   bench_window SCREEN [SECONDS] [XSERVER_PID]
-//   SCREEN: title intro mountain-prompt mountain road-prompt road jump results name-entry table road-clock
+//   SCREEN, every phase of the game: title; intro-1 intro-2 intro-3 intro-5 (each introduction,
+//   by its scroll text); mountain-prompt mountain mountain-end; road-prompt road road-end;
+//   jump-prompt jump jump-end (each contest waiting to start, played, and its final screen);
+//   results; name-entry; table. Also road-clock. "intro" is intro-1, "jump" from the start.
 //
 // road-clock drives the road for its whole 60-second clock and reports how long that took in
 // real time. With XSERVER_PID the X server's own CPU share over the same span is reported too.
@@ -220,11 +223,15 @@ int main(int argc, char** argv) {
   SetPlatformTestOptions(options);
   StartUp();
 
+  // The warm-up lets a script reach its phase first: the end screens come a few frames after
+  // F12 ends the contest.
   const std::string& screen = Run.screen;
   if (screen == "title") {
     RunScreen(RunTitleScreen, [](long) {});
-  } else if (screen == "intro") {
-    RunScreen([] { RunIntroScreen(1); }, [](long) {});
+  } else if (screen == "intro" || screen == "intro-1" || screen == "intro-2" || screen == "intro-3" ||
+             screen == "intro-5") {
+    const int slot = screen == "intro" ? 1 : screen.back() - '0';
+    RunScreen([slot] { RunIntroScreen(slot); }, [](long) {});
   } else if (screen == "mountain-prompt") {
     RunScreen(RunMountainRunning, [](long) {});
   } else if (screen == "mountain") {
@@ -232,6 +239,11 @@ int main(int argc, char** argv) {
     RunScreen(RunMountainRunning, [](long frame) {
       Click(5, frame % 600);
       InjectMouseMotion(frame % 2 == 0 ? 20 : -20);
+    });
+  } else if (screen == "mountain-end") {
+    RunScreen(RunMountainRunning, [](long frame) {
+      Click(5, frame);
+      Tap(KeyF12, 10, frame);
     });
   } else if (screen == "road-prompt") {
     RunScreen(RunRoadRolling, [](long) {});
@@ -242,8 +254,18 @@ int main(int argc, char** argv) {
       InjectKey(KeyLeft, Roller.lateral > 30);
       InjectKey(KeyRight, Roller.lateral < -30);
     });
+  } else if (screen == "road-end") {
+    RunScreen(RunRoadRolling, [](long frame) {
+      Tap(KeySpace, 5, frame);
+      Tap(KeyF12, 10, frame);
+    });
+  } else if (screen == "jump-prompt") {
+    // The athlete waits at the start of the run-up until the mouse is shaken.
+    RunScreen(RunLongJump, [](long) {});
   } else if (screen == "jump") {
     RunScreen(RunLongJump, [](long frame) { InjectMouseMotion(frame % 2 == 0 ? 20 : -20); });
+  } else if (screen == "jump-end") {
+    RunScreen(RunLongJump, [](long frame) { Tap(KeyF12, 5, frame); });
   } else if (screen == "results") {
     Results.mountainRounds = {0, 120, 340, 560, 0};
     Results.rolling = 2500;

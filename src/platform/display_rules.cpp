@@ -5,6 +5,11 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define CRISP_SCALER_AVX2 1
+#endif
+
 // ---------------------------------------------------------------- renderer choice
 namespace {
 
@@ -117,6 +122,33 @@ void PrepareScaler(CrispScaler& scaler, int sourceWidth, int sourceHeight, int t
     }
   }
   for (std::vector<uint32_t>& row : scaler.enlarged) row.assign(static_cast<std::size_t>(std::max(targetWidth, 0)), 0);
+  // The vector pass reads eight source pixels from a block's first column and eight from the
+  // next, so a block must show no more than those and end a column before the row does. Only
+  // an enlargement keeps a block's columns that close together; the rest go the plain way.
+  scaler.vectorPasses = ScalerHasVectorPasses() && targetWidth >= sourceWidth;
+  for (int first = 0; scaler.vectorPasses && first + 8 <= targetWidth; first += 8) {
+    ScalerBlock block;
+    block.source = scaler.columns[static_cast<std::size_t>(first)].source;
+    bool fits = block.source + 9 <= sourceWidth;
+    for (int k = 0; k < 8 && fits; ++k) {
+      const ScaleTap& tap = scaler.columns[static_cast<std::size_t>(first + k)];
+      block.offsets[k] = tap.source - block.source;
+      fits = block.offsets[k] <= 7;
+      uint16_t* weights = (k & 2) == 0 ? block.weightsLow : block.weightsHigh;
+      const int slot = (k & 1) + (k >= 4 ? 2 : 0);
+      for (int channel = 0; channel < 4; ++channel) weights[slot * 4 + channel] = static_cast<uint16_t>(tap.nextWeight);
+    }
+    if (!fits) break;
+    scaler.blocks.push_back(block);
+  }
+}
+
+bool ScalerHasVectorPasses() {
+#if CRISP_SCALER_AVX2
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
 }
 
 // The scaler's loops run on the main thread alone, over buffers no other thread ever sees. In
@@ -138,17 +170,8 @@ PIXEL_LOOP inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
   return redBlue | green;
 }
 
-// The source row enlarged across, from the two-row cache; rows come in rising order, so the
-// lower-numbered of the two is the one to replace.
-PIXEL_LOOP const uint32_t* EnlargedRow(CrispScaler& scaler, const uint32_t* source, int sourcePitch, int row) {
-  for (int slot = 0; slot < 2; ++slot) {
-    if (scaler.enlargedRow[slot] == row) return scaler.enlarged[slot].data();
-  }
-  const int slot = scaler.enlargedRow[0] <= scaler.enlargedRow[1] ? 0 : 1;
-  scaler.enlargedRow[slot] = row;
-  uint32_t* out = scaler.enlarged[slot].data();
-  const uint32_t* in = source + static_cast<std::ptrdiff_t>(row) * sourcePitch;
-  // Hot loop: one pass per source row a frame, a run of copies per source column.
+// One source row enlarged across, the plain way: a run of copies per source column.
+PIXEL_LOOP void EnlargeAcross(const CrispScaler& scaler, const uint32_t* in, uint32_t* out) {
   const ColumnRun* runs = scaler.columnRuns.data();
   const int columns = scaler.sourceWidth;
   for (int x = 0; x < columns; ++x) {
@@ -157,29 +180,142 @@ PIXEL_LOOP const uint32_t* EnlargedRow(CrispScaler& scaler, const uint32_t* sour
     for (int copy = 0; copy < run.copies; ++copy) *out++ = pixel;
     if (run.mixWeight != 0) *out++ = 0xFF000000 | Mix(in[x], in[x + 1], run.mixWeight);
   }
-  return scaler.enlarged[slot].data();
+}
+
+#if CRISP_SCALER_AVX2
+// Hot spot: the scaler's two passes in AVX2, chosen at run time (PrepareScaler), with the plain
+// passes beside them for other processors and for the tests. Across: a source row enlarged
+// eight window pixels at a time, for every row that changed in every frame. Each block gathers
+// its pixels and their right-hand neighbours from two loads by a permute, and mixes them per
+// channel in 16 bits as Mix does, a plain copy being a mix with weight 0; the window pixels
+// past the blocks go one by one.
+__attribute__((target("avx2"))) PIXEL_LOOP void EnlargeAcrossAvx2(const CrispScaler& scaler, const uint32_t* in,
+                                                                  uint32_t* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i whole = _mm256_set1_epi16(256);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  uint32_t* at = out;
+  for (const ScalerBlock& block : scaler.blocks) {
+    const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.offsets));
+    const __m256i here =
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + block.source)), offsets);
+    const __m256i next = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + block.source + 1)), offsets);
+    const __m256i weightLow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.weightsLow));
+    const __m256i weightHigh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.weightsHigh));
+    const __m256i low = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(here, zero), _mm256_sub_epi16(whole, weightLow)),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(next, zero), weightLow)),
+        8);
+    const __m256i high = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(here, zero), _mm256_sub_epi16(whole, weightHigh)),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(next, zero), weightHigh)),
+        8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_or_si256(_mm256_packus_epi16(low, high), opaque));
+    at += 8;
+  }
+  for (int j = static_cast<int>(scaler.blocks.size()) * 8; j < scaler.targetWidth; ++j) {
+    const ScaleTap tap = scaler.columns[static_cast<std::size_t>(j)];
+    *at++ =
+        0xFF000000 | (tap.nextWeight == 0 ? in[tap.source] : Mix(in[tap.source], in[tap.source + 1], tap.nextWeight));
+  }
+}
+
+// Down: two enlarged rows mixed per channel as Mix does, eight pixels at a time, upper * (256 -
+// weight) + lower * weight shifted down by 8.
+__attribute__((target("avx2"))) PIXEL_LOOP void MixRowsAvx2(uint32_t* out, const uint32_t* upper, const uint32_t* lower,
+                                                            uint32_t weight, int count) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i lowerWeight = _mm256_set1_epi16(static_cast<int16_t>(weight));
+  const __m256i upperWeight = _mm256_set1_epi16(static_cast<int16_t>(256 - weight));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i));
+    const __m256i low =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), upperWeight),
+                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), lowerWeight)),
+                          8);
+    const __m256i high =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), upperWeight),
+                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), lowerWeight)),
+                          8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
+  }
+  for (; i < count; ++i) out[i] = 0xFF000000 | Mix(upper[i], lower[i], weight);
+}
+#endif
+
+void EnlargeInto(const CrispScaler& scaler, const uint32_t* in, uint32_t* out) {
+#if CRISP_SCALER_AVX2
+  if (scaler.vectorPasses) {
+    EnlargeAcrossAvx2(scaler, in, out);
+    return;
+  }
+#endif
+  EnlargeAcross(scaler, in, out);
+}
+
+// Where source row `row` lies enlarged across, or null when it is not.
+const uint32_t* Enlarged(const CrispScaler& scaler, int row) {
+  for (int slot = 0; slot < 2; ++slot) {
+    if (scaler.enlargedRow[slot] == row) return scaler.enlargedAt[slot];
+  }
+  return nullptr;
+}
+
+// Enlarges source row `row` into `into`, or into a buffer of the two-row cache when that is
+// null, and remembers where. Rows come in rising order, so the lower-numbered of the two
+// remembered is the one to forget.
+PIXEL_LOOP const uint32_t* Enlarge(CrispScaler& scaler, const uint32_t* source, int sourcePitch, int row,
+                                   uint32_t* into) {
+  const int slot = scaler.enlargedRow[0] <= scaler.enlargedRow[1] ? 0 : 1;
+  uint32_t* out = into != nullptr ? into : scaler.enlarged[slot].data();
+  EnlargeInto(scaler, source + static_cast<std::ptrdiff_t>(row) * sourcePitch, out);
+  scaler.enlargedRow[slot] = row;
+  scaler.enlargedAt[slot] = out;
+  return out;
 }
 
 }  // namespace
 
+// Each source row is enlarged across once and each window row written once: a row that copies
+// a source row gets it enlarged straight into it when it is the first to show it, and a mixed
+// row between two such rows enlarges the lower one into its own window row first.
 PIXEL_LOOP void ScaleCrisp(CrispScaler& scaler, const uint32_t* source, int sourcePitch, uint32_t* target,
                            int targetPitch, int firstTargetRow, int endTargetRow) {
   scaler.enlargedRow[0] = scaler.enlargedRow[1] = -1;  // the source changed since the last call
   firstTargetRow = std::max(firstTargetRow, 0);
   endTargetRow = std::min(endTargetRow, scaler.targetHeight);
   const std::size_t rowBytes = static_cast<std::size_t>(scaler.targetWidth) * sizeof(uint32_t);
+  const auto windowRow = [&](int y) { return target + static_cast<std::ptrdiff_t>(y) * targetPitch; };
   for (int y = firstTargetRow; y < endTargetRow; ++y) {
     const ScaleTap tap = scaler.rows[static_cast<std::size_t>(y)];
-    uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * targetPitch;
-    const uint32_t* upper = EnlargedRow(scaler, source, sourcePitch, tap.source);
+    uint32_t* out = windowRow(y);
+    const uint32_t* upper = Enlarged(scaler, tap.source);
     if (tap.nextWeight == 0) {
-      std::memcpy(out, upper, rowBytes);
+      if (upper == nullptr) {
+        Enlarge(scaler, source, sourcePitch, tap.source, out);
+      } else if (upper != out) {
+        std::memcpy(out, upper, rowBytes);
+      }
       continue;
     }
-    // The cache keeps the upper row: of its two rows the lower-numbered one is replaced.
-    const uint32_t* lower = EnlargedRow(scaler, source, sourcePitch, tap.source + 1);
-    // Hot loop: byte by byte, which compilers turn into 16-bit vector multiplies; both rows
-    // are opaque, so the alpha bytes come out 0xFF as well.
+    if (upper == nullptr) upper = Enlarge(scaler, source, sourcePitch, tap.source, nullptr);
+    const uint32_t* lower = Enlarged(scaler, tap.source + 1);
+    if (lower == nullptr) {
+      const bool nextCopies = y + 1 < endTargetRow && scaler.rows[static_cast<std::size_t>(y) + 1].nextWeight == 0 &&
+                              scaler.rows[static_cast<std::size_t>(y) + 1].source == tap.source + 1;
+      lower = Enlarge(scaler, source, sourcePitch, tap.source + 1, nextCopies ? windowRow(y + 1) : nullptr);
+    }
+#if CRISP_SCALER_AVX2
+    if (scaler.vectorPasses) {
+      MixRowsAvx2(out, upper, lower, static_cast<uint32_t>(tap.nextWeight), scaler.targetWidth);
+      continue;
+    }
+#endif
+    // Byte by byte, which compilers turn into 16-bit vector multiplies; both rows are opaque,
+    // so the alpha bytes come out 0xFF as well.
     const auto* a = reinterpret_cast<const uint8_t*>(upper);
     const auto* b = reinterpret_cast<const uint8_t*>(lower);
     auto* mixed = reinterpret_cast<uint8_t*>(out);

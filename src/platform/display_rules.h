@@ -55,6 +55,16 @@ struct ColumnRun {
   uint16_t mixWeight = 0;
 };
 
+// Eight window pixels in a row for the vector pass across: the first source column they show,
+// each one's source column counted from there (0..7), and the weight of the next column, each
+// repeated for the four channels in the order the pass unpacks the pixels.
+struct ScalerBlock {
+  int32_t source = 0;
+  int32_t offsets[8] = {};
+  uint16_t weightsLow[16] = {};   // pixels 0, 1, 4, 5
+  uint16_t weightsHigh[16] = {};  // pixels 2, 3, 6, 7
+};
+
 // A picture being enlarged into a window buffer again and again: the taps of both axes, made
 // once for a pair of sizes, and two source rows already enlarged across.
 struct CrispScaler {
@@ -64,11 +74,19 @@ struct CrispScaler {
   int targetHeight = 0;
   std::vector<ScaleTap> columns;
   std::vector<ColumnRun> columnRuns;  // the column taps as runs, one a source column
+  // Both passes in vectors of eight, where the processor has them (chosen by PrepareScaler;
+  // clear it for the plain passes). The blocks cover the first 8 * blocks.size() window pixels.
+  bool vectorPasses = false;
+  std::vector<ScalerBlock> blocks;
   std::vector<ScaleTap> rows;
+  // Two source rows enlarged across, during one ScaleCrisp: each in its own buffer or in the
+  // window row it was enlarged straight into.
   std::vector<uint32_t> enlarged[2];
-  int enlargedRow[2] = {-1, -1};  // which source row each holds, -1 none
+  int enlargedRow[2] = {-1, -1};                       // which source row each holds, -1 none
+  const uint32_t* enlargedAt[2] = {nullptr, nullptr};  // where it lies
 };
 void PrepareScaler(CrispScaler& scaler, int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
+bool ScalerHasVectorPasses();  // the processor runs the vector passes (AVX2 on x86)
 
 // Enlarges source rows into target rows [firstTargetRow, endTargetRow). Pixels are 0x..RRGGBB;
 // the source's top byte is ignored and the target's is 0xFF (opaque); pitches are in pixels.

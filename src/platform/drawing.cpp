@@ -11,8 +11,7 @@ std::vector<SDL_Point> LinePoints;  // reused so drawing a frame allocates nothi
 
 Sprite* TargetSprite() {
   if (Platform.drawTarget == 0) return nullptr;
-  const auto found = Platform.sprites.find(Platform.drawTarget);
-  return found == Platform.sprites.end() ? nullptr : &found->second;
+  return FindSprite(Platform.drawTarget);
 }
 
 bool DrawingToScreen() {
@@ -24,8 +23,19 @@ void SetRendererColour(uint32_t colour) {
   SDL_SetRenderDrawBlendMode(Platform.renderer, SDL_BLENDMODE_NONE);
 }
 
+// The pixel SDL's software renderer writes for an opaque colour (0xBBGGRR) into its RGB888
+// back buffer: no alpha.
+uint32_t BackBufferPixel(uint32_t colour) {
+  return SwapRedBlue(colour) & 0xFFFFFF;
+}
+
 // Fills the rectangle of a sprite clipped to it; colour is 0xBBGGRR.
 void FillSpriteBox(Sprite& sprite, int x, int y, int width, int height, uint32_t colour) {
+  if (!sprite.stale) {
+    // Until End2D the sprite shows as it was: its texture keeps that.
+    SpriteTexture(sprite);
+    sprite.stale = true;
+  }
   const uint32_t pixel = 0xFF000000 | SwapRedBlue(colour);
   const int left = std::max(x, 0);
   const int right = std::min(x + width, sprite.width);
@@ -62,8 +72,46 @@ void WalkLine(int x, int y, int width, int height, int targetWidth, int targetHe
 
 }  // namespace
 
+bool DrawsIntoPixels() {
+  return Platform.frame != nullptr && Platform.rendererKind == RendererKind::Software && ScreenDrawable();
+}
+
+void DoHeldClear() {
+  if (!Platform.clearHeld) return;
+  Platform.clearHeld = false;
+  if (SDL_Surface* frame = Platform.frame.get()) {
+    const PixelTarget target{static_cast<uint32_t*>(frame->pixels), frame->w, frame->h, frame->pitch / 4};
+    FillPixels(target, 0, 0, target.width, target.height, Platform.heldClearPixel);
+  }
+}
+
+bool BackBufferPixels(PixelTarget& target) {
+  if (!DrawsIntoPixels()) return false;
+  SDL_RenderFlush(Platform.renderer);  // whatever the renderer still holds comes first
+  DoHeldClear();
+  SDL_Surface* frame = Platform.frame.get();
+  target = PixelTarget{static_cast<uint32_t*>(frame->pixels), frame->w, frame->h, frame->pitch / 4};
+  return true;
+}
+
+bool TakeHeldClearUnder(int x, int y, int width, int height, uint32_t& cleared) {
+  if (!Platform.clearHeld || !DrawsIntoPixels()) return false;
+  const SDL_Surface* frame = Platform.frame.get();
+  if (x > 0 || y > 0 || int64_t(x) + width < frame->w || int64_t(y) + height < frame->h) return false;
+  cleared = Platform.heldClearPixel;
+  Platform.clearHeld = false;
+  return true;
+}
+
 void ClearScreen(uint32_t colour) {
   if (!ScreenDrawable()) return;
+  if (DrawsIntoPixels()) {
+    // Held back: the frame's backdrop often covers it all anyway.
+    Platform.clearHeld = true;
+    Platform.heldClearPixel = BackBufferPixel(colour);
+    MarkScreenChanged();
+    return;
+  }
   SDL_SetRenderDrawColor(Platform.renderer, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, 255);
   SDL_RenderClear(Platform.renderer);
   MarkScreenChanged();
@@ -92,6 +140,9 @@ void FillBox(int x, int y, int width, int height, uint32_t colour) {
   if (width <= 0 || height <= 0) return;
   if (Sprite* sprite = TargetSprite()) {
     FillSpriteBox(*sprite, x, y, width, height, colour);
+  } else if (PixelTarget target; DrawingToScreen() && BackBufferPixels(target)) {
+    FillPixels(target, x, y, width, height, BackBufferPixel(colour));
+    MarkScreenChanged();
   } else if (DrawingToScreen()) {
     SetRendererColour(colour);
     const SDL_Rect box{x, y, width, height};
@@ -112,6 +163,11 @@ void DrawLine(int x, int y, int width, int height) {
   if (Sprite* sprite = TargetSprite()) {
     WalkLine(x, y, width, height, sprite->width, sprite->height, LinePoints);
     for (const SDL_Point& point : LinePoints) FillSpriteBox(*sprite, point.x, point.y, 1, 1, Platform.drawColour);
+  } else if (PixelTarget target; DrawingToScreen() && BackBufferPixels(target)) {
+    WalkLine(x, y, width, height, target.width, target.height, LinePoints);
+    const uint32_t pixel = BackBufferPixel(Platform.drawColour);
+    for (const SDL_Point& point : LinePoints) target.pixels[std::ptrdiff_t(point.y) * target.pitch + point.x] = pixel;
+    MarkScreenChanged();
   } else if (DrawingToScreen()) {
     WalkLine(x, y, width, height, Platform.screenWidth, Platform.screenHeight, LinePoints);
     SetRendererColour(Platform.drawColour);

@@ -115,6 +115,11 @@ bool InitPlatform() {
   Platform.sdlUp = true;
 
   SkipAbsentWayland();
+  // On X, SDL opens the input method for text input, and libX11 then reads the locale's whole
+  // table of compose sequences: a sixth of SDL's start. The game takes its typed letters from
+  // the keys themselves and composes nothing, so the table it reads is an empty one, unless the
+  // player names another.
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
     Platform.videoUp = true;
     if (IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {

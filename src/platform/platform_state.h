@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/blend.h"
 #include "platform/display_rules.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
@@ -27,6 +28,20 @@ struct Sprite {
   uint32_t key = 0;              // transparent colour, 0x00RRGGBB
   bool textureCapable = false;
   SDL_Texture* texture = nullptr;
+  // The software renderer's back buffer is drawn into by the platform itself, from the pixels.
+  bool stale = false;       // drawn into since the last End2D: draws show the texture made before
+  bool keyedReady = false;  // `keyed` is worked out from the pixels and key
+  BlendPicture keyed;
+};
+
+// A 3-D sprite's texture at one drawn size, enlarged or reduced once by SDL's own linear
+// stretch (the one its software renderer uses on every zoomed draw) and kept for the next.
+struct ScaledCopy {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB
+  BlendPicture blend;
+  uint64_t lastUse = 0;
 };
 
 // A textured quad. Its pixels are fixed when it is made: keyed texels have alpha 0 and the
@@ -39,14 +54,11 @@ struct Sprite3D {
   int width = 0;  // drawn size, negative for a mirrored axis
   int height = 0;
   int angle = 0;  // degrees, clockwise
-  // The software renderer rescales a texture on every draw. A texture drawn unrotated at one
-  // size over and over (backdrops, still glyphs) keeps a copy scaled to that size instead.
-  SDL_Texture* scaled = nullptr;
-  int scaledWidth = 0;
-  int scaledHeight = 0;
-  int lastWidth = 0;  // size of the previous draw, and how many draws in a row used it
-  int lastHeight = 0;
-  int sameSizeDraws = 0;
+  // On the software renderer: `pixels` worked out for drawing at the first draw at their own
+  // size, and the copies at the other sizes drawn, the least recently drawn dropped first.
+  bool blendReady = false;
+  BlendPicture blend;
+  std::vector<ScaledCopy> scaledCopies;
 };
 
 // The input of one frame, gathered from the events polled at a flip.
@@ -132,12 +144,23 @@ struct PlatformState {
   uint64_t copyGeneration = 0;
 
   std::unordered_map<int, Sprite> sprites;
+  int foundSpriteIds[2] = {};  // the sprites FindSprite found last, null when they may be gone
+  Sprite* foundSprites[2] = {};
+  int nextFoundSlot = 0;
   std::unordered_map<int, Sprite3D> sprites3D;
   bool softwareRenderer = false;  // the renderer draws on the CPU
   int nextSpriteId = 10000;       // above every fixed id the game uses
   int nextSprite3DId = 10000;
-  uint32_t defaultKey = 0;  // 0x00RRGGBB
-  int currentBuffer = 0;    // grab source: 0 the back buffer, else a sprite id
+  uint32_t defaultKey = 0;       // 0x00RRGGBB
+  int currentBuffer = 0;         // grab source: 0 the back buffer, else a sprite id
+  std::size_t scaledPixels = 0;  // held by every 3-D sprite's scaled copies
+  uint64_t drawSerial = 0;       // counts the draws from scaled copies, for dropping the oldest
+
+  // Software: a clear of the whole back buffer not done yet, and the pixel it fills with. It is
+  // done before anything reads the back buffer or draws over part of it; a draw over all of it
+  // that paints every pixel makes it unnecessary.
+  bool clearHeld = false;
+  uint32_t heldClearPixel = 0;
 
   int drawTarget = 0;  // 2-D target: 0 the back buffer, else a sprite id
   uint32_t drawColour = 0;
@@ -184,6 +207,17 @@ bool CreateRenderer(RendererKind kind, int width, int height);  // falls back to
 bool CreateBackBuffer();                                        // for the open screen, cleared to black
 void RebuildTextures();  // after a lost device: back buffer, sprites, 3-D sprites
 
+// ---------------------------------------------------------------- drawing.cpp
+// The back buffer's pixels, when the software renderer draws and this frame draws at all: the
+// platform then draws into them itself instead of through the renderer. A held clear is done first.
+bool BackBufferPixels(PixelTarget& target);
+bool DrawsIntoPixels();  // BackBufferPixels would give the pixels
+void DoHeldClear();      // before the renderer itself draws into or reads the back buffer
+// For a draw that will paint every pixel of the rectangle, when that covers the whole back
+// buffer: true, with the pixel of the clear held back until now, which is then dropped. The
+// draw takes the place of the clear and the drawing over it.
+bool TakeHeldClearUnder(int x, int y, int width, int height, uint32_t& cleared);
+
 // ---------------------------------------------------------------- present.cpp
 void Present();         // the back buffer into the window, scaled, without pacing
 bool ScreenDrawable();  // the back buffer exists and this frame draws (false in a skipped frame)
@@ -215,13 +249,19 @@ void WatchForWindowLoss();  // on X: a destroyed window or a lost connection bec
 bool DisplayLost();         // the display connection is gone: nothing of it may be touched
 
 // ---------------------------------------------------------------- sprites.cpp
+Sprite* FindSprite(int id);                                                     // null for an unknown id
 SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height);  // ARGB8888; null on failure
-void RefreshSpriteTexture(Sprite& sprite);  // rebuilds the texture from the pixels and key
-void FreeSprites();                         // every sprite and 3-D sprite with its textures
+// The pixels changed: the texture goes, made again from the pixels and key at once, or, on the
+// software renderer, when the renderer itself first draws the sprite.
+void RefreshSpriteTexture(Sprite& sprite);
+SDL_Texture* SpriteTexture(Sprite& sprite);  // made now if not yet; null on failure
+void MakeSpriteTexture(Sprite& sprite);      // from the pixels and key, as they are
+void FreeSprites();                          // every sprite and 3-D sprite with its textures
 
 // ---------------------------------------------------------------- sprites3d.cpp
-void Refresh3DTexture(Sprite3D& sprite);  // rebuilds the texture from the pixels
-void DropScaledCopy(Sprite3D& sprite);    // frees the scaled copy, if any
+void Refresh3DTexture(Sprite3D& sprite);         // as RefreshSpriteTexture, for a 3-D sprite
+SDL_Texture* Sprite3DTexture(Sprite3D& sprite);  // made now if not yet; null on failure
+void DropScaledCopies(Sprite3D& sprite);         // forgets the copies at other sizes
 
 // ---------------------------------------------------------------- input.cpp
 void PumpInput();  // polls every pending event into Platform.input

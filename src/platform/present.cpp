@@ -65,6 +65,7 @@ bool Is32BitRgb(const SDL_Surface& surface) {
 void PresentSoftware() {
   SDL_Surface* frame = Platform.frame.get();
   SDL_RenderFlush(Platform.renderer);
+  DoHeldClear();
   SDL_Surface* window = SDL_GetWindowSurface(Platform.window);
   if (window == nullptr || frame == nullptr) {
     ReportFailure("no window surface");
@@ -86,7 +87,17 @@ void PresentSoftware() {
     target = converted;
   }
   if (SDL_MUSTLOCK(window)) SDL_LockSurface(window);
-  if (Platform.windowStale) SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+  if (Platform.windowStale) {
+    // The bars around the picture; the picture itself is all drawn again below.
+    const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, window->w, layout.y},
+                              {0, layout.y + layout.height, window->w, window->h - layout.y - layout.height},
+                              {0, layout.y, layout.x, layout.height},
+                              {layout.x + layout.width, layout.y, window->w - layout.x - layout.width, layout.height}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(window, &bar, black);
+    }
+  }
   const int pitch = target->pitch / 4;
   uint32_t* origin = static_cast<uint32_t*>(target->pixels);
   if (converted == nullptr) origin += static_cast<std::ptrdiff_t>(layout.y) * pitch + layout.x;

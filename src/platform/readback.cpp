@@ -20,6 +20,7 @@ const std::vector<uint32_t>& ScreenPixels() {
     Platform.screenCopy.assign(width * Platform.screenHeight, 0);
     if (const SDL_Surface* frame = Platform.frame.get()) {
       SDL_RenderFlush(Platform.renderer);
+      DoHeldClear();
       for (int y = 0; y < Platform.screenHeight; ++y) {
         std::memcpy(&Platform.screenCopy[y * width],
                     static_cast<const uint8_t*>(frame->pixels) + static_cast<std::size_t>(y) * frame->pitch,

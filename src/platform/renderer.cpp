@@ -112,6 +112,7 @@ bool CreateBackBuffer() {
   SDL_SetRenderTarget(Platform.renderer, Platform.backBuffer);  // null: the software renderer's own surface
   SDL_SetRenderDrawColor(Platform.renderer, 0, 0, 0, 255);
   SDL_RenderClear(Platform.renderer);
+  Platform.clearHeld = false;
   MarkScreenChanged();
   return true;
 }

@@ -5,11 +5,6 @@
 
 namespace {
 
-Sprite* FindSprite(int id) {
-  const auto found = Platform.sprites.find(id);
-  return found == Platform.sprites.end() ? nullptr : &found->second;
-}
-
 int AllocateSpriteId() {
   while (Platform.sprites.count(Platform.nextSpriteId) != 0) ++Platform.nextSpriteId;
   return Platform.nextSpriteId++;
@@ -33,6 +28,24 @@ int StoreSprite(int id, Sprite sprite) {
 
 }  // namespace
 
+// Drawing into a sprite and reading another go pixel by pixel, each asking for the same two
+// sprites: the last two found are kept (a sprite stays where it is in the table until it is
+// erased, and erasing forgets them).
+Sprite* FindSprite(int id) {
+  for (int slot = 0; slot < 2; ++slot) {
+    if (Platform.foundSprites[slot] != nullptr && Platform.foundSpriteIds[slot] == id) {
+      return Platform.foundSprites[slot];
+    }
+  }
+  const auto found = Platform.sprites.find(id);
+  if (found == Platform.sprites.end()) return nullptr;
+  const int slot = Platform.nextFoundSlot;
+  Platform.nextFoundSlot = 1 - slot;
+  Platform.foundSpriteIds[slot] = id;
+  Platform.foundSprites[slot] = &found->second;
+  return &found->second;
+}
+
 SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height) {
   if (Platform.renderer == nullptr) return nullptr;
   SDL_Texture* texture =
@@ -47,6 +60,19 @@ SDL_Texture* MakeStaticTexture(const uint32_t* pixels, int width, int height) {
 
 void RefreshSpriteTexture(Sprite& sprite) {
   DestroySpriteTexture(sprite);
+  sprite.stale = false;
+  sprite.keyedReady = false;
+  // The software renderer draws sprites from their pixels; a texture is made only for a draw
+  // the renderer must do itself.
+  if (!Platform.softwareRenderer) MakeSpriteTexture(sprite);
+}
+
+SDL_Texture* SpriteTexture(Sprite& sprite) {
+  if (sprite.texture == nullptr) MakeSpriteTexture(sprite);
+  return sprite.texture;
+}
+
+void MakeSpriteTexture(Sprite& sprite) {
   if (Platform.renderer == nullptr || sprite.width <= 0 || sprite.height <= 0) return;
   std::vector<uint32_t> keyed(sprite.pixels);
   for (uint32_t& pixel : keyed) {
@@ -58,11 +84,12 @@ void RefreshSpriteTexture(Sprite& sprite) {
 void FreeSprites() {
   for (auto& [id, sprite] : Platform.sprites) DestroySpriteTexture(sprite);
   Platform.sprites.clear();
+  Platform.foundSprites[0] = Platform.foundSprites[1] = nullptr;
   for (auto& [id, sprite] : Platform.sprites3D) {
     if (sprite.texture != nullptr) SDL_DestroyTexture(sprite.texture);
-    DropScaledCopy(sprite);
   }
   Platform.sprites3D.clear();
+  Platform.scaledPixels = 0;
 }
 
 void SetDefaultTransparentColour(int red, int green, int blue) {
@@ -82,27 +109,24 @@ int LoadSprite(int id, const void* bmp, std::size_t size, bool textureCapable) {
     ReportFailure("a picture would not load");
     return 0;
   }
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  // Converted by SDL's own copy blit straight into the sprite's pixels.
+  Sprite sprite;
+  sprite.width = loaded->w;
+  sprite.height = loaded->h;
+  sprite.textureCapable = textureCapable;
+  sprite.pixels.resize(static_cast<std::size_t>(sprite.width) * sprite.height);
+  SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(sprite.pixels.data(), sprite.width, sprite.height, 32,
+                                                         sprite.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
+  const bool converted = into != nullptr && SDL_BlitSurface(loaded, nullptr, into, nullptr) == 0;
+  SDL_FreeSurface(into);
   SDL_FreeSurface(loaded);
-  if (converted == nullptr) {
+  if (!converted) {
     ReportFailure("a picture would not convert");
     return 0;
   }
-  Sprite sprite;
-  sprite.width = converted->w;
-  sprite.height = converted->h;
-  sprite.textureCapable = textureCapable;
-  sprite.pixels.resize(static_cast<std::size_t>(sprite.width) * sprite.height);
-  SDL_LockSurface(converted);
-  for (int y = 0; y < sprite.height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(converted->pixels) +
-                                                        static_cast<std::size_t>(y) * converted->pitch);
-    // Palette entries and 32-bit files may carry any alpha; a sprite's own pixels are always opaque.
-    for (int x = 0; x < sprite.width; ++x)
-      sprite.pixels[static_cast<std::size_t>(y) * sprite.width + x] = row[x] | 0xFF000000;
-  }
-  SDL_UnlockSurface(converted);
-  SDL_FreeSurface(converted);
+  // Palette entries and 32-bit files may carry any alpha; a sprite's own pixels are always opaque.
+  for (uint32_t& pixel : sprite.pixels) pixel |= 0xFF000000;
   return StoreSprite(id, std::move(sprite));
 }
 
@@ -122,6 +146,7 @@ void FreeSprite(int id) {
   DestroySpriteTexture(*sprite);
   // A freed grab source or 2-D target stays selected and reads or draws nothing from then on.
   Platform.sprites.erase(id);
+  Platform.foundSprites[0] = Platform.foundSprites[1] = nullptr;
 }
 
 int SpriteWidth(int id) {
@@ -175,7 +200,33 @@ int GrabSprite(int id, int x, int y, int width, int height, bool textureCapable)
 
 void DrawSprite(int id, int x, int y, bool keyed) {
   Sprite* sprite = FindSprite(id);
-  if (sprite == nullptr || sprite->texture == nullptr || !ScreenDrawable()) return;
+  if (sprite == nullptr || !ScreenDrawable()) return;
+  // Straight into the software renderer's back buffer, as its blit would: an opaque draw copies
+  // the pixels, a keyed one the runs between key-coloured pixels.
+  if (!sprite->stale && DrawsIntoPixels()) {
+    const PixelPicture picture{sprite->pixels.data(), sprite->width, sprite->height, sprite->width};
+    if (keyed && !sprite->keyedReady) {
+      sprite->keyed = PrepareKeyedPicture(picture, sprite->key);
+      sprite->keyedReady = true;
+    }
+    // A backdrop over all of a clear still held back is copied in its place, with what it
+    // leaves of the clear worked in.
+    uint32_t cleared = 0;
+    const bool coversClear = TakeHeldClearUnder(x, y, sprite->width, sprite->height, cleared);
+    PixelTarget target;
+    BackBufferPixels(target);
+    if (!keyed) {
+      CopyPicture(target, picture, x, y);
+    } else if (coversClear) {
+      CopyPicture(target, BakedOver(picture, sprite->keyed, cleared), x, y);
+    } else {
+      DrawPicture(target, picture, sprite->keyed, x, y, 255);
+    }
+    MarkScreenChanged();
+    return;
+  }
+  if (SpriteTexture(*sprite) == nullptr) return;
+  DoHeldClear();
   SDL_SetTextureBlendMode(sprite->texture, keyed ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   const SDL_Rect where{x, y, sprite->width, sprite->height};
   SDL_RenderCopy(Platform.renderer, sprite->texture, nullptr, &where);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------- options and hooks
 struct PlatformTestOptions {
@@ -47,3 +48,6 @@ uint32_t ReadScreenPixel(int x, int y);        // 0xBBGGRR of the back buffer in
 uint32_t ReadWindowPixel(int x, int y);        // 0xBBGGRR of what the window shows (software renderer)
 bool SaveScreenshot(const std::string& path);  // the back buffer as a BMP file
 long SoundPlays(int id);                       // times PlaySound has started sound `id` since it was loaded
+// A 3-D sprite's texels as made from its picture, 0xAARRGGBB, keyed texels with alpha 0 and the
+// colour of their neighbours; empty for an unknown id.
+std::vector<uint32_t> Sprite3DTexels(int id);

@@ -229,6 +229,31 @@ TEST(CrispScaling, RedrawingTheRowsOfAChangeEqualsRedrawingAll) {
   }
 }
 
+// The vector passes and the plain ones give the same window, pixel for pixel, at whole,
+// fractional and odd scales, with every row mixed or copied as it falls.
+TEST(CrispScaling, TheVectorPassesEqualThePlainOnes) {
+  if (!ScalerHasVectorPasses()) GTEST_SKIP() << "this processor has no vector passes";
+  const std::vector<uint32_t> source = Noise();
+  for (const FractionCase& size :
+       {FractionCase{960, 720}, FractionCase{1440, 1080}, FractionCase{1280, 960}, FractionCase{1707, 1280},
+        FractionCase{641, 481}, FractionCase{1003, 752}, FractionCase{2560, 1920}, FractionCase{648, 486}}) {
+    std::vector<uint32_t> windows[2];
+    for (const bool vector : {false, true}) {
+      CrispScaler scaler;
+      PrepareScaler(scaler, SourceWidth, SourceHeight, size.width, size.height);
+      ASSERT_TRUE(scaler.vectorPasses);
+      // Only the window pixels of the last nine source columns may be left to the plain tail.
+      ASSERT_GE(static_cast<int>(scaler.blocks.size()) * 8, size.width - 9 * size.width / SourceWidth - 16)
+          << size.width << "x" << size.height << ": the blocks stop short";
+      scaler.vectorPasses = vector;
+      std::vector<uint32_t>& window = windows[vector ? 1 : 0];
+      window.assign(static_cast<std::size_t>(size.width) * size.height, 0);
+      ScaleCrisp(scaler, source.data(), SourceWidth, window.data(), size.width, 0, size.height);
+    }
+    EXPECT_EQ(windows[0], windows[1]) << size.width << "x" << size.height;
+  }
+}
+
 // ---------------------------------------------------------------- pacing under vsync
 // With vsync the present waits for the retrace, so the schedule follows the display instead of
 // waiting; a frame that missed a retrace still makes the next one skip, and a driver that does

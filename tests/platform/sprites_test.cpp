@@ -206,6 +206,35 @@ TEST_F(SpriteTest, DrawingIntoASpriteChangesWhatItShows) {
   FreeSprite(id);
 }
 
+// A keyed draw remembers where the key lies; drawing into the sprite moves it. Until End2D the
+// screen shows the sprite as it was; afterwards, as it is now, key and all.
+TEST_F(SpriteTest, DrawingIntoASpriteMovesItsKeyedGaps) {
+  const int id = CreateSprite(0, 8, 8, true);  // black, and black is the key
+  Begin2D(id);
+  FillBox(0, 0, 4, 8, 0x0000FF);
+  End2D();
+  ClearScreen(0x808080);
+  DrawSprite(id, 100, 100, true);
+  EXPECT_EQ(ReadScreenPixel(101, 101), 0x0000FFu);
+  EXPECT_EQ(ReadScreenPixel(106, 101), 0x808080u);
+  Begin2D(id);
+  FillBox(4, 0, 4, 4, 0x00FF00);
+  FillBox(0, 4, 4, 4, 0x000000);
+  ClearScreen(0x808080);
+  DrawSprite(id, 100, 100, true);
+  EXPECT_EQ(ReadScreenPixel(106, 101), 0x808080u) << "drawn into but not ended: the sprite as it was";
+  EXPECT_EQ(ReadScreenPixel(101, 106), 0x0000FFu);
+  End2D();
+  ClearScreen(0x808080);
+  DrawSprite(id, 100, 100, true);
+  EXPECT_EQ(ReadScreenPixel(106, 101), 0x00FF00u);
+  EXPECT_EQ(ReadScreenPixel(101, 106), 0x808080u) << "the new black is keyed out";
+  EXPECT_EQ(ReadScreenPixel(106, 106), 0x808080u);
+  DrawSprite(id, 100, 100, false);
+  EXPECT_EQ(ReadScreenPixel(101, 106), 0x000000u);
+  FreeSprite(id);
+}
+
 TEST_F(SpriteTest, ScreenshotHoldsTheBackBuffer) {
   ClearScreen(0x0000FF);
   FillBox(5, 6, 1, 1, 0x00FF00);

@@ -63,6 +63,8 @@ TEST_F(DeviceTest, TexturesSurviveALostDevice) {
   const int sprite = LoadSprite(0, bmp.data(), bmp.size(), true);
   const int quad = Create3DSprite(0, sprite);
   ClearScreen(0xFFFFFF);
+  Size3DSprite(quad, 40, 40);
+  Draw3DSprite(quad, 100, 100, 255);
   for (const Uint32 lost : {SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET}) {
     SCOPED_TRACE(lost == SDL_RENDER_DEVICE_RESET ? "device reset" : "targets reset");
     SDL_Event event{};
@@ -71,11 +73,16 @@ TEST_F(DeviceTest, TexturesSurviveALostDevice) {
     FlipScreen();
     ClearScreen(0x0000FF);
     DrawSprite(sprite, 10, 10, true);
+    Size3DSprite(quad, 4, 4);
     Draw3DSprite(quad, 20, 10, 255);
+    Size3DSprite(quad, 40, 40);  // a size drawn before the loss as well
+    Draw3DSprite(quad, 100, 100, 255);
     EXPECT_EQ(ReadScreenPixel(10, 10), 0x0000FFu);
     EXPECT_EQ(ReadScreenPixel(11, 11), 0x00FF00u);
     EXPECT_EQ(ReadScreenPixel(20, 10), 0x0000FFu);
     EXPECT_EQ(ReadScreenPixel(21, 11), 0x00FF00u);
+    EXPECT_EQ(ReadScreenPixel(101, 101), 0x0000FFu) << "the zoomed key stays transparent";
+    EXPECT_EQ(ReadScreenPixel(130, 130), 0x00FF00u);
   }
   FreeSprite(sprite);
 }
