@@ -365,12 +365,13 @@ void PumpInput() {
   Platform.input = std::move(frame);
   if (lostTextures) RebuildTextures();
   if (TakeQuitSignal()) quit = true;
-  // A request while the handler runs (it may flip frames) is the quit already under way.
-  if ((quit || WindowLost()) && Hooks.quit != nullptr && !Platform.quitting) {
-    Platform.quitting = true;
-    Hooks.quit();
-    Platform.quitting = false;
-  }
+  // Only recorded: the screen's loop sees the request after this flip and ends, and the shell
+  // decides what follows. Nothing runs from here, so the flip is never entered again from inside.
+  if (quit || WindowLost()) Platform.quitRequested = true;
+}
+
+bool QuitRequested() {
+  return Platform.quitRequested;
 }
 
 void SwallowHeldInput() {

@@ -34,7 +34,7 @@ void ClearScreen(uint32_t colour);        // fills the back buffer (0xBBGGRR)
 // the game until it comes back. Alt+Return toggles full screen.
 void FlipScreen();
 // The window or the display went away: nothing drawn reaches the player any more, and the next
-// flip asks to quit (the quit handler has run already when the display connection broke).
+// flip records a quit request (see QuitRequested; for the display, SetDisplayLostHandler).
 bool WindowLost();
 int ScreenWidth();   // 640 once the screen is open
 int ScreenHeight();  // 480 once the screen is open
@@ -164,13 +164,18 @@ const AudioDevice* PlatformAudioDevice();
 
 // ---------------------------------------------------------------- quitting
 // Call first thing in main: from then on, for the rest of the process's life, SIGTERM, SIGINT and
-// SIGHUP only ask the game to quit, and the next flip runs the quit handler (so a signal during
+// SIGHUP only ask the game to quit, and the next flip records the request (so a signal during
 // start-up ends the game at its first frame). A signal the game was started with ignored (nohup)
 // stays ignored; the three are unblocked, so one that came while a parent held them blocked is
 // taken at once. Without main's call, InitPlatform catches them until ClosePlatform.
 void CatchQuitSignals();
-// Runs when the window is closed or goes away, the display connection breaks, or the process
-// is told to quit (SIGTERM, SIGINT, SIGHUP). With the display lost it must not return. While it
-// runs, further requests do not call it again (a lost display still does) and lost focus holds
-// nothing, so the handler may go on flipping frames.
-void SetQuitHandler(void (*handler)());
+// A quit was asked for: the window was closed or went away, or the process was told to quit
+// (SIGTERM, SIGINT, SIGHUP). The flip's event pump records the request and runs nothing; from
+// then on it stays asked for, and the flip no longer holds the game for a lost focus or pad.
+// Each screen's loop ends when it sees it after a flip.
+bool QuitRequested();
+// The display connection broke. That is noticed inside a call to the display library, which
+// ends the process if the game returns from it, so the game cannot go back to its frame loop:
+// the handler runs there, with QuitRequested() true and WindowLost() true, and must end the
+// process itself. Nothing else ends the game from inside a frame.
+void SetDisplayLostHandler(void (*handler)());

@@ -169,7 +169,7 @@ struct PlatformState {
   std::unordered_map<int, SoundEffect> sounds;
   int channelsUsed = 0;
 
-  bool quitting = false;  // the quit handler is running
+  bool quitRequested = false;  // a quit was asked for; it stays asked for
 
   std::vector<int> heldKeys;
   std::vector<int> swallowedKeys;  // held when play resumed after a lost pad: ignored until released
@@ -183,7 +183,7 @@ struct PlatformState {
 struct PlatformHooks {
   PlatformTestOptions options;
   std::function<void(long)> flip;
-  void (*quit)() = nullptr;
+  void (*displayLost)() = nullptr;
   FrameClock clock;
   std::function<void()> present;
   std::function<void()> paused;

@@ -36,9 +36,12 @@ void InjectKey(int key, bool down, bool shift = false);
 void InjectAltKey(int key, bool down);  // a key pressed or released with Alt held
 void InjectFocus(bool focused);         // as if the window lost or regained the focus
 void InjectQuit();                      // as if the window were closed
-void InjectWindowLoss();                // as if the window were destroyed: the next flip quits
-void InjectDisplayLoss();               // as if the display connection broke: quits at once
+void InjectWindowLoss();                // as if the window were destroyed: the next flip asks to quit
+void InjectDisplayLoss();               // as if the display connection broke: the display-lost handler runs
 void ForgetDeviceInHand();              // the device in hand goes back to the mouse, as before any input
+// As if no quit had been asked for and the window were there again after InjectWindowLoss, so
+// that a test can play another game in the same process.
+void ForgetQuitRequest();
 
 // ---------------------------------------------------------------- readback
 long FrameCount();                             // flips so far

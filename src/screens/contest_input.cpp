@@ -13,7 +13,6 @@ ContestInput ReadContestInput() {
                       .escape = KeyDown(KeyEscape)};
 }
 
-int CheckQuitKey(const ContestInput& input) {
-  if (input.escape) ShutDown();
-  return 0;
+Outcome CheckQuitKey(const ContestInput& input) {
+  return input.escape ? Outcome::Escaped : Outcome::Continue;
 }

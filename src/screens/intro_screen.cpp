@@ -30,11 +30,11 @@ void DrawCaptionForDeviceInHand() {
 
 }  // namespace
 
-int RunIntroScreen(int slot) {
+Outcome RunIntroScreen(int slot) {
   Song* song = PlayScreenTune(TuneModule::Intro);
   Screens.introBlink = 0;
   int32_t frame = 0;
-  RunFramesUntilClicked([&] {
+  const Outcome outcome = RunFramesUntilClicked([&] {
     DrawBarsBackdrop();
     DrawSprite(Sprites.introAthlete, 220, 140, true);
     DrawCaptionForDeviceInHand();
@@ -55,5 +55,5 @@ int RunIntroScreen(int slot) {
     DrawScrollText(LargeFont, slot, 350);
   });
   FreeSong(song);
-  return 0;
+  return outcome;
 }

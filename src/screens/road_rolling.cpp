@@ -115,7 +115,7 @@ void StopOffTheRoad(RoadState& state, RollerPlace& roller) {
   }
 }
 
-void WaitForSpace(const RoadState& state) {
+Outcome WaitForSpace(const RoadState& state) {
   for (;;) {
     BeginStillScene();
     End3D();
@@ -123,13 +123,14 @@ void WaitForSpace(const RoadState& state) {
     DrawFontText(LargeFont, ForDeviceInHand(RoadStartPrompt), 150, 300, 30, 30, 255);
     const bool space = KeyDown(KeySpace) || PadButtonDown(PadButton::Start);
     FlipScreen();
-    if (space) return;
+    if (QuitRequested()) return Outcome::QuitRequested;
+    if (space) return Outcome::Finished;
   }
 }
 
 // The roller rolls away upright, shrinking by one pixel every two frames, until a click.
-void ShowFinalScreen(RoadState& state) {
-  RunFramesUntilClicked([&] {
+Outcome ShowFinalScreen(RoadState& state) {
+  return RunFramesUntilClicked([&] {
     BeginStillScene();
     AnimateRoller(state);
     if (state.finalSize > 4) {
@@ -197,21 +198,32 @@ void StepRoadFrame(RoadState& state, RollerPlace& roller, SceneryLists& scenery,
   DrawStatus(state, results, 32);
 }
 
-int RunRoadRolling() {
+namespace {
+
+// The driving frames until the time is up.
+Outcome Drive(RoadState& state) {
+  while (state.timeLeft > 0) {
+    const ContestInput input = ReadContestInput();
+    StepRoadFrame(state, Roller, Scene, Results, input);
+    if (CheckQuitKey(input) == Outcome::Escaped) return Outcome::Escaped;
+    FlipScreen();
+    if (QuitRequested()) return Outcome::QuitRequested;
+  }
+  return Outcome::Finished;
+}
+
+}  // namespace
+
+Outcome RunRoadRolling() {
   Song* song = PlayScreenTune(TuneModule::Rolling);
 
   RoadState state;
   SetUpRoad(state);
-  WaitForSpace(state);
-  while (state.timeLeft > 0) {
-    const ContestInput input = ReadContestInput();
-    StepRoadFrame(state, Roller, Scene, Results, input);
-    CheckQuitKey(input);
-    FlipScreen();
-  }
-  ShowFinalScreen(state);
+  Outcome outcome = WaitForSpace(state);
+  if (outcome == Outcome::Finished) outcome = Drive(state);
+  if (outcome == Outcome::Finished) outcome = ShowFinalScreen(state);
 
   Scene = SceneryLists{};
   FreeSong(song);
-  return 0;
+  return outcome;
 }

@@ -31,10 +31,12 @@ ClickState GetClick(int button) {
   return Shell.clickTrackers[button - 1];
 }
 
-void RunFramesUntilClicked(const std::function<void()>& drawFrame) {
-  do {
+Outcome RunFramesUntilClicked(const std::function<void()>& drawFrame) {
+  for (;;) {
     drawFrame();
     UpdateClicks();
     FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+    if (QuitRequested()) return Outcome::QuitRequested;
+    if (GetClick(1) == ClickState::Clicked) return Outcome::Finished;
+  }
 }

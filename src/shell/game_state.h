@@ -75,6 +75,16 @@ struct ShellState {
 };
 extern ShellState Shell;  // where the screen sequence is, and the mouse buttons' click trackers
 
+// ---------------------------------------------------------------- how a screen ends
+// What a screen procedure returns to the sequence, and what the checks inside its frame loop
+// return: the loop goes on while they say Continue.
+enum class Outcome {
+  Continue,       // nothing ends the loop
+  Finished,       // the screen's own end: a click, Space, the button down, Escape on the table
+  Escaped,        // Escape in a contest's play: the program ends at once and saves nothing
+  QuitRequested,  // the window was closed or went away, or SIGTERM, SIGINT or SIGHUP came
+};
+
 // ---------------------------------------------------------------- click tracking
 // The left button as every device gives it, down in this frame: the mouse's left button, Space,
 // Return, and the pad's South and Start buttons.
@@ -82,8 +92,9 @@ bool LeftButtonDown();
 int UpdateClicks();               // steps both trackers from this frame's buttons; returns 0
 ClickState GetClick(int button);  // 1 left, 2 right (clamped); does not consume a click
 // The frame loop of a screen that waits for a click: draws a frame with `drawFrame`, steps the
-// click trackers and flips, until the left button's tracker reads Clicked.
-void RunFramesUntilClicked(const std::function<void()>& drawFrame);
+// click trackers and flips, until the left button's tracker reads Clicked (Finished) or a quit
+// is asked for (QuitRequested).
+Outcome RunFramesUntilClicked(const std::function<void()>& drawFrame);
 
 // ---------------------------------------------------------------- start-up, sequence, reset, shut-down
 // Where the high-score table is read and saved.
@@ -112,12 +123,15 @@ void ResetGameState();
 // play on. What the game does reports true when done; only the exit code says 0 for it.
 constexpr int ExitSucceeded = 0;
 constexpr int ExitFailed = 1;
-// Title, the contests with their introductions, results, high scores; returns the exit code:
-// ExitSucceeded, or ExitFailed when the high-score table could not be saved.
+// Title, the contests with their introductions, results, high scores, each screen run until
+// it ends. Escape in a contest or a quit request ends the sequence there. Once the high-score
+// screen has run, however it ended, its table is saved. Returns the exit code: ExitSucceeded,
+// or ExitFailed when the high-score table could not be saved.
 int RunScreenSequence();
-// Closes every facility, the music output included, and ends the process with the code.
-// Entered again while it closes (a quit request from the display going away meanwhile), the
-// first code stands.
+// Closes every facility, the music output included, and ends the process with the code. The
+// program's entry calls it once the sequence has returned; the display going away is the one
+// other way in. Entered again while it closes (the display going away meanwhile), the first
+// code stands.
 [[noreturn]] void ShutDown(int exitCode = ExitSucceeded);
 // Replaces how ShutDown ends the process (tests); the handler must not return.
 using ExitHandler = void (*)(int code);

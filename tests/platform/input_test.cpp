@@ -154,39 +154,30 @@ TEST_F(InputTest, HookInjectionsArriveWhenTheFlipReturns) {
   EXPECT_EQ(seen[1], seen[0] + 1);
 }
 
-int QuitCalls = 0;
-void CountQuit() {
-  ++QuitCalls;
-}
-
-// Closing the window, the terminate and interrupt signals and a hang-up (the terminal closed)
-// all end up in the quit handler, at the next flip.
-TEST_F(InputTest, QuitRequestsRunTheQuitHandler) {
+// Closing the window, the terminate and interrupt signals, a hang-up (the terminal closed) and
+// the window going away all become a quit request at the next flip, which stays asked for.
+TEST_F(InputTest, QuitRequestsAreRecordedByTheNextFlipAndStay) {
   struct QuitCase {
     const char* name;
     std::function<void()> request;
   };
   const std::vector<QuitCase> cases = {
-      {"window closed", [] { InjectQuit(); }},
-      {"SIGTERM", [] { std::raise(SIGTERM); }},
-      {"SIGINT", [] { std::raise(SIGINT); }},
-      {"SIGHUP", [] { std::raise(SIGHUP); }},
+      {"window closed", [] { InjectQuit(); }},          {"SIGTERM", [] { std::raise(SIGTERM); }},
+      {"SIGINT", [] { std::raise(SIGINT); }},           {"SIGHUP", [] { std::raise(SIGHUP); }},
+      {"window destroyed", [] { InjectWindowLoss(); }},
   };
-  SetQuitHandler(CountQuit);
   for (const QuitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    QuitCalls = 0;
     FlipScreen();
-    EXPECT_EQ(QuitCalls, 0);
+    EXPECT_FALSE(QuitRequested());
     c.request();
-    EXPECT_EQ(QuitCalls, 0) << "nothing happens until the flip pumps the events";
+    EXPECT_FALSE(QuitRequested()) << "nothing happens until the flip pumps the events";
     FlipScreen();
-    EXPECT_EQ(QuitCalls, 1);
+    EXPECT_TRUE(QuitRequested());
+    FlipScreen();
+    EXPECT_TRUE(QuitRequested()) << "a request stays asked for";
+    ForgetQuitRequest();
   }
-  SetQuitHandler(nullptr);
-  InjectQuit();
-  FlipScreen();  // no handler: nothing to call, nothing to crash
-  EXPECT_EQ(QuitCalls, 1);
 }
 
 }  // namespace

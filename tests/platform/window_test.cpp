@@ -76,16 +76,9 @@ TEST_F(WindowTest, LosingFocusHoldsTheGameUntilTheFocusReturns) {
   EXPECT_EQ(MouseMoveX(), 7);
 }
 
-bool QuitWhilePaused = false;
-
-void QuitAndComeBack() {
-  QuitWhilePaused = true;
-  InjectFocus(true);  // the real handler ends the process; this one lets the test go on
-}
-
-TEST_F(WindowTest, ClosingTheWindowWhileTheGameIsHeldStillQuits) {
-  QuitWhilePaused = false;
-  SetQuitHandler(QuitAndComeBack);
+// The window closed while the game is held for the lost focus: the flip returns with the quit
+// request, and later flips hold nothing, for the screen to end and a save to go on.
+TEST_F(WindowTest, ClosingTheWindowWhileTheGameIsHeldEndsTheHold) {
   int waits = 0;
   SetPauseHook([&] {
     if (++waits == 2) InjectQuit();
@@ -93,9 +86,14 @@ TEST_F(WindowTest, ClosingTheWindowWhileTheGameIsHeldStillQuits) {
   });
   InjectFocus(false);
   FlipScreen();
+  EXPECT_TRUE(QuitRequested());
+  EXPECT_EQ(waits, 2);
+  FlipScreen();
+  FlipScreen();
+  EXPECT_EQ(waits, 2) << "the focus is still away, but a game that quits is not held";
   SetPauseHook(nullptr);
-  EXPECT_TRUE(QuitWhilePaused);
-  EXPECT_LE(waits, 3);
+  InjectFocus(true);
+  FlipScreen();
 }
 
 // 0xBBGGRR from the back buffer as 0x00RRGGBB, the scaler's order.

@@ -1,5 +1,5 @@
 // The contests' input record: each key and pad control lands in its own field, the swing is
-// the devices' swing, and Escape ends the program in the frame whose record holds it.
+// the devices' swing, and the quit key answers Escaped for the frame whose record holds it.
 #include "screens/contest_input.h"
 
 #include <gtest/gtest.h>
@@ -83,22 +83,21 @@ TEST(ContestInputTest, TheSwingIsTheFramesSwingOfEveryDevice) {
   InjectKey(KeyLeft, false);
 }
 
-// Escape ends the program with exit code 0 in the frame whose record holds it; the frames
-// before it return.
-TEST(ContestInputDeathTest, EscapeEndsTheProgramWithCodeZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        StartHeadlessGame();
-        for (int frame = 1; frame <= 10; ++frame) {
-          if (frame == 5) InjectKey(KeyEscape, true);
-          FlipScreen();
-          CheckQuitKey(ReadContestInput());
-          std::fprintf(stderr, "survived frame %d\n", frame);
-        }
-        std::_Exit(7);
-      },
-      ::testing::ExitedWithCode(0), "survived frame 4\n$");
+// The quit key answers Escaped from the frame whose record holds Escape on, for as long as it is
+// held, and Continue before and after; a quit request is not the quit key's business.
+TEST(ContestInputTest, TheQuitKeyAnswersEscapedForTheFramesWithEscapeDown) {
+  StartHeadlessGame();
+  for (int frame = 1; frame <= 10; ++frame) {
+    if (frame == 5) InjectKey(KeyEscape, true);
+    if (frame == 7) InjectKey(KeyEscape, false);
+    FlipScreen();
+    const Outcome expected = frame == 5 || frame == 6 ? Outcome::Escaped : Outcome::Continue;
+    EXPECT_EQ(CheckQuitKey(ReadContestInput()), expected) << "frame " << frame;
+  }
+  InjectQuit();
+  FlipScreen();
+  EXPECT_EQ(CheckQuitKey(ReadContestInput()), Outcome::Continue);
+  ForgetQuitRequest();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Click tracking and the window's quit, driven through the real platform headless.
+// Click tracking and the wait for a click, driven through the real platform headless.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -131,16 +131,36 @@ TEST_F(ClickTracking, ATapOfSpaceWithinOneFrameIsAClick) {
   EXPECT_EQ(GetClick(1), ClickState::Clicked);
 }
 
-TEST(WindowQuitDeathTest, ClosingTheWindowEndsTheProgramWithCodeZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        StartHeadlessGame();
-        InjectQuit();
-        for (int frame = 0; frame < 5; ++frame) FlipScreen();
-        std::_Exit(7);
-      },
-      ::testing::ExitedWithCode(0), "");
+// The wait for a click ends after the flip that completes the click (Finished), or after the
+// flip that records a quit request (QuitRequested), even when that flip completes a click too.
+// A request made in a flip's hook is recorded by that flip.
+TEST(WaitForAClick, EndsOnTheClickOrOnAQuitRequest) {
+  struct Case {
+    const char* what;
+    bool quit;
+    long quitAt;  // the frame whose hook asks to quit
+    Outcome outcome;
+    long frames;
+  };
+  const std::vector<Case> cases = {
+      {"a click", false, 0, Outcome::Finished, 10 + ClickEndsIn},
+      {"a quit before the click", true, 5, Outcome::QuitRequested, 5},
+      {"a quit in the frame that completes the click", true, 10 + ClickEndsIn, Outcome::QuitRequested,
+       10 + ClickEndsIn},
+  };
+  for (const Case& c : cases) {
+    StartHeadlessGame();
+    long drawn = 0;
+    SetInputScript([&](long now) {
+      ClickAt(10, now);
+      if (c.quit && now == c.quitAt) InjectQuit();
+    });
+    EXPECT_EQ(RunFramesUntilClicked([&] { ++drawn; }), c.outcome) << c.what;
+    EXPECT_EQ(ScriptFrames(), c.frames) << c.what;
+    EXPECT_EQ(drawn, c.frames) << c.what << ": a frame drawn for every flip";
+    ForgetQuitRequest();
+    ReleaseEverything();
+  }
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(GameStateReset, PutsBackEveryRecordThatPlayingChanges) {
   EXPECT_FALSE(Screens.highScores.typing);
   EXPECT_TRUE(Screens.highScores.name.empty());
   // A quit request now finds no high-score screen under way: nothing is inserted or saved.
-  EXPECT_TRUE(SaveHighScoresOnQuit());
+  EXPECT_TRUE(SaveHighScores());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_P(RandomGame, ReachesTheEndWithResultsThatAddUpAndAWholeScoreFile) {
   SetFrameLimit(60000);
   RandomPlayer player(seed);
   SetInputScript(std::ref(player));
-  RunScreenSequence();
+  EXPECT_EQ(RunScreenSequence(), ExitSucceeded);
   ClearInputScript();
   SetFrameLimit(200000);
 

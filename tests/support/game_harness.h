@@ -9,8 +9,8 @@
 
 #include "shell/game_state.h"
 
-// Brings the game up once per process (later calls only reset the shared state and
-// the input script). The working directory becomes a fresh scratch directory.
+// Brings the game up once per process (later calls only reset the shared state, the input
+// script and any quit request). The working directory becomes a fresh scratch directory.
 void StartHeadlessGame(uint32_t seed = 1);
 // The same, running in the given existing directory instead of a fresh one.
 void StartHeadlessGameIn(uint32_t seed, const std::string& directory);
