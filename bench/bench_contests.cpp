@@ -15,7 +15,7 @@
 #include "screens/road_rolling.h"
 #include "screens/road_track.h"
 #include "screens/scenery.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "screens/scenery.h"
 #include "screens/screens.h"
 #include "screens/tunes.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 namespace {
 

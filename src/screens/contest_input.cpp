@@ -2,7 +2,7 @@
 #include "screens/contest_input.h"
 
 #include "platform/platform.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 ContestInput ReadContestInput() {
   return ContestInput{.swing = SwingX(),

@@ -11,7 +11,7 @@
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "screens/tunes.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 std::array<TrackSegment, TrackSegments> Track{};
 RollerPlace Roller;

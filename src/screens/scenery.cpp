@@ -3,7 +3,7 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 SceneryLists Scene;
 

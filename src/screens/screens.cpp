@@ -5,7 +5,7 @@
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/texts.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 ScreenState Screens;
 

@@ -1,8 +1,7 @@
 // The shared game state's storage, and the one reset of everything playing changes.
-#include "shell/game_state.h"
-
 #include "effects/effects.h"
 #include "screens/screens.h"
+#include "shell/shell.h"
 
 ContestResults Results;
 LoadedSprites Sprites;

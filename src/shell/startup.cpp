@@ -12,7 +12,7 @@
 #include "scores/score_table.h"
 #include "screens/screens.h"
 #include "sheet_cuts.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 namespace {
 

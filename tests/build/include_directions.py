@@ -41,7 +41,7 @@ CORE_FORBIDDEN_SYSTEM = re.compile(r"^(SDL.*|thread|mutex|condition_variable|fut
 DEVICE_INTERFACE = "platform/audio_device.h"
 PLAYER_INTERFACE = "music/player.h"
 SCREENS_INTERFACE = "screens/screens.h"
-GAME_STATE = "shell/game_state.h"
+GAME_STATE = "shell/shell.h"
 # What tests alone use of the platform; the game runs without it.
 TEST_HOOKS = "platform/test_hooks.h"
 

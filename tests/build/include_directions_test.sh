@@ -105,9 +105,9 @@ check "an effect reaching the tests' hooks through a header" 1 \
   "^src/effects/fonts\.cpp: the game reaches the tests' hooks platform/test_hooks\.h \(through effects/planted\.h\)$"
 
 fresh
-plant scores/score_table.h '#include "shell/game_state.h"'
+plant scores/score_table.h '#include "shell/shell.h"'
 check "the score table reaching the game through its header" 1 \
-  '^src/scores/score_table\.cpp: the score table reaches shell/game_state\.h \(through scores/score_table\.h\)$'
+  '^src/scores/score_table\.cpp: the score table reaches shell/shell\.h \(through scores/score_table\.h\)$'
 
 fresh
 plant shell/game_state.cpp '#include "screens/scenery.h"'

@@ -17,7 +17,7 @@
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/title_screen.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/test_font.h"
 #include "support/virtual_pad.h"

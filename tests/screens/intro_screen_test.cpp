@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/test_bitmaps.h"
 #include "support/virtual_pad.h"

@@ -11,7 +11,7 @@
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 
 namespace {

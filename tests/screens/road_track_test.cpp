@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/test_bitmaps.h"
 

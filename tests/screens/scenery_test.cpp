@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/test_hooks.h"
 #include "screens/mountain_running.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/virtual_pad.h"
 

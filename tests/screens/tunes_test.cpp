@@ -17,7 +17,7 @@
 #include "music/output.h"
 #include "music/player.h"
 #include "music/song.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 #ifdef ZUB_HAVE_XMP
 #include <xmp.h>

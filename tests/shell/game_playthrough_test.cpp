@@ -30,7 +30,7 @@
 #include "screens/screens.h"
 #include "screens/tunes.h"
 #include "shell/command_line.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"
 #include "support/virtual_pad.h"

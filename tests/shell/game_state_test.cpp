@@ -1,7 +1,5 @@
 // The reset between games: every record that playing changes goes back as start-up leaves it,
 // whichever area owns it, and the scroll texts are in their slots again, rewound.
-#include "shell/game_state.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,6 +8,7 @@
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"
 

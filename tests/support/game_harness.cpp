@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/score_files.h"
 #include "support/virtual_pad.h"
 

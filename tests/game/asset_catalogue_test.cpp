@@ -18,7 +18,7 @@
 #include "platform/platform.h"
 #include "screens/tunes.h"
 #include "sheet_cuts.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Per-frame click tracking for the mouse buttons and the screens' wait for a click.
 #include "platform/platform.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 bool LeftButtonDown() {
   return MouseButtonDown(1) || KeyDown(KeySpace) || KeyDown(KeyReturn) || PadButtonDown(PadButton::South) ||
