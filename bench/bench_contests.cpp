@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/long_jump.h"

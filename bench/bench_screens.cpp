@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"

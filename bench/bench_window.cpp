@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/results.h"
 #include "music/player.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"

@@ -1,6 +1,9 @@
 // Per-frame click tracking for the mouse buttons and the screens' wait for a click.
+#include "game/clicks.h"
+
 #include "platform/platform.h"
-#include "shell/shell.h"
+
+ClickTracking Clicks;
 
 bool LeftButtonDown() {
   return MouseButtonDown(1) || KeyDown(KeySpace) || KeyDown(KeyReturn) || PadButtonDown(PadButton::South) ||
@@ -9,7 +12,7 @@ bool LeftButtonDown() {
 
 int UpdateClicks() {
   for (int i = 0; i < 2; ++i) {
-    ClickState& tracker = Shell.clickTrackers[i];
+    ClickState& tracker = Clicks.trackers[i];
     const bool down = i == 0 ? LeftButtonDown() : MouseButtonDown(2);
     // A click reported by the previous update is over: Clicked lasts one update and then counts
     // as Idle. From there the button moves the tracker on by one state, Idle to Held when down
@@ -28,7 +31,7 @@ int UpdateClicks() {
 ClickState GetClick(int button) {
   if (button < 1) button = 1;
   if (button > 2) button = 2;
-  return Shell.clickTrackers[button - 1];
+  return Clicks.trackers[button - 1];
 }
 
 Outcome RunFramesUntilClicked(const std::function<void()>& drawFrame) {

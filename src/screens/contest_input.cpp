@@ -1,8 +1,8 @@
 // The contests' input record read from the devices, and Escape acted on by their loops.
 #include "screens/contest_input.h"
 
+#include "game/outcome.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 
 ContestInput ReadContestInput() {
   return ContestInput{.swing = SwingX(),

@@ -2,7 +2,7 @@
 // to its step: a step reads no device itself, so a frame can be played from a record alone.
 #pragma once
 
-#include "shell/shell.h"
+#include "game/outcome.h"
 
 struct ContestInput {
   int swing = 0;      // the horizontal swing of every device (mountain run, long jump)

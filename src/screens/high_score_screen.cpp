@@ -3,12 +3,14 @@
 #include <string_view>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/outcome.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The introduction screen: colour bars, the thrown-out athlete with his blinking face, and a scroll text.
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "screens/tunes.h"
-#include "shell/shell.h"
 
 namespace {
 

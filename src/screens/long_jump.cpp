@@ -5,13 +5,15 @@
 #include <string>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
+#include "game/results.h"
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
+#include "game/results.h"
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
-#include "shell/shell.h"
 
 namespace {
 

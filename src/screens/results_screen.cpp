@@ -3,10 +3,11 @@
 #include <string>
 
 #include "effects/effects.h"
+#include "game/clicks.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "screens/tunes.h"
-#include "shell/shell.h"
 
 namespace {
 

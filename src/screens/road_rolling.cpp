@@ -5,6 +5,9 @@
 #include <string>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
+#include "game/results.h"
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/road_track.h"
@@ -12,7 +15,6 @@
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/shell.h"
+#include "game/outcome.h"
 
 // Each returns how it ended: Finished at its own end, QuitRequested when a flip saw a quit
 // request (the tune freed either way), and the contests Escaped for Escape in a play frame.

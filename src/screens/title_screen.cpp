@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
-#include "shell/shell.h"
 
 namespace {
 

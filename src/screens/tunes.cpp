@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/shell.h"
+#include "game/assets.h"
 
 namespace {
 

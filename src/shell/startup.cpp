@@ -1,4 +1,4 @@
-// Start-up, the fixed screen sequence and shut-down.
+// Start-up, the reset of what playing changes, the fixed screen sequence and shut-down.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -7,12 +7,17 @@
 #include <string_view>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
+#include "game/results.h"
 #include "music/output.h"
 #include "platform/platform.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
 #include "sheet_cuts.h"
 #include "shell/shell.h"
+
+ShellState Shell;
 
 namespace {
 
@@ -155,6 +160,14 @@ void LoadBlackGroup() {
 
 void SetExitHandler(ExitHandler handler) {
   CurrentExitHandler = handler != nullptr ? handler : ExitProcess;
+}
+
+void ResetGameState() {
+  Results = ContestResults{};
+  Shell = ShellState{};
+  Clicks = ClickTracking{};
+  Effects = EffectState{};
+  ResetScreens();  // the scroll texts go back into the slots the effects' reset emptied
 }
 
 void StartUp(const StartSettings& settings) {

@@ -1,4 +1,6 @@
 // Click tracking and the wait for a click, driven through the real platform headless.
+#include "game/clicks.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
-#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/virtual_pad.h"
 

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/title_screen.h"
-#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/test_font.h"
 #include "support/virtual_pad.h"
@@ -69,7 +70,7 @@ struct DeviceTaker {
 
 // While it lives, the game's two fonts draw every character as a solid cell of the test font's
 // colour for that character (a space stays see-through), so a text can be read back from the
-// screen whatever lies under it. LoadTestFonts must have run (it starts the game afresh).
+// screen whatever lies under it. LoadTestFonts must have run.
 struct SolidFonts {
   SolidFonts() {
     std::swap(GlyphTable[LargeFont], GlyphTable[TestFont32]);
@@ -117,6 +118,7 @@ std::string ReadText(const TextPlace& at) {
 class DevicePrompts : public ::testing::TestWithParam<InputDevice> {
  protected:
   void SetUp() override {
+    StartHeadlessGame();
     LoadTestFonts();
     if (GetParam() == InputDevice::Pad) {
       pad_ = PlugInPad();

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "game/outcome.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
-#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"
 #include "support/virtual_pad.h"

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/assets.h"
+#include "game/outcome.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/screens.h"
-#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/test_bitmaps.h"
 #include "support/virtual_pad.h"

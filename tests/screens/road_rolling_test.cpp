@@ -6,12 +6,12 @@
 
 #include <vector>
 
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
-#include "shell/shell.h"
 #include "support/game_harness.h"
 
 namespace {

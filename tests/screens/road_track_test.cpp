@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "game/assets.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/test_bitmaps.h"
 

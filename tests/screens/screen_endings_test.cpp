@@ -7,12 +7,13 @@
 #include <iterator>
 #include <string>
 
+#include "game/outcome.h"
+#include "game/results.h"
 #include "music/output.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
-#include "shell/shell.h"
 #include "support/game_harness.h"
 
 namespace {

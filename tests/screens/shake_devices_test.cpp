@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "game/outcome.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/mountain_running.h"
 #include "screens/screens.h"
-#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/virtual_pad.h"
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/assets.h"
+#include "game/clicks.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/screens.h"

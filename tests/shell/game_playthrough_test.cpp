@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "game/results.h"
 #include "music/output.h"
 #include "music/player.h"
 #include "music/song.h"

@@ -9,12 +9,12 @@
 #include <functional>
 #include <vector>
 
+#include "game/results.h"
 #include "platform/display_rules.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/road_track.h"
 #include "screens/screens.h"
-#include "shell/shell.h"
 #include "support/game_harness.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"

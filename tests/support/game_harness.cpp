@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "game/results.h"
 #include "music/output.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/shell.h"
+#include "game/results.h"
 
 // Brings the game up once per process (later calls only reset the shared state, the input
 // script and any quit request). The working directory becomes a fresh scratch directory.
