@@ -383,10 +383,6 @@ void SwallowHeldInput() {
   Platform.input = InputFrame{};
 }
 
-int MouseMoveX() {
-  return Platform.input.mouseDx;
-}
-
 bool MouseButtonDown(int button) {
   return button >= 1 && button < static_cast<int>(Platform.input.buttons.size()) && Platform.input.buttons[button];
 }
@@ -417,9 +413,6 @@ bool PadButtonDown(PadButton button) {
 }
 bool PadButtonPressed(PadButton button) {
   return Platform.input.padPressed[Index(button)];
-}
-bool PadConnected() {
-  return Platform.pad.controller != nullptr;
 }
 bool PadInPlay() {
   return Platform.pad.controller != nullptr && Platform.pad.inPlay;

@@ -36,8 +36,6 @@ void FlipScreen();
 // The window or the display went away: nothing drawn reaches the player any more, and the next
 // flip records a quit request (see QuitRequested; for the display, SetDisplayLostHandler).
 bool WindowLost();
-int ScreenWidth();   // 640 once the screen is open
-int ScreenHeight();  // 480 once the screen is open
 
 // ---------------------------------------------------------------- sprites
 // A sprite takes the default transparent colour in force when it is made (loaded, created or grabbed).
@@ -60,8 +58,6 @@ int Create3DSprite(int id, int spriteId);          // id 0: a new id; returns th
 void Size3DSprite(int id, int width, int height);  // drawn size; the quad spans (x, y)..(x + w, y + h), so
                                                    // negative sizes draw it turned half a turn; drops any rotation
 void Rotate3DSprite(int id, int degrees);          // absolute angle about the centre, clockwise on screen
-int Sprite3DWidth(int id);                         // current drawn width (may be negative)
-int Sprite3DHeight(int id);                        // current drawn height (may be negative)
 void Begin3D();                                    // opens a 3-D block; blocks do not nest
 void End3D();
 void Draw3DSprite(int id, int x, int y, int alpha);  // alpha 0..255; only inside a 3-D block
@@ -101,7 +97,6 @@ constexpr int KeyRight = 0x4000004F;
 constexpr int KeyF12 = 0x40000045;
 constexpr int KeyLeftShift = 0x400000E1;
 
-int MouseMoveX();                  // horizontal movement during the last frame (device units, + right)
 bool MouseButtonDown(int button);  // 1 left, 2 right; a tap within one frame counts as down
 bool KeyDown(int key);             // down during the last frame (a tap within one frame counts)
 bool KeyPressed(int key);          // pressed during the last frame (held from before does not count)
@@ -148,7 +143,6 @@ enum class PadButton {
 constexpr int PadButtonCount = 12;
 bool PadButtonDown(PadButton button);     // down during the last frame (a press within one frame counts)
 bool PadButtonPressed(PadButton button);  // pressed during the last frame (held from before does not count)
-bool PadConnected();                      // a pad is taken
 bool PadInPlay();                         // the pad taken has been used since it was connected
 
 // ---------------------------------------------------------------- random numbers, time

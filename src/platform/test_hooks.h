@@ -44,9 +44,15 @@ void ForgetDeviceInHand();              // the device in hand goes back to the m
 void ForgetQuitRequest();
 
 // ---------------------------------------------------------------- readback
-long FrameCount();                             // flips so far
-long PresentedFrameCount();                    // flips whose frame was presented in the window
-bool IsFullScreen();                           // false after Alt+Return, true after another
+int ScreenWidth();           // 640 once the screen is open, 0 before
+int ScreenHeight();          // 480 once the screen is open, 0 before
+int Sprite3DWidth(int id);   // current drawn width (may be negative); 0 for an unknown id
+int Sprite3DHeight(int id);  // current drawn height (may be negative); 0 for an unknown id
+int MouseMoveX();            // the mouse's horizontal movement during the last frame (device units, + right)
+bool PadConnected();         // a pad is taken
+long FrameCount();           // flips so far
+long PresentedFrameCount();  // flips whose frame was presented in the window
+bool IsFullScreen();         // false after Alt+Return, true after another
 uint32_t ReadScreenPixel(int x, int y);        // 0xBBGGRR of the back buffer in 640 x 480 coordinates
 uint32_t ReadWindowPixel(int x, int y);        // 0xBBGGRR of what the window shows (software renderer)
 bool SaveScreenshot(const std::string& path);  // the back buffer as a BMP file
@@ -54,3 +60,4 @@ long SoundPlays(int id);                       // times PlaySound has started so
 // A 3-D sprite's texels as made from its picture, 0xAARRGGBB, keyed texels with alpha 0 and the
 // colour of their neighbours; empty for an unknown id.
 std::vector<uint32_t> Sprite3DTexels(int id);
+bool ReadWholeFile(const std::string& path, std::string& bytes);  // any readable file, whole; false leaves `bytes`

@@ -96,13 +96,6 @@ Uint32 WindowId() {
   return Platform.window != nullptr ? SDL_GetWindowID(Platform.window) : 0;
 }
 
-int ScreenWidth() {
-  return Platform.screenWidth;
-}
-int ScreenHeight() {
-  return Platform.screenHeight;
-}
-
 bool IsFullScreen() {
   return Platform.fullScreen;
 }

@@ -6,6 +6,7 @@
 #include "effects/effects.h"
 #include "effects/headless_effects.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "support/test_bitmaps.h"
 #include "support/test_font.h"
 

@@ -11,6 +11,7 @@
 
 #include "game/assets.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "support/game_harness.h"
 #include "support/test_bitmaps.h"
 
