@@ -251,9 +251,9 @@ int main(int argc, char** argv) {
   } else if (screen == "road") {
     RunScreen(RunRoadRolling, [](long frame) {
       Tap(KeySpace, 5, frame);
-      if (frame == 7) InjectKey(KeyUp, true);
-      InjectKey(KeyLeft, Roller.lateral > 30);
-      InjectKey(KeyRight, Roller.lateral < -30);
+      if (frame == 7) InjectKey(KeyArrowUp, true);
+      InjectKey(KeyArrowLeft, Roller.lateral > 30);
+      InjectKey(KeyArrowRight, Roller.lateral < -30);
     });
   } else if (screen == "road-end") {
     RunScreen(RunRoadRolling, [](long frame) {

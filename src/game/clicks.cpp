@@ -6,7 +6,7 @@
 ClickTracking Clicks;
 
 bool LeftButtonDown() {
-  return MouseButtonDown(1) || KeyDown(KeySpace) || KeyDown(KeyReturn) || PadButtonDown(PadButton::South) ||
+  return MouseButtonDown(1) || IsKeyDown(KeySpace) || IsKeyDown(KeyReturn) || PadButtonDown(PadButton::South) ||
          PadButtonDown(PadButton::Start);
 }
 

@@ -79,10 +79,10 @@ struct PadKey {
   int key;
 };
 constexpr std::array<PadKey, 5> PadKeys = {{
-    {PadButton::Up, KeyUp},
-    {PadButton::Down, KeyDownArrow},
-    {PadButton::Left, KeyLeft},
-    {PadButton::Right, KeyRight},
+    {PadButton::Up, KeyArrowUp},
+    {PadButton::Down, KeyArrowDown},
+    {PadButton::Left, KeyArrowLeft},
+    {PadButton::Right, KeyArrowRight},
     {PadButton::Back, KeyF12},
 }};
 
@@ -274,8 +274,8 @@ void HandleKeyDown(FrameBuilder& in, const SDL_KeyboardEvent& key) {
   AddOnce(in.frame.keysDown, sym);
   AddOnce(in.pressedKeys, sym);
   AddOnce(in.frame.keysPressed, sym);
-  if (sym == KeyRight) in.frame.swing += SwingPerPress;
-  if (sym == KeyLeft) in.frame.swing -= SwingPerPress;
+  if (sym == KeyArrowRight) in.frame.swing += SwingPerPress;
+  if (sym == KeyArrowLeft) in.frame.swing -= SwingPerPress;
 }
 
 void HandleKeyUp(FrameBuilder& in, const SDL_KeyboardEvent& key) {
@@ -387,13 +387,13 @@ bool MouseButtonDown(int button) {
   return button >= 1 && button < static_cast<int>(Platform.input.buttons.size()) && Platform.input.buttons[button];
 }
 
-bool KeyDown(int key) {
+bool IsKeyDown(int key) {
   return Contains(Platform.input.keysDown, key);
 }
-bool KeyPressed(int key) {
+bool WasKeyPressed(int key) {
   return Contains(Platform.input.keysPressed, key);
 }
-bool KeyReleased(int key) {
+bool WasKeyReleased(int key) {
   return Contains(Platform.input.keysReleased, key);
 }
 std::string TypedCharacters() {

@@ -85,22 +85,23 @@ void PlaySound(int id);  // from the start, cutting off a play of the same sound
 
 // ---------------------------------------------------------------- input, latched once per frame by the flip
 // Key codes: printable keys are their lower-case ASCII code ('a'..'z', '0'..'9', ' ');
-// the others are the constants below.
+// the others are the constants below, named Key and the key. The questions about a key are
+// named for what they ask (IsKeyDown, WasKeyPressed, WasKeyReleased).
 constexpr int KeyEscape = 27;
 constexpr int KeySpace = ' ';
 constexpr int KeyReturn = 13;
 constexpr int KeyBackspace = 8;
-constexpr int KeyUp = 0x40000052;
-constexpr int KeyDownArrow = 0x40000051;  // not "KeyDown": that name is the query below
-constexpr int KeyLeft = 0x40000050;
-constexpr int KeyRight = 0x4000004F;
+constexpr int KeyArrowUp = 0x40000052;
+constexpr int KeyArrowDown = 0x40000051;
+constexpr int KeyArrowLeft = 0x40000050;
+constexpr int KeyArrowRight = 0x4000004F;
 constexpr int KeyF12 = 0x40000045;
 constexpr int KeyLeftShift = 0x400000E1;
 
 bool MouseButtonDown(int button);  // 1 left, 2 right; a tap within one frame counts as down
-bool KeyDown(int key);             // down during the last frame (a tap within one frame counts)
-bool KeyPressed(int key);          // pressed during the last frame (held from before does not count)
-bool KeyReleased(int key);         // released during the last frame
+bool IsKeyDown(int key);           // down during the last frame (a tap within one frame counts)
+bool WasKeyPressed(int key);       // pressed during the last frame (held from before does not count)
+bool WasKeyReleased(int key);      // released during the last frame
 std::string TypedCharacters();     // characters of the keys released during the last frame
 
 // The swing a shake is made of, from every device at once: the mouse's horizontal movement
@@ -123,7 +124,7 @@ InputDevice DeviceInHand();
 // ---------------------------------------------------------------- game controller
 // SDL's game controllers, hot-plugged: a pad connected while none plays is taken, and the
 // first one connected is the one that plays. The pad's d-pad and left stick (past half its
-// travel) hold the arrow keys as KeyDown sees them, and its Back button F12. A pad in play
+// travel) hold the arrow keys as IsKeyDown sees them, and its Back button F12. A pad in play
 // that is pulled out holds the game at the flip, as a lost focus does, until the pad or any
 // other input comes back; the input that brings the player back is no play.
 enum class PadButton {

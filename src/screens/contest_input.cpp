@@ -6,11 +6,11 @@
 
 ContestInput ReadContestInput() {
   return ContestInput{.swing = SwingX(),
-                      .left = KeyDown(KeyLeft),
-                      .right = KeyDown(KeyRight),
-                      .up = KeyDown(KeyUp),
-                      .f12 = KeyDown(KeyF12),
-                      .escape = KeyDown(KeyEscape)};
+                      .left = IsKeyDown(KeyArrowLeft),
+                      .right = IsKeyDown(KeyArrowRight),
+                      .up = IsKeyDown(KeyArrowUp),
+                      .f12 = IsKeyDown(KeyF12),
+                      .escape = IsKeyDown(KeyEscape)};
 }
 
 Outcome CheckQuitKey(const ContestInput& input) {

@@ -99,14 +99,14 @@ Outcome EnterName() {
     DrawStarLayer(StarLayer, LastStar, 0, 0, 640, 480, sway, sway + 1.5f);
     TakeTypedLetters(name);
     PickLetter(picker, name);
-    if (KeyReleased(KeyBackspace) && !name.empty()) name.pop_back();
+    if (WasKeyReleased(KeyBackspace) && !name.empty()) name.pop_back();
     DrawFontText(LargeFont, name, 170, 250, 20, 20, 255);
     DrawPickedLetter(picker, name, angle);
     DrawFontText(LargeFont, "INSERT YOUR NAME", 140, 150, 16, 16, 255);
     DrawPadHelp();
     // A Return (or Start) still held from the screen before, where it could end the results,
     // is not taken for the end of a name not typed yet: only a press here ends it.
-    if (KeyPressed(KeyReturn) || PadButtonPressed(PadButton::Start)) return Outcome::Finished;
+    if (WasKeyPressed(KeyReturn) || PadButtonPressed(PadButton::Start)) return Outcome::Finished;
   }
 }
 
@@ -130,7 +130,7 @@ Outcome ShowTable() {
     FlipScreen();
     if (QuitRequested()) return Outcome::QuitRequested;
     DrawTable(ForDeviceInHand(TableLeavePrompt), 240);
-    if (KeyDown(KeyEscape) || PadButtonPressed(PadButton::East) || PadButtonPressed(PadButton::Start)) {
+    if (IsKeyDown(KeyEscape) || PadButtonPressed(PadButton::East) || PadButtonPressed(PadButton::Start)) {
       return Outcome::Finished;
     }
   }

@@ -123,7 +123,7 @@ Outcome WaitForSpace(const RoadState& state) {
     End3D();
     DrawStatus(state, Results, 32);
     DrawFontText(LargeFont, ForDeviceInHand(RoadStartPrompt), 150, 300, 30, 30, 255);
-    const bool space = KeyDown(KeySpace) || PadButtonDown(PadButton::Start);
+    const bool space = IsKeyDown(KeySpace) || PadButtonDown(PadButton::Start);
     FlipScreen();
     if (QuitRequested()) return Outcome::QuitRequested;
     if (space) return Outcome::Finished;

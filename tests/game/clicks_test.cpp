@@ -110,14 +110,14 @@ TEST_F(ClickTracking, SpaceReturnAndThePadsSouthAndStartAreTheLeftButton) {
   }
   // Keys that are no button: Escape, the arrows, letters, and the pad's East.
   InjectKey(KeyEscape, true);
-  InjectKey(KeyRight, true);
+  InjectKey(KeyArrowRight, true);
   InjectKey('a', true);
   SetPadButton(pad, PadButton::East, true);
   FlipScreen();
   UpdateClicks();
   EXPECT_EQ(GetClick(1), ClickState::Idle);
   EXPECT_FALSE(LeftButtonDown());
-  for (int key : {KeyEscape, KeyRight, static_cast<int>('a')}) InjectKey(key, false);
+  for (int key : {KeyEscape, KeyArrowRight, static_cast<int>('a')}) InjectKey(key, false);
   ReleaseEverything();
 }
 

@@ -22,26 +22,26 @@ TEST_F(WindowTest, AltReturnTogglesFullScreenAndTheGameNeverSeesTheReturn) {
   InjectAltKey(KeyReturn, true);
   FlipScreen();
   EXPECT_FALSE(IsFullScreen());
-  EXPECT_FALSE(KeyDown(KeyReturn));
+  EXPECT_FALSE(IsKeyDown(KeyReturn));
   InjectAltKey(KeyReturn, false);
   FlipScreen();
-  EXPECT_FALSE(KeyReleased(KeyReturn)) << "the name entry would end on this release";
+  EXPECT_FALSE(WasKeyReleased(KeyReturn)) << "the name entry would end on this release";
   EXPECT_TRUE(TypedCharacters().empty());
 
   InjectAltKey(KeyReturn, true);
   InjectAltKey(KeyReturn, false);
   FlipScreen();
   EXPECT_TRUE(IsFullScreen());
-  EXPECT_FALSE(KeyDown(KeyReturn));
-  EXPECT_FALSE(KeyReleased(KeyReturn));
+  EXPECT_FALSE(IsKeyDown(KeyReturn));
+  EXPECT_FALSE(WasKeyReleased(KeyReturn));
 
   // Return alone is still the game's.
   InjectKey(KeyReturn, true);
   FlipScreen();
-  EXPECT_TRUE(KeyDown(KeyReturn));
+  EXPECT_TRUE(IsKeyDown(KeyReturn));
   InjectKey(KeyReturn, false);
   FlipScreen();
-  EXPECT_TRUE(KeyReleased(KeyReturn));
+  EXPECT_TRUE(WasKeyReleased(KeyReturn));
   EXPECT_TRUE(IsFullScreen());
 }
 

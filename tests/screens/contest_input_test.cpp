@@ -36,8 +36,8 @@ TEST(ContestInputTest, EachKeyLandsInItsOwnFieldWhileItIsDown) {
     int key;
     const char* field;
   };
-  for (const Case c : {Case{KeyLeft, "left"}, Case{KeyRight, "right"}, Case{KeyUp, "up"}, Case{KeyF12, "f12"},
-                       Case{KeyEscape, "escape"}}) {
+  for (const Case c : {Case{KeyArrowLeft, "left"}, Case{KeyArrowRight, "right"}, Case{KeyArrowUp, "up"},
+                       Case{KeyF12, "f12"}, Case{KeyEscape, "escape"}}) {
     StartHeadlessGame();
     InjectKey(c.key, true);
     FlipScreen();
@@ -73,14 +73,14 @@ TEST(ContestInputTest, TheSwingIsTheFramesSwingOfEveryDevice) {
   FlipScreen();
   EXPECT_EQ(ReadContestInput().swing, 23);
   EXPECT_EQ(ReadContestInput().swing, SwingX());
-  InjectKey(KeyLeft, true);
+  InjectKey(KeyArrowLeft, true);
   FlipScreen();
   const ContestInput input = ReadContestInput();
   EXPECT_LT(input.swing, 0) << "a left press swings left";
   EXPECT_EQ(input.swing, SwingX());
   FlipScreen();
   EXPECT_EQ(ReadContestInput().swing, 0) << "a held key swings only when pressed";
-  InjectKey(KeyLeft, false);
+  InjectKey(KeyArrowLeft, false);
 }
 
 // The quit key answers Escaped from the frame whose record holds Escape on, for as long as it is

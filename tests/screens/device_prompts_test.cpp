@@ -43,8 +43,8 @@ void UseMouse() {
   InjectMouseMotion(30);
 }
 void UseKeyboard() {
-  InjectKey(KeyDownArrow, true);
-  InjectKey(KeyDownArrow, false);
+  InjectKey(KeyArrowDown, true);
+  InjectKey(KeyArrowDown, false);
 }
 
 // A player who takes up `device` in two frames: first another device, then that one (a pad's
@@ -295,8 +295,8 @@ TEST(DeviceInHand, FollowsTheLastPressOrAMouseSwing) {
     InputDevice after;
   };
   const std::vector<Step> steps = {
-      {"a key", [] { InjectKey(KeyDownArrow, true); }, InputDevice::Keyboard},
-      {"its release", [] { InjectKey(KeyDownArrow, false); }, InputDevice::Keyboard},
+      {"a key", [] { InjectKey(KeyArrowDown, true); }, InputDevice::Keyboard},
+      {"its release", [] { InjectKey(KeyArrowDown, false); }, InputDevice::Keyboard},
       {"the mouse moved 5", [] { InjectMouseMotion(5); }, InputDevice::Keyboard},
       {"the mouse moved 3 and 3 the other way",
        [] {
@@ -320,7 +320,7 @@ TEST(DeviceInHand, FollowsTheLastPressOrAMouseSwing) {
       {"the mouse moved 6, then a key, in one frame",
        [] {
          InjectMouseMotion(6);
-         InjectKey(KeyUp, true);
+         InjectKey(KeyArrowUp, true);
        },
        InputDevice::Keyboard},
       {"the pad's stick past half its travel", [&] { SetPadStick(pad, 32767, 0); }, InputDevice::Pad},

@@ -255,7 +255,7 @@ TEST(RoadContest, APlayedContestKeepsTheScoreReachedWhenTheTimeRunsOut) {
     if (now == 1) InjectKey(KeySpace, true);
     if (now == 2) {
       InjectKey(KeySpace, false);
-      InjectKey(KeyUp, true);
+      InjectKey(KeyArrowUp, true);
     }
     if (now == 400) InjectKey(KeyF12, true);
     if (now == 401) InjectKey(KeyF12, false);
@@ -264,7 +264,7 @@ TEST(RoadContest, APlayedContestKeepsTheScoreReachedWhenTheTimeRunsOut) {
   });
   RunRoadRolling();
   ClearInputScript();
-  InjectKey(KeyUp, false);
+  InjectKey(KeyArrowUp, false);
   ASSERT_GT(scores.size(), 600u);
   const int reached = scores[401 - 1];
   EXPECT_GT(reached, 300);

@@ -169,8 +169,8 @@ struct ScriptedPlayer {
         if (direction != 0) InjectMouseMotion(30 * direction);
         break;
       case Hands::Keyboard:
-        InjectKey(KeyRight, direction > 0);
-        InjectKey(KeyLeft, direction < 0);
+        InjectKey(KeyArrowRight, direction > 0);
+        InjectKey(KeyArrowLeft, direction < 0);
         break;
       case Hands::Pad:
         if (shoulders) {
@@ -199,10 +199,10 @@ struct ScriptedPlayer {
     }
     if (stepFrame == 3) InjectKey(KeySpace, true);
     if (stepFrame == 5) InjectKey(KeySpace, false);
-    if (wantUp != upHeld) InjectKey(KeyUp, wantUp);
+    if (wantUp != upHeld) InjectKey(KeyArrowUp, wantUp);
     upHeld = wantUp;
-    InjectKey(KeyLeft, left);
-    InjectKey(KeyRight, right);
+    InjectKey(KeyArrowLeft, left);
+    InjectKey(KeyArrowRight, right);
   }
 
   // The name with the pad's letter picker (from A, the shorter way round for each letter, a

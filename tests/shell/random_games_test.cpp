@@ -42,7 +42,7 @@ struct RandomPlayer {
       InjectMouseButton(1, leftDown);
     }
     if (Chance(0.02)) InjectMouseButton(2, Chance(0.5));
-    for (int key : {KeyUp, KeyLeft, KeyRight, KeySpace, KeyDownArrow}) {
+    for (int key : {KeyArrowUp, KeyArrowLeft, KeyArrowRight, KeySpace, KeyArrowDown}) {
       if (Chance(0.05)) InjectKey(key, Chance(0.6));
     }
     const bool contest = step == 3 || step == 5 || step == 7;

@@ -185,8 +185,8 @@ void SetFrameLimit(long frames) {
 void ReleaseEverything() {
   ClearInputScript();
   PullOutEveryPad();
-  for (int key :
-       {KeyEscape, KeySpace, KeyReturn, KeyBackspace, KeyUp, KeyDownArrow, KeyLeft, KeyRight, KeyF12, KeyLeftShift}) {
+  for (int key : {KeyEscape, KeySpace, KeyReturn, KeyBackspace, KeyArrowUp, KeyArrowDown, KeyArrowLeft, KeyArrowRight,
+                  KeyF12, KeyLeftShift}) {
     InjectKey(key, false);
   }
   InjectMouseButton(1, false);
