@@ -240,7 +240,7 @@ int RunScreenSequence() {
 
 void ShutDown(int exitCode) {
   // Shut-down can be entered again from inside itself (the display lost while the platform
-  // closes runs the quit handler): the code chosen first stands.
+  // closes runs the display-lost handler): the code chosen first stands.
   static int chosenCode = -1;
   if (chosenCode < 0) chosenCode = exitCode;
   exitCode = chosenCode;

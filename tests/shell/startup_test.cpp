@@ -101,9 +101,9 @@ TEST(StartUp, EverySoundEffectIsLoaded) {
   }
 }
 
-// The display going away while shut-down closes the platform runs the quit handler from inside
-// it. That second way into shut-down must not change the code: a failed save stays 1.
-TEST(ShutDownDeathTest, AQuitRequestWhileShuttingDownKeepsTheCodeGivenFirst) {
+// The display going away while shut-down closes the platform runs the display-lost handler from
+// inside it. That second way into shut-down must not change the code: a failed save stays 1.
+TEST(ShutDownDeathTest, TheDisplayLostWhileShuttingDownKeepsTheCodeGivenFirst) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const int code : {1, 0}) {
     EXPECT_EXIT(
