@@ -247,6 +247,7 @@ const std::vector<uint32_t>& ScreenPixels();  // the back buffer, read back at m
 // ---------------------------------------------------------------- window_loss.cpp
 void WatchForWindowLoss();  // on X: a destroyed window or a lost connection becomes a quit request
 bool DisplayLost();         // the display connection is gone: nothing of it may be touched
+void ForgetWindowLoss();    // tests: the window is there again after InjectWindowLoss
 
 // ---------------------------------------------------------------- sprites.cpp
 Sprite* FindSprite(int id);                                                     // null for an unknown id

@@ -87,6 +87,11 @@ void ForgetDeviceInHand() {
   Platform.deviceInHand = InputDevice::Mouse;
 }
 
+void ForgetQuitRequest() {
+  Platform.quitRequested = false;
+  ForgetWindowLoss();
+}
+
 // ---------------------------------------------------------------- readback
 int ScreenWidth() {
   return Platform.screenWidth;

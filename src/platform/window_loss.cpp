@@ -97,7 +97,6 @@ void InjectDisplayLoss() {
   OnConnectionLost(nullptr);
 }
 
-void ForgetQuitRequest() {
-  Platform.quitRequested = false;
+void ForgetWindowLoss() {
   WindowGone = false;
 }
