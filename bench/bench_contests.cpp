@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/long_jump.h"
@@ -15,7 +16,7 @@
 #include "screens/road_rolling.h"
 #include "screens/road_track.h"
 #include "screens/scenery.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 
+#include "game/results.h"
 #include "music/player.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
@@ -31,7 +32,7 @@
 #include "screens/scenery.h"
 #include "screens/screens.h"
 #include "screens/tunes.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -250,9 +251,9 @@ int main(int argc, char** argv) {
   } else if (screen == "road") {
     RunScreen(RunRoadRolling, [](long frame) {
       Tap(KeySpace, 5, frame);
-      if (frame == 7) InjectKey(KeyUp, true);
-      InjectKey(KeyLeft, Roller.lateral > 30);
-      InjectKey(KeyRight, Roller.lateral < -30);
+      if (frame == 7) InjectKey(KeyArrowUp, true);
+      InjectKey(KeyArrowLeft, Roller.lateral > 30);
+      InjectKey(KeyArrowRight, Roller.lateral < -30);
     });
   } else if (screen == "road-end") {
     RunScreen(RunRoadRolling, [](long frame) {

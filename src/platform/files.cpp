@@ -208,19 +208,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  std::string read;
-  char block[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) read.append(block, got);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  if (ok) bytes = std::move(read);
-  return ok;
-}
-
 NameOwner OwnerOfName(const std::string& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return NameOwner::Nobody;

@@ -21,9 +21,6 @@
 #include <cstdint>
 #include <string>
 
-// Reads any readable file whole (tools and tests). False leaves `bytes` as it was.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-
 // Who owns what goes by the name: nobody (nothing there, or a folder), the player or another
 // user. A symbolic link is judged by its own owner, wherever it leads.
 enum class NameOwner { Nobody, Player, Other };

@@ -79,10 +79,10 @@ struct PadKey {
   int key;
 };
 constexpr std::array<PadKey, 5> PadKeys = {{
-    {PadButton::Up, KeyUp},
-    {PadButton::Down, KeyDownArrow},
-    {PadButton::Left, KeyLeft},
-    {PadButton::Right, KeyRight},
+    {PadButton::Up, KeyArrowUp},
+    {PadButton::Down, KeyArrowDown},
+    {PadButton::Left, KeyArrowLeft},
+    {PadButton::Right, KeyArrowRight},
     {PadButton::Back, KeyF12},
 }};
 
@@ -274,8 +274,8 @@ void HandleKeyDown(FrameBuilder& in, const SDL_KeyboardEvent& key) {
   AddOnce(in.frame.keysDown, sym);
   AddOnce(in.pressedKeys, sym);
   AddOnce(in.frame.keysPressed, sym);
-  if (sym == KeyRight) in.frame.swing += SwingPerPress;
-  if (sym == KeyLeft) in.frame.swing -= SwingPerPress;
+  if (sym == KeyArrowRight) in.frame.swing += SwingPerPress;
+  if (sym == KeyArrowLeft) in.frame.swing -= SwingPerPress;
 }
 
 void HandleKeyUp(FrameBuilder& in, const SDL_KeyboardEvent& key) {
@@ -365,12 +365,13 @@ void PumpInput() {
   Platform.input = std::move(frame);
   if (lostTextures) RebuildTextures();
   if (TakeQuitSignal()) quit = true;
-  // A request while the handler runs (it may flip frames) is the quit already under way.
-  if ((quit || WindowLost()) && Hooks.quit != nullptr && !Platform.quitting) {
-    Platform.quitting = true;
-    Hooks.quit();
-    Platform.quitting = false;
-  }
+  // Only recorded: the screen's loop sees the request after this flip and ends, and the shell
+  // decides what follows. Nothing runs from here, so the flip is never entered again from inside.
+  if (quit || WindowLost()) Platform.quitRequested = true;
+}
+
+bool QuitRequested() {
+  return Platform.quitRequested;
 }
 
 void SwallowHeldInput() {
@@ -382,21 +383,17 @@ void SwallowHeldInput() {
   Platform.input = InputFrame{};
 }
 
-int MouseMoveX() {
-  return Platform.input.mouseDx;
-}
-
 bool MouseButtonDown(int button) {
   return button >= 1 && button < static_cast<int>(Platform.input.buttons.size()) && Platform.input.buttons[button];
 }
 
-bool KeyDown(int key) {
+bool IsKeyDown(int key) {
   return Contains(Platform.input.keysDown, key);
 }
-bool KeyPressed(int key) {
+bool WasKeyPressed(int key) {
   return Contains(Platform.input.keysPressed, key);
 }
-bool KeyReleased(int key) {
+bool WasKeyReleased(int key) {
   return Contains(Platform.input.keysReleased, key);
 }
 std::string TypedCharacters() {
@@ -416,9 +413,6 @@ bool PadButtonDown(PadButton button) {
 }
 bool PadButtonPressed(PadButton button) {
   return Platform.input.padPressed[Index(button)];
-}
-bool PadConnected() {
-  return Platform.pad.controller != nullptr;
 }
 bool PadInPlay() {
   return Platform.pad.controller != nullptr && Platform.pad.inPlay;

@@ -82,8 +82,8 @@ void ReportFailure(const char* what) {
   std::fprintf(stderr, "zub: %s (%s)\n", what, SDL_GetError());
 }
 
-void SetQuitHandler(void (*handler)()) {
-  Hooks.quit = handler;
+void SetDisplayLostHandler(void (*handler)()) {
+  Hooks.displayLost = handler;
 }
 
 bool InitPlatform() {

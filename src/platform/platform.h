@@ -34,10 +34,8 @@ void ClearScreen(uint32_t colour);        // fills the back buffer (0xBBGGRR)
 // the game until it comes back. Alt+Return toggles full screen.
 void FlipScreen();
 // The window or the display went away: nothing drawn reaches the player any more, and the next
-// flip asks to quit (the quit handler has run already when the display connection broke).
+// flip records a quit request (see QuitRequested; for the display, SetDisplayLostHandler).
 bool WindowLost();
-int ScreenWidth();   // 640 once the screen is open
-int ScreenHeight();  // 480 once the screen is open
 
 // ---------------------------------------------------------------- sprites
 // A sprite takes the default transparent colour in force when it is made (loaded, created or grabbed).
@@ -60,8 +58,6 @@ int Create3DSprite(int id, int spriteId);          // id 0: a new id; returns th
 void Size3DSprite(int id, int width, int height);  // drawn size; the quad spans (x, y)..(x + w, y + h), so
                                                    // negative sizes draw it turned half a turn; drops any rotation
 void Rotate3DSprite(int id, int degrees);          // absolute angle about the centre, clockwise on screen
-int Sprite3DWidth(int id);                         // current drawn width (may be negative)
-int Sprite3DHeight(int id);                        // current drawn height (may be negative)
 void Begin3D();                                    // opens a 3-D block; blocks do not nest
 void End3D();
 void Draw3DSprite(int id, int x, int y, int alpha);  // alpha 0..255; only inside a 3-D block
@@ -89,23 +85,23 @@ void PlaySound(int id);  // from the start, cutting off a play of the same sound
 
 // ---------------------------------------------------------------- input, latched once per frame by the flip
 // Key codes: printable keys are their lower-case ASCII code ('a'..'z', '0'..'9', ' ');
-// the others are the constants below.
+// the others are the constants below, named Key and the key. The questions about a key are
+// named for what they ask (IsKeyDown, WasKeyPressed, WasKeyReleased).
 constexpr int KeyEscape = 27;
 constexpr int KeySpace = ' ';
 constexpr int KeyReturn = 13;
 constexpr int KeyBackspace = 8;
-constexpr int KeyUp = 0x40000052;
-constexpr int KeyDownArrow = 0x40000051;  // not "KeyDown": that name is the query below
-constexpr int KeyLeft = 0x40000050;
-constexpr int KeyRight = 0x4000004F;
+constexpr int KeyArrowUp = 0x40000052;
+constexpr int KeyArrowDown = 0x40000051;
+constexpr int KeyArrowLeft = 0x40000050;
+constexpr int KeyArrowRight = 0x4000004F;
 constexpr int KeyF12 = 0x40000045;
 constexpr int KeyLeftShift = 0x400000E1;
 
-int MouseMoveX();                  // horizontal movement during the last frame (device units, + right)
 bool MouseButtonDown(int button);  // 1 left, 2 right; a tap within one frame counts as down
-bool KeyDown(int key);             // down during the last frame (a tap within one frame counts)
-bool KeyPressed(int key);          // pressed during the last frame (held from before does not count)
-bool KeyReleased(int key);         // released during the last frame
+bool IsKeyDown(int key);           // down during the last frame (a tap within one frame counts)
+bool WasKeyPressed(int key);       // pressed during the last frame (held from before does not count)
+bool WasKeyReleased(int key);      // released during the last frame
 std::string TypedCharacters();     // characters of the keys released during the last frame
 
 // The swing a shake is made of, from every device at once: the mouse's horizontal movement
@@ -128,7 +124,7 @@ InputDevice DeviceInHand();
 // ---------------------------------------------------------------- game controller
 // SDL's game controllers, hot-plugged: a pad connected while none plays is taken, and the
 // first one connected is the one that plays. The pad's d-pad and left stick (past half its
-// travel) hold the arrow keys as KeyDown sees them, and its Back button F12. A pad in play
+// travel) hold the arrow keys as IsKeyDown sees them, and its Back button F12. A pad in play
 // that is pulled out holds the game at the flip, as a lost focus does, until the pad or any
 // other input comes back; the input that brings the player back is no play.
 enum class PadButton {
@@ -148,7 +144,6 @@ enum class PadButton {
 constexpr int PadButtonCount = 12;
 bool PadButtonDown(PadButton button);     // down during the last frame (a press within one frame counts)
 bool PadButtonPressed(PadButton button);  // pressed during the last frame (held from before does not count)
-bool PadConnected();                      // a pad is taken
 bool PadInPlay();                         // the pad taken has been used since it was connected
 
 // ---------------------------------------------------------------- random numbers, time
@@ -164,13 +159,18 @@ const AudioDevice* PlatformAudioDevice();
 
 // ---------------------------------------------------------------- quitting
 // Call first thing in main: from then on, for the rest of the process's life, SIGTERM, SIGINT and
-// SIGHUP only ask the game to quit, and the next flip runs the quit handler (so a signal during
+// SIGHUP only ask the game to quit, and the next flip records the request (so a signal during
 // start-up ends the game at its first frame). A signal the game was started with ignored (nohup)
 // stays ignored; the three are unblocked, so one that came while a parent held them blocked is
 // taken at once. Without main's call, InitPlatform catches them until ClosePlatform.
 void CatchQuitSignals();
-// Runs when the window is closed or goes away, the display connection breaks, or the process
-// is told to quit (SIGTERM, SIGINT, SIGHUP). With the display lost it must not return. While it
-// runs, further requests do not call it again (a lost display still does) and lost focus holds
-// nothing, so the handler may go on flipping frames.
-void SetQuitHandler(void (*handler)());
+// A quit was asked for: the window was closed or went away, or the process was told to quit
+// (SIGTERM, SIGINT, SIGHUP). The flip's event pump records the request and runs nothing; from
+// then on it stays asked for, and the flip no longer holds the game for a lost focus or pad.
+// Each screen's loop ends when it sees it after a flip.
+bool QuitRequested();
+// The display connection broke. That is noticed inside a call to the display library, which
+// ends the process if the game returns from it, so the game cannot go back to its frame loop:
+// the handler runs there, with QuitRequested() true and WindowLost() true, and must end the
+// process itself. Nothing else ends the game from inside a frame.
+void SetDisplayLostHandler(void (*handler)());

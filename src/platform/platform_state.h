@@ -169,7 +169,7 @@ struct PlatformState {
   std::unordered_map<int, SoundEffect> sounds;
   int channelsUsed = 0;
 
-  bool quitting = false;  // the quit handler is running
+  bool quitRequested = false;  // a quit was asked for; it stays asked for
 
   std::vector<int> heldKeys;
   std::vector<int> swallowedKeys;  // held when play resumed after a lost pad: ignored until released
@@ -183,7 +183,7 @@ struct PlatformState {
 struct PlatformHooks {
   PlatformTestOptions options;
   std::function<void(long)> flip;
-  void (*quit)() = nullptr;
+  void (*displayLost)() = nullptr;
   FrameClock clock;
   std::function<void()> present;
   std::function<void()> paused;
@@ -247,6 +247,7 @@ const std::vector<uint32_t>& ScreenPixels();  // the back buffer, read back at m
 // ---------------------------------------------------------------- window_loss.cpp
 void WatchForWindowLoss();  // on X: a destroyed window or a lost connection becomes a quit request
 bool DisplayLost();         // the display connection is gone: nothing of it may be touched
+void ForgetWindowLoss();    // tests: the window is there again after InjectWindowLoss
 
 // ---------------------------------------------------------------- sprites.cpp
 Sprite* FindSprite(int id);                                                     // null for an unknown id

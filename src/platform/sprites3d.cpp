@@ -275,16 +275,6 @@ void Rotate3DSprite(int id, int degrees) {
   if (Sprite3D* sprite = Find3D(id)) sprite->angle = degrees;
 }
 
-int Sprite3DWidth(int id) {
-  const Sprite3D* sprite = Find3D(id);
-  return sprite != nullptr ? sprite->width : 0;
-}
-
-int Sprite3DHeight(int id) {
-  const Sprite3D* sprite = Find3D(id);
-  return sprite != nullptr ? sprite->height : 0;
-}
-
 void SetTextureFiltering(bool bilinear) {
   Platform.bilinear = bilinear;
   const SDL_ScaleMode mode = bilinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;

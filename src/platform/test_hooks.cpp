@@ -1,5 +1,8 @@
-// What tests set and make up: the headless options, the hooks into the flip, and events pushed
-// into SDL's queue as if the player or the window had sent them.
+// What tests set and make up: the headless options, the hooks into the flip, events pushed into
+// SDL's queue as if the player or the window had sent them, and what only tests read back.
+#include <cstdio>
+#include <string>
+
 #include "platform/platform_state.h"
 
 namespace {
@@ -82,4 +85,47 @@ void InjectAltKey(int key, bool down) {
 
 void ForgetDeviceInHand() {
   Platform.deviceInHand = InputDevice::Mouse;
+}
+
+void ForgetQuitRequest() {
+  Platform.quitRequested = false;
+  ForgetWindowLoss();
+}
+
+// ---------------------------------------------------------------- readback
+int ScreenWidth() {
+  return Platform.screenWidth;
+}
+int ScreenHeight() {
+  return Platform.screenHeight;
+}
+
+int Sprite3DWidth(int id) {
+  const auto found = Platform.sprites3D.find(id);
+  return found == Platform.sprites3D.end() ? 0 : found->second.width;
+}
+int Sprite3DHeight(int id) {
+  const auto found = Platform.sprites3D.find(id);
+  return found == Platform.sprites3D.end() ? 0 : found->second.height;
+}
+
+int MouseMoveX() {
+  return Platform.input.mouseDx;
+}
+
+bool PadConnected() {
+  return Platform.pad.controller != nullptr;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::string read;
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) read.append(block, got);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  if (ok) bytes = std::move(read);
+  return ok;
 }

@@ -36,14 +36,23 @@ void InjectKey(int key, bool down, bool shift = false);
 void InjectAltKey(int key, bool down);  // a key pressed or released with Alt held
 void InjectFocus(bool focused);         // as if the window lost or regained the focus
 void InjectQuit();                      // as if the window were closed
-void InjectWindowLoss();                // as if the window were destroyed: the next flip quits
-void InjectDisplayLoss();               // as if the display connection broke: quits at once
+void InjectWindowLoss();                // as if the window were destroyed: the next flip asks to quit
+void InjectDisplayLoss();               // as if the display connection broke: the display-lost handler runs
 void ForgetDeviceInHand();              // the device in hand goes back to the mouse, as before any input
+// As if no quit had been asked for and the window were there again after InjectWindowLoss, so
+// that a test can play another game in the same process.
+void ForgetQuitRequest();
 
 // ---------------------------------------------------------------- readback
-long FrameCount();                             // flips so far
-long PresentedFrameCount();                    // flips whose frame was presented in the window
-bool IsFullScreen();                           // false after Alt+Return, true after another
+int ScreenWidth();           // 640 once the screen is open, 0 before
+int ScreenHeight();          // 480 once the screen is open, 0 before
+int Sprite3DWidth(int id);   // current drawn width (may be negative); 0 for an unknown id
+int Sprite3DHeight(int id);  // current drawn height (may be negative); 0 for an unknown id
+int MouseMoveX();            // the mouse's horizontal movement during the last frame (device units, + right)
+bool PadConnected();         // a pad is taken
+long FrameCount();           // flips so far
+long PresentedFrameCount();  // flips whose frame was presented in the window
+bool IsFullScreen();         // false after Alt+Return, true after another
 uint32_t ReadScreenPixel(int x, int y);        // 0xBBGGRR of the back buffer in 640 x 480 coordinates
 uint32_t ReadWindowPixel(int x, int y);        // 0xBBGGRR of what the window shows (software renderer)
 bool SaveScreenshot(const std::string& path);  // the back buffer as a BMP file
@@ -51,3 +60,4 @@ long SoundPlays(int id);                       // times PlaySound has started so
 // A 3-D sprite's texels as made from its picture, 0xAARRGGBB, keyed texels with alpha 0 and the
 // colour of their neighbours; empty for an unknown id.
 std::vector<uint32_t> Sprite3DTexels(int id);
+bool ReadWholeFile(const std::string& path, std::string& bytes);  // any readable file, whole; false leaves `bytes`

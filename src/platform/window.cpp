@@ -38,11 +38,12 @@ bool OpenScreen(int width, int height, const char* title, bool fullScreen) {
 // While the window has no focus, or the pad in play was pulled out, the game stands still: the
 // flip keeps pumping events (so a closed window still quits and an uncovered one is painted
 // again) until the focus returns and, for the pad, until it or any other input comes back.
-// Once the game is quitting nothing is held: what the quit handler still has to do goes on.
+// Once a quit is asked for nothing is held: the screen ends, and a save that the game still
+// finishes goes on.
 void HoldWhileAway() {
-  if ((Platform.focused && !Platform.pad.lost) || Platform.quitting) return;
+  if ((Platform.focused && !Platform.pad.lost) || Platform.quitRequested) return;
   const bool padWasLost = Platform.pad.lost;
-  while ((!Platform.focused || Platform.pad.lost) && Platform.sdlUp && !Platform.quitting) {
+  while ((!Platform.focused || Platform.pad.lost) && Platform.sdlUp && !Platform.quitRequested) {
     if (Hooks.paused) Hooks.paused();
     SDL_WaitEventTimeout(nullptr, 100);
     PumpInput();
@@ -93,13 +94,6 @@ bool HandleDisplayEvent(const SDL_Event& event) {
 
 Uint32 WindowId() {
   return Platform.window != nullptr ? SDL_GetWindowID(Platform.window) : 0;
-}
-
-int ScreenWidth() {
-  return Platform.screenWidth;
-}
-int ScreenHeight() {
-  return Platform.screenHeight;
 }
 
 bool IsFullScreen() {

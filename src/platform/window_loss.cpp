@@ -49,15 +49,20 @@ int OnProtocolError(Display*, XErrorEvent* event) {
   return 0;
 }
 
-// The connection to the X server is gone. Xlib ends the process if this returns, so the quit
-// runs from here and does not come back.
+// The connection to the X server is gone. Xlib calls this from inside whichever of its calls
+// failed (in the flip, or anywhere SDL reaches the display) and ends the process if it returns,
+// so the game can never get back to the frame loop it was in to see a quit request. This is
+// the one way the game ends from inside a frame: the display-lost handler (the shell's) does
+// what the end of the game must still do and ends the process itself.
 int OnConnectionLost(Display*) {
   if (!DisplayGone) {
     std::fprintf(stderr, "zub: the display went away\n");
     DisplayGone = true;
-    if (Hooks.quit != nullptr) Hooks.quit();
+    Platform.quitRequested = true;
+    if (Hooks.displayLost != nullptr) Hooks.displayLost();
   }
-  // Reached only without a quit handler, or if the quit came back here: end without Xlib's exit.
+  // Reached only without a handler, or if the display was lost again inside it: end here
+  // without Xlib's exit.
   std::_Exit(0);
 }
 
@@ -90,4 +95,8 @@ void InjectWindowLoss() {
 
 void InjectDisplayLoss() {
   OnConnectionLost(nullptr);
+}
+
+void ForgetWindowLoss() {
+  WindowGone = false;
 }

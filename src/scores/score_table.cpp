@@ -272,14 +272,6 @@ SaveStep StepScoreTableSave() {
   return saved ? SaveStep::Saved : SaveStep::Failed;
 }
 
-bool SaveScoreTable() {
-  for (;;) {
-    const SaveStep step = StepScoreTableSave();
-    if (step != SaveStep::Waiting) return step == SaveStep::Saved;
-    PauseMs(10);
-  }
-}
-
 int InsertScore(const std::string& name, int32_t score) {
   const ScoreEntry entry{name, score};
   const int position = PlaceRow(ScoreTable.rows, entry);

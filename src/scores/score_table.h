@@ -53,16 +53,14 @@ void InitScoreTable(int rows, const std::string& fileName, const std::string& fo
 bool LoadScoreTable();
 // Writes the table to the file, atomically and under a lock, after making the table's folder
 // when it has one that is missing. If another game has saved since this one loaded, the rows
-// inserted since go into that game's table instead. True when written; false when not, said in
+// inserted since go into that game's table instead. Saved when written; Failed when not, said in
 // one line on stderr, with the old file as it was: also when the file rules refuse the place
 // (platform/files.h), when something other than a regular file is in the file's place, when the
 // file holds more than the load could read, which a save would throw away, and when the table
-// would grow past what the next load reads. While another game holds the lock it waits, up to
-// SavePatienceMs from its first try.
-bool SaveScoreTable();
-// The same save in steps that never wait, for a game that keeps drawing frames meanwhile: each
-// call tries the lock once. Waiting (nothing written, nothing said) while another game holds it
-// and the patience lasts; Saved or Failed end the save, and the next call begins a new one.
+// would grow past what the next load reads. The save goes in steps that never wait, so that the
+// game keeps drawing frames meanwhile: each call tries the lock once, and while another game
+// holds it the call returns Waiting (nothing written, nothing said), up to SavePatienceMs from
+// the save's first try. Saved or Failed end the save, and the next call begins a new one.
 enum class SaveStep { Saved, Failed, Waiting };
 SaveStep StepScoreTableSave();
 constexpr uint32_t SavePatienceMs =

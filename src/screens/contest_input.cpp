@@ -1,19 +1,18 @@
 // The contests' input record read from the devices, and Escape acted on by their loops.
 #include "screens/contest_input.h"
 
+#include "game/outcome.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
 
 ContestInput ReadContestInput() {
   return ContestInput{.swing = SwingX(),
-                      .left = KeyDown(KeyLeft),
-                      .right = KeyDown(KeyRight),
-                      .up = KeyDown(KeyUp),
-                      .f12 = KeyDown(KeyF12),
-                      .escape = KeyDown(KeyEscape)};
+                      .left = IsKeyDown(KeyArrowLeft),
+                      .right = IsKeyDown(KeyArrowRight),
+                      .up = IsKeyDown(KeyArrowUp),
+                      .f12 = IsKeyDown(KeyF12),
+                      .escape = IsKeyDown(KeyEscape)};
 }
 
-int CheckQuitKey(const ContestInput& input) {
-  if (input.escape) ShutDown();
-  return 0;
+Outcome CheckQuitKey(const ContestInput& input) {
+  return input.escape ? Outcome::Escaped : Outcome::Continue;
 }

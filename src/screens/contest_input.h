@@ -2,6 +2,8 @@
 // to its step: a step reads no device itself, so a frame can be played from a record alone.
 #pragma once
 
+#include "game/outcome.h"
+
 struct ContestInput {
   int swing = 0;      // the horizontal swing of every device (mountain run, long jump)
   bool left = false;  // steering and speed of the road roll
@@ -13,6 +15,6 @@ struct ContestInput {
 
 // This frame's input as the devices give it (call after the flip that pumped it).
 ContestInput ReadContestInput();
-// The contests' quit key: Escape in `input` shuts the program down (code 0) and does not
-// return; otherwise returns 0.
-int CheckQuitKey(const ContestInput& input);
+// The contests' quit key: Escaped when `input` holds Escape, which ends the contest at once and
+// with it the program, with nothing saved; otherwise Continue.
+Outcome CheckQuitKey(const ContestInput& input);

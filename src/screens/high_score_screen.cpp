@@ -3,12 +3,14 @@
 #include <string_view>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/outcome.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
-#include "shell/game_state.h"
 
 namespace {
 
@@ -79,7 +81,8 @@ void DrawPadHelp() {
   DrawFontText(SmallFont, PadNameHelp, x, PadHelpY, PadHelpCell, 16, 255);
 }
 
-std::string EnterName() {
+// The name typed so far is the progress record's; Return (or Start) ends the entry, Finished.
+Outcome EnterName() {
   HighScoreProgress& progress = Screens.highScores;
   std::string& name = progress.name;
   name.clear();
@@ -88,6 +91,7 @@ std::string EnterName() {
   LetterPicker picker;
   for (;;) {
     FlipScreen();
+    if (QuitRequested()) return Outcome::QuitRequested;
     DrawBarsBackdrop();
     angle += 1;
     if (angle > 360) angle = -360;
@@ -95,14 +99,14 @@ std::string EnterName() {
     DrawStarLayer(StarLayer, LastStar, 0, 0, 640, 480, sway, sway + 1.5f);
     TakeTypedLetters(name);
     PickLetter(picker, name);
-    if (KeyReleased(KeyBackspace) && !name.empty()) name.pop_back();
+    if (WasKeyReleased(KeyBackspace) && !name.empty()) name.pop_back();
     DrawFontText(LargeFont, name, 170, 250, 20, 20, 255);
     DrawPickedLetter(picker, name, angle);
     DrawFontText(LargeFont, "INSERT YOUR NAME", 140, 150, 16, 16, 255);
     DrawPadHelp();
     // A Return (or Start) still held from the screen before, where it could end the results,
     // is not taken for the end of a name not typed yet: only a press here ends it.
-    if (KeyPressed(KeyReturn) || PadButtonPressed(PadButton::Start)) return name;
+    if (WasKeyPressed(KeyReturn) || PadButtonPressed(PadButton::Start)) return Outcome::Finished;
   }
 }
 
@@ -121,19 +125,19 @@ void DrawTable(std::string_view lastLine, int lastLineX) {
   DrawFontText(LargeFont, lastLine, lastLineX, 450, LastLineCell, LastLineCell, 255);
 }
 
-void ShowTable() {
-  bool leaving = false;
-  while (!leaving) {
+Outcome ShowTable() {
+  for (;;) {
     FlipScreen();
+    if (QuitRequested()) return Outcome::QuitRequested;
     DrawTable(ForDeviceInHand(TableLeavePrompt), 240);
-    if (KeyDown(KeyEscape) || PadButtonPressed(PadButton::East) || PadButtonPressed(PadButton::Start)) leaving = true;
+    if (IsKeyDown(KeyEscape) || PadButtonPressed(PadButton::East) || PadButtonPressed(PadButton::Start)) {
+      return Outcome::Finished;
+    }
   }
 }
 
-// The save at the end of the screen, by Escape or by a quit request; true when saved. While
-// another game holds the file's lock the table stays on screen, saying so, and frames go on:
-// a quit request in one of them finishes this same save, with the same patience. Once the
-// window has gone nothing is drawn.
+// The save, stepped while frames go on: a quit request among them changes nothing, this same
+// save goes on with the same patience. Once the window has gone nothing is drawn.
 bool FinishSave() {
   const int waitingX = (640 - static_cast<int>(WaitingLine.size()) * LastLineCell) / 2;
   for (;;) {
@@ -153,28 +157,30 @@ bool FinishSave() {
 
 }  // namespace
 
-int RunHighScoreScreen() {
+Outcome RunHighScoreScreen() {
   Song* song = PlayScreenTune(TuneModule::NameEntry);
   HighScoreProgress& progress = Screens.highScores;
   progress = HighScoreProgress{};
   progress.running = true;
+  Outcome outcome = Outcome::Finished;
   // Only a score above the last row's gets into the table.
   if (GetScoreValue(HighScoreRows) < Results.overall) {
-    const std::string name = EnterName();
-    progress.typing = false;
-    InsertScore(name, Results.overall);
+    outcome = EnterName();
+    if (outcome == Outcome::Finished) {
+      progress.typing = false;
+      InsertScore(progress.name, Results.overall);
+    }
   }
-  ShowTable();
+  if (outcome == Outcome::Finished) outcome = ShowTable();
   // The music is stopped before the file is written.
   FreeSong(song);
-  return FinishSave() ? ExitSucceeded : ExitFailed;
+  return outcome;
 }
 
-bool SaveHighScoresOnQuit() {
+bool SaveHighScores() {
   HighScoreProgress& progress = Screens.highScores;
   if (!progress.running) return true;
-  // As Return then Escape would: the name typed so far goes into the table, which is saved.
-  // A save already waiting for another game goes on.
+  // A quit request in the name entry: the name typed so far goes in, as Return would put it.
   if (progress.typing) InsertScore(progress.name, Results.overall);
   progress.typing = false;
   return FinishSave();

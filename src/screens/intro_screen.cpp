@@ -1,9 +1,10 @@
 // The introduction screen: colour bars, the thrown-out athlete with his blinking face, and a scroll text.
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "screens/tunes.h"
-#include "shell/game_state.h"
 
 namespace {
 
@@ -30,11 +31,11 @@ void DrawCaptionForDeviceInHand() {
 
 }  // namespace
 
-int RunIntroScreen(int slot) {
+Outcome RunIntroScreen(int slot) {
   Song* song = PlayScreenTune(TuneModule::Intro);
   Screens.introBlink = 0;
   int32_t frame = 0;
-  RunFramesUntilClicked([&] {
+  const Outcome outcome = RunFramesUntilClicked([&] {
     DrawBarsBackdrop();
     DrawSprite(Sprites.introAthlete, 220, 140, true);
     DrawCaptionForDeviceInHand();
@@ -55,5 +56,5 @@ int RunIntroScreen(int slot) {
     DrawScrollText(LargeFont, slot, 350);
   });
   FreeSong(song);
-  return 0;
+  return outcome;
 }

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
+#include "game/results.h"
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
-#include "shell/game_state.h"
 
 namespace {
 
@@ -195,8 +197,8 @@ void StepPhase(JumpState& state, SceneryLists& scenery, ContestResults& results,
   }
 }
 
-void ShowFinalScreen(const JumpState& state) {
-  RunFramesUntilClicked([&] {
+Outcome ShowFinalScreen(const JumpState& state) {
+  return RunFramesUntilClicked([&] {
     ClearScreen(0);
     Begin3D();
     Draw3DSprite(SkySprite3D, 0, 70, 255);
@@ -241,23 +243,33 @@ void StepJumpFrame(JumpState& state, SceneryLists& scenery, ContestResults& resu
   if (input.f12) state.attempt = 4;
 }
 
-int RunLongJump() {
+namespace {
+
+// The three attempts. Each frame begins by showing what was drawn in the one before; the
+// contest's last frame is never shown, the final screen draws over it.
+Outcome Jump(JumpState& state) {
+  FlipScreen();
+  if (QuitRequested()) return Outcome::QuitRequested;
+  for (;;) {
+    const ContestInput input = ReadContestInput();
+    StepJumpFrame(state, Scene, Results, input);
+    if (CheckQuitKey(input) == Outcome::Escaped) return Outcome::Escaped;
+    if (state.attempt > 3) return Outcome::Finished;
+    FlipScreen();
+    if (QuitRequested()) return Outcome::QuitRequested;
+  }
+}
+
+}  // namespace
+
+Outcome RunLongJump() {
   Song* song = PlayScreenTune(TuneModule::LongJump);
 
   JumpState state;
   SetUpLongJump(state);
-  // Each frame begins by showing what was drawn in the one before; the contest's last frame is
-  // never shown, the final screen draws over it.
-  FlipScreen();
-  for (;;) {
-    const ContestInput input = ReadContestInput();
-    StepJumpFrame(state, Scene, Results, input);
-    CheckQuitKey(input);
-    if (state.attempt > 3) break;
-    FlipScreen();
-  }
-  ShowFinalScreen(state);
+  Outcome outcome = Jump(state);
+  if (outcome == Outcome::Finished) outcome = ShowFinalScreen(state);
   FreeSong(song);
   Scene = SceneryLists{};
-  return 0;
+  return outcome;
 }

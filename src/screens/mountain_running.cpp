@@ -4,12 +4,14 @@
 #include <string>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
+#include "game/results.h"
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
-#include "shell/game_state.h"
 
 namespace {
 
@@ -32,8 +34,8 @@ void DrawStatus(const MountainState& state, const ContestResults& results) {
 }
 
 // A screen between rounds: the scene stands still with a message until a left click.
-void WaitForClick(const MountainState& state, const DeviceText& message, int x, int cellWidth, int cellHeight) {
-  RunFramesUntilClicked([&] {
+Outcome WaitForClick(const MountainState& state, const DeviceText& message, int x, int cellWidth, int cellHeight) {
+  return RunFramesUntilClicked([&] {
     DrawSceneBehind(state);
     DrawStatus(state, Results);
     DrawFontText(LargeFont, ForDeviceInHand(message), x, 420, cellWidth, cellHeight, 255);
@@ -170,24 +172,34 @@ void StepMountainFrame(MountainState& state, ContestResults& results, const Cont
   }
 }
 
-int RunMountainRunning() {
-  Song* song = PlayScreenTune(TuneModule::Running);
+namespace {
 
-  MountainState state;
+// The rounds, each from its start prompt to its end; Finished when the contest is over.
+Outcome PlayRounds(MountainState& state) {
   for (;;) {
     SetUpMountainRound(state);
-    WaitForClick(state, MountainStartPrompt, 20, 20, 30);
+    const Outcome prompt = WaitForClick(state, MountainStartPrompt, 20, 20, 30);
+    if (prompt != Outcome::Finished) return prompt;
     state.phase = MountainPhase::Climbing;
     state.runnerFrame = 2;
     while (state.phase != MountainPhase::RoundOver) {
       const ContestInput input = ReadContestInput();
       StepMountainFrame(state, Results, input);
-      CheckQuitKey(input);
+      if (CheckQuitKey(input) == Outcome::Escaped) return Outcome::Escaped;
       FlipScreen();
+      if (QuitRequested()) return Outcome::QuitRequested;
     }
-    if (state.round > 2 || state.contestWon == 1) break;
+    if (state.round > 2 || state.contestWon == 1) return Outcome::Finished;
   }
-  WaitForClick(state, GameOver, 50, 32, 32);
+}
+
+}  // namespace
+
+Outcome RunMountainRunning() {
+  Song* song = PlayScreenTune(TuneModule::Running);
+  MountainState state;
+  Outcome outcome = PlayRounds(state);
+  if (outcome == Outcome::Finished) outcome = WaitForClick(state, GameOver, 50, 32, 32);
   FreeSong(song);
-  return 0;
+  return outcome;
 }

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "effects/effects.h"
+#include "game/clicks.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "screens/tunes.h"
-#include "shell/game_state.h"
 
 namespace {
 
@@ -46,23 +47,28 @@ int32_t SumOfResults(const ContestResults& results) {
   return static_cast<int32_t>(sum);
 }
 
+// Until the left button is down. The flip comes first, so it shows the frame drawn in the one before.
+Outcome ShowResults() {
+  for (;;) {
+    FlipScreen();
+    if (QuitRequested()) return Outcome::QuitRequested;
+    const bool buttonDown = LeftButtonDown();
+    DrawBarsBackdrop();
+    DrawResults(Results);
+    if (buttonDown) return Outcome::Finished;
+  }
+}
+
 }  // namespace
 
-int RunResultsScreen() {
+Outcome RunResultsScreen() {
   Song* song = PlayScreenTune(TuneModule::Results);
   Results.overall = SumOfResults(Results);
   // The game's one timed wait: the introduction's last frame stays up while the results tune
   // starts under it, before the table replaces it. A button pressed meanwhile is seen in the
   // first frame, which then ends the screen without ever being shown.
   PauseMs(TuneLeadInMs);
-  for (;;) {
-    // The flip comes first, so it shows the frame drawn in the one before.
-    FlipScreen();
-    const bool buttonDown = LeftButtonDown();
-    DrawBarsBackdrop();
-    DrawResults(Results);
-    if (buttonDown) break;
-  }
+  const Outcome outcome = ShowResults();
   FreeSong(song);
-  return 0;
+  return outcome;
 }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
+#include "game/results.h"
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/road_track.h"
@@ -12,7 +15,6 @@
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
-#include "shell/game_state.h"
 
 namespace {
 
@@ -115,21 +117,22 @@ void StopOffTheRoad(RoadState& state, RollerPlace& roller) {
   }
 }
 
-void WaitForSpace(const RoadState& state) {
+Outcome WaitForSpace(const RoadState& state) {
   for (;;) {
     BeginStillScene();
     End3D();
     DrawStatus(state, Results, 32);
     DrawFontText(LargeFont, ForDeviceInHand(RoadStartPrompt), 150, 300, 30, 30, 255);
-    const bool space = KeyDown(KeySpace) || PadButtonDown(PadButton::Start);
+    const bool space = IsKeyDown(KeySpace) || PadButtonDown(PadButton::Start);
     FlipScreen();
-    if (space) return;
+    if (QuitRequested()) return Outcome::QuitRequested;
+    if (space) return Outcome::Finished;
   }
 }
 
 // The roller rolls away upright, shrinking by one pixel every two frames, until a click.
-void ShowFinalScreen(RoadState& state) {
-  RunFramesUntilClicked([&] {
+Outcome ShowFinalScreen(RoadState& state) {
+  return RunFramesUntilClicked([&] {
     BeginStillScene();
     AnimateRoller(state);
     if (state.finalSize > 4) {
@@ -197,21 +200,32 @@ void StepRoadFrame(RoadState& state, RollerPlace& roller, SceneryLists& scenery,
   DrawStatus(state, results, 32);
 }
 
-int RunRoadRolling() {
+namespace {
+
+// The driving frames until the time is up.
+Outcome Drive(RoadState& state) {
+  while (state.timeLeft > 0) {
+    const ContestInput input = ReadContestInput();
+    StepRoadFrame(state, Roller, Scene, Results, input);
+    if (CheckQuitKey(input) == Outcome::Escaped) return Outcome::Escaped;
+    FlipScreen();
+    if (QuitRequested()) return Outcome::QuitRequested;
+  }
+  return Outcome::Finished;
+}
+
+}  // namespace
+
+Outcome RunRoadRolling() {
   Song* song = PlayScreenTune(TuneModule::Rolling);
 
   RoadState state;
   SetUpRoad(state);
-  WaitForSpace(state);
-  while (state.timeLeft > 0) {
-    const ContestInput input = ReadContestInput();
-    StepRoadFrame(state, Roller, Scene, Results, input);
-    CheckQuitKey(input);
-    FlipScreen();
-  }
-  ShowFinalScreen(state);
+  Outcome outcome = WaitForSpace(state);
+  if (outcome == Outcome::Finished) outcome = Drive(state);
+  if (outcome == Outcome::Finished) outcome = ShowFinalScreen(state);
 
   Scene = SceneryLists{};
   FreeSong(song);
-  return 0;
+  return outcome;
 }

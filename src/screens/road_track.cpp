@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "effects/effects.h"
+#include "game/assets.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
 
 std::array<TrackSegment, TrackSegments> Track{};
 RollerPlace Roller;

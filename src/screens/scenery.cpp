@@ -2,8 +2,8 @@
 #include "screens/scenery.h"
 
 #include "effects/effects.h"
+#include "game/assets.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
 
 SceneryLists Scene;
 

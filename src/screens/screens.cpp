@@ -1,11 +1,11 @@
 // The state the screens keep between their runs, its reset, and the backdrop several of them share.
 #include "screens/screens.h"
 
+#include "game/assets.h"
 #include "platform/platform.h"
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/texts.h"
-#include "shell/game_state.h"
 
 ScreenState Screens;
 

@@ -6,22 +6,28 @@
 #include <cstdint>
 #include <string>
 
-int RunTitleScreen();          // logo and typed info pages until a left click
-int RunIntroScreen(int slot);  // colour bars, athlete, blinking face, scroll text `slot`
-int RunMountainRunning();      // contest 1: writes Results.mountainRounds; returns 0
-int RunRoadRolling();          // contest 2: writes Results.rolling; returns 0
-int RunLongJump();             // contest 3: writes Results.jumps; returns 0
-int RunResultsScreen();        // sums Results.overall
-int RunHighScoreScreen();      // name entry when qualified, the table until Escape, then saves
-                               // (showing the table while another game's save is in the way);
-                               // returns the exit code: ExitSucceeded when saved, ExitFailed
-                               // when the save failed (said on stderr)
-// For a quit request (window closed or gone, SIGTERM, SIGINT, SIGHUP) while the high-score screen
-// runs: puts the name typed so far into the table and saves it, as Return and Escape would, or
-// finishes the save that waits for another game. Frames go on while it waits, unless the window
-// has gone. Call it with the music stopped. True when saved or when the screen is not running,
-// false when the save failed (said on stderr).
-bool SaveHighScoresOnQuit();
+#include "game/outcome.h"
+
+// Each returns how it ended: Finished at its own end, QuitRequested when a flip saw a quit
+// request (the tune freed either way), and the contests Escaped for Escape in a play frame.
+Outcome RunTitleScreen();          // logo and typed info pages until a left click
+Outcome RunIntroScreen(int slot);  // colour bars, athlete, blinking face, scroll text `slot`
+Outcome RunMountainRunning();      // contest 1: writes Results.mountainRounds
+Outcome RunRoadRolling();          // contest 2: writes Results.rolling
+Outcome RunLongJump();             // contest 3: writes Results.jumps
+Outcome RunResultsScreen();        // sums Results.overall
+// Name entry when qualified (Return puts the name into the table), then the table until Escape
+// (Finished). A quit request ends it in either (QuitRequested), the name typed so far not yet in
+// the table. It saves nothing: the sequence then calls SaveHighScores.
+Outcome RunHighScoreScreen();
+// The high-score screen's save, once that screen has ended however it ended: the name typed so
+// far goes into the table first when a quit request cut the name entry short, as Return would
+// have put it. While another game holds the file's lock the table stays on screen with "WAITING
+// FOR ANOTHER GAME TO SAVE" and frames go on, a quit request among them changing nothing (once
+// the window has gone nothing is drawn). Call it with the music stopped. True when saved, and
+// when the screen has not run or its table is saved already; false when the save failed (said
+// on stderr).
+bool SaveHighScores();
 
 // The backdrop of the introductions, the results and the high scores: the back buffer cleared
 // to black and the colour bars drawn over all of it.
@@ -42,7 +48,7 @@ struct Typewriter {
   std::array<std::string, 32> shownLines;  // 1..15: what is visible of each line
 };
 
-// Where the high-score screen is, for a quit request that arrives in the middle of it.
+// Where the high-score screen is, for the save that follows it.
 struct HighScoreProgress {
   bool running = false;  // between entry and the end of the save
   bool typing = false;   // the name entry is open; `name` is not in the table yet

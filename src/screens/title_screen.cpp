@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
-#include "shell/game_state.h"
 
 namespace {
 
@@ -119,14 +120,14 @@ int DrawInfoPages(Typewriter& t, int x, int y) {
   return 0;
 }
 
-int RunTitleScreen() {
+Outcome RunTitleScreen() {
   Song* song = PlayScreenTune(TuneModule::Title);
   LoadInfoPage(Screens.typewriter, 0);
-  RunFramesUntilClicked([&] {
+  const Outcome outcome = RunFramesUntilClicked([&] {
     ClearScreen(0);
     DrawSprite(TitlePanelSprite, 120, 0, false);
     DrawInfoPages(Screens.typewriter, 130, 180);
   });
   FreeSong(song);
-  return 0;
+  return outcome;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/game_state.h"
+#include "game/assets.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 enum class CommandAction { Play, Help, Version, BadUsage };
 

@@ -3,7 +3,7 @@
 
 #include "platform/platform.h"
 #include "shell/command_line.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 
 int main(int argc, char** argv) {
   // Before anything else: a quit signal from here on ends the game orderly, never kills it.

@@ -1,4 +1,4 @@
-// Start-up, the fixed screen sequence and shut-down.
+// Start-up, the reset of what playing changes, the fixed screen sequence and shut-down.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -7,16 +7,22 @@
 #include <string_view>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/clicks.h"
+#include "game/results.h"
 #include "music/output.h"
 #include "platform/platform.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
 #include "sheet_cuts.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
+
+ShellState Shell;
 
 namespace {
 
 constexpr int ScratchSprite = 999;  // each sheet is loaded here and cut from it
+constexpr int HighScoreStep = 10;   // the sequence's last step
 
 [[noreturn]] void ExitProcess(int code) {
   std::exit(code);
@@ -134,12 +140,14 @@ void LoadBlackGroup() {
   }
 }
 
-// The window was closed or went away, or the process was told to quit. In a contest nothing
-// is saved (as with Escape there); on the high-score screen the table is saved first, with the
-// music already stopped, as the screen itself would, and the exit code tells how that went.
-void QuitFromWindow() {
+// The display connection broke, noticed inside a call to the display library that ends the
+// process if this returns (see SetDisplayLostHandler): the game cannot go back to the screen
+// it was in, so the end of the sequence runs from here. In a contest nothing is saved, as on
+// any quit request there; once the high-score screen has begun its table is saved, with the
+// music stopped first and nothing drawn, and the exit code tells how that went.
+[[noreturn]] void EndAfterDisplayLoss() {
   StopOutput();
-  ShutDown(SaveHighScoresOnQuit() ? ExitSucceeded : ExitFailed);
+  ShutDown(SaveHighScores() ? ExitSucceeded : ExitFailed);
 }
 
 [[noreturn]] void FailStartUp() {
@@ -152,6 +160,14 @@ void QuitFromWindow() {
 
 void SetExitHandler(ExitHandler handler) {
   CurrentExitHandler = handler != nullptr ? handler : ExitProcess;
+}
+
+void ResetGameState() {
+  Results = ContestResults{};
+  Shell = ShellState{};
+  Clicks = ClickTracking{};
+  Effects = EffectState{};
+  ResetScreens();  // the scroll texts go back into the slots the effects' reset emptied
 }
 
 void StartUp(const StartSettings& settings) {
@@ -170,7 +186,7 @@ void StartUp(const StartSettings& settings) {
                  settings.scores.file.c_str());
   }
   SetAudioDevice(PlatformAudioDevice());  // the music streams through the sound-effect mixer's device
-  SetQuitHandler(QuitFromWindow);
+  SetDisplayLostHandler(EndAfterDisplayLoss);
   InitEffects();
   InitScoreTable(HighScoreRows, settings.scores.file, settings.scores.folder);
   LoadScoreTable();
@@ -196,8 +212,8 @@ void StartUp(const StartSettings& settings) {
 }
 
 int RunScreenSequence() {
-  // Steps 1..10; the last one's result is the exit code.
-  using Step = int (*)();
+  // Steps 1..10, each run once while the one before finished.
+  using Step = Outcome (*)();
   constexpr std::array<Step, 10> Steps = {
       RunTitleScreen,                    // 1
       [] { return RunIntroScreen(1); },  // 2: the mountain run's introduction
@@ -210,17 +226,21 @@ int RunScreenSequence() {
       RunResultsScreen,                  // 9
       RunHighScoreScreen,                // 10
   };
-  int result = ExitSucceeded;
-  for (std::size_t step = 0; step < Steps.size(); ++step) {
+  Outcome outcome = Outcome::Finished;
+  for (std::size_t step = 0; step < Steps.size() && outcome == Outcome::Finished; ++step) {
     Shell.sequenceStep = static_cast<int>(step) + 1;
-    result = Steps[step]();
+    outcome = Steps[step]();
   }
-  return result;
+  // Escape in a contest or a quit request before the high-score screen: nothing is saved. The
+  // high-score screen's table is saved however that screen ended, by Escape on the table or by
+  // a quit request, with the name typed so far.
+  if (Shell.sequenceStep != HighScoreStep) return ExitSucceeded;
+  return SaveHighScores() ? ExitSucceeded : ExitFailed;
 }
 
 void ShutDown(int exitCode) {
   // Shut-down can be entered again from inside itself (the display lost while the platform
-  // closes runs the quit handler): the code chosen first stands.
+  // closes runs the display-lost handler): the code chosen first stands.
   static int chosenCode = -1;
   if (chosenCode < 0) chosenCode = exitCode;
   exitCode = chosenCode;

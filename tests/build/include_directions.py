@@ -12,8 +12,10 @@ project's include path), so an include hidden behind another header counts like 
                (platform/audio_device.h), which only it includes directly
   effects   -> only itself and the platform
   scores    -> only itself and the platform (the high-score table and its file)
-  screens   -> effects, platform, scores, the shared screen pieces, the player interface and the
-               shared game state (with what those two include); never another screen's own header
+  game      -> only itself, the effects, the scores and the platform (what the screens share: the
+               contest results, the asset ids and lookup, click tracking, how a screen ends)
+  screens   -> the game data, effects, platform, scores, the shared screen pieces and the player
+               interface (with what it includes); never the shell, never another screen's own header
   shell     -> anything but the screens' internals: of the screens only their public header
                (screens/screens.h), through which they run and reset what they own
   all but the platform -> never the tests' hooks (platform/test_hooks.h)
@@ -41,7 +43,6 @@ CORE_FORBIDDEN_SYSTEM = re.compile(r"^(SDL.*|thread|mutex|condition_variable|fut
 DEVICE_INTERFACE = "platform/audio_device.h"
 PLAYER_INTERFACE = "music/player.h"
 SCREENS_INTERFACE = "screens/screens.h"
-GAME_STATE = "shell/game_state.h"
 # What tests alone use of the platform; the game runs without it.
 TEST_HOOKS = "platform/test_hooks.h"
 
@@ -123,6 +124,8 @@ def problems_of(name, reach, includes):
             forbid(target, "an effect reaches")
         elif own_area == "scores" and target_area not in ("scores", "platform"):
             forbid(target, "the score table reaches")
+        elif own_area == "game" and target_area not in ("game", "effects", "scores", "platform"):
+            forbid(target, "the game data reaches")
         elif own_area == "shell" and target_area == "screens" and target != SCREENS_INTERFACE:
             forbid(target, "the shell reaches a screen's internals")
         elif own_area == "screens":
@@ -130,9 +133,9 @@ def problems_of(name, reach, includes):
                 forbid(target, "a screen reaches another screen's header")
             elif target_area == "music" and target not in {PLAYER_INTERFACE} | reach.get(PLAYER_INTERFACE, set()):
                 forbid(target, "a screen reaches the player's inside")
-            elif target_area == "shell" and target not in {GAME_STATE} | reach.get(GAME_STATE, set()):
-                forbid(target, "a screen reaches shell code")
-            elif target_area not in ("screens", "effects", "platform", "scores", "music", "shell"):
+            elif target_area == "shell":
+                forbid(target, "a screen reaches the shell")
+            elif target_area not in ("screens", "game", "effects", "platform", "scores", "music"):
                 forbid(target, "a screen reaches")
 
     for kind, included in includes[name]:
@@ -141,8 +144,6 @@ def problems_of(name, reach, includes):
                 found.append(f"only the output module includes {included}")
             elif own_area == "screens" and area(included) == "music" and included != PLAYER_INTERFACE:
                 found.append(f"a screen includes the player's inside {included}")
-            elif own_area == "screens" and area(included) == "shell" and included != GAME_STATE:
-                found.append(f"a screen includes {included} (only the shared game state may be)")
 
     if own_area == "music" and music_role(name) == "core":
         for source in [name] + sorted(reach[name]):

@@ -105,14 +105,36 @@ check "an effect reaching the tests' hooks through a header" 1 \
   "^src/effects/fonts\.cpp: the game reaches the tests' hooks platform/test_hooks\.h \(through effects/planted\.h\)$"
 
 fresh
-plant scores/score_table.h '#include "shell/game_state.h"'
+plant scores/score_table.h '#include "shell/shell.h"'
 check "the score table reaching the game through its header" 1 \
-  '^src/scores/score_table\.cpp: the score table reaches shell/game_state\.h \(through scores/score_table\.h\)$'
+  '^src/scores/score_table\.cpp: the score table reaches shell/shell\.h \(through scores/score_table\.h\)$'
 
 fresh
-plant shell/game_state.cpp '#include "screens/scenery.h"'
+plant shell/startup.cpp '#include "screens/scenery.h"'
 check "the shell reaching a screen's internals" 1 \
-  "^src/shell/game_state\.cpp: the shell reaches a screen's internals screens/scenery\.h$"
+  "^src/shell/startup\.cpp: the shell reaches a screen's internals screens/scenery\.h$"
+
+fresh
+plant screens/intro_screen.cpp '#include "shell/shell.h"'
+check "a screen including the shell" 1 '^src/screens/intro_screen\.cpp: a screen reaches the shell shell/shell\.h$'
+
+fresh
+plant screens/scenery.h '#include "shell/shell.h"'
+check "a screen reaching the shell through a shared piece" 1 \
+  '^src/screens/road_rolling\.cpp: a screen reaches the shell shell/shell\.h \(through screens/scenery\.h\)$'
+
+fresh
+plant game/results.h '#include "screens/screens.h"'
+check "the game data reaching the screens through its header" 1 \
+  '^src/game/results\.cpp: the game data reaches screens/screens\.h \(through game/results\.h\)$'
+
+fresh
+plant game/clicks.cpp '#include "shell/shell.h"'
+check "the game data reaching the shell" 1 '^src/game/clicks\.cpp: the game data reaches shell/shell\.h$'
+
+fresh
+plant effects/fonts.cpp '#include "game/assets.h"'
+check "an effect reaching the game data" 1 '^src/effects/fonts\.cpp: an effect reaches game/assets\.h$'
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures include-check cases failed" >&2

@@ -2,9 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "effects/effects.h"
+#include "effects/headless_effects.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
-#include "support/game_harness.h"
 #include "support/test_bitmaps.h"
 
 namespace {
@@ -13,7 +12,7 @@ constexpr uint32_t BaseColour = 0x050555;  // 0xBBGGRR: red 85, green 5, blue 5
 
 // A fresh black 256 x 256 sprite painted with the given mode.
 int PaintBars(BarMode mode, int size = 255, int amplitude = 125, int divisor = 2) {
-  StartHeadlessGame();
+  StartHeadlessEffects();
   static int sprite = 0;
   if (sprite != 0) FreeSprite(sprite);
   sprite = CreateSprite(0, 256, 256, true);
@@ -47,13 +46,6 @@ TEST(ColourBars, TheGameBackgroundIsMirroredWithIdenticalRowsAndABlackLastRow) {
     }
   }
   for (int x = 0; x < 256; ++x) EXPECT_EQ(SpritePixel(sprite, x, 255), 0u) << x;
-}
-
-TEST(ColourBars, StartUpPaintedTheSameBackground) {
-  const int mine = PaintBars(BarMode::Vertical);
-  for (int y = 0; y < 256; y += 17) {
-    for (int x = 0; x < 256; ++x) ASSERT_EQ(SpritePixel(BarsSprite3D, x, y), SpritePixel(mine, x, y)) << x << ", " << y;
-  }
 }
 
 TEST(ColourBars, ModeThreeShadesRowsAndKeepsColumnsEqual) {

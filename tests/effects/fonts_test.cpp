@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "effects/headless_effects.h"
 #include "platform/platform.h"
-#include "support/game_harness.h"
 #include "support/test_font.h"
 
 namespace {
@@ -14,6 +14,7 @@ namespace {
 class FontText : public ::testing::Test {
  protected:
   void SetUp() override {
+    StartHeadlessEffects();
     LoadTestFonts();
     ClearScreen(Background);
   }
@@ -110,19 +111,8 @@ TEST_F(FontText, EmptyTextsAndUnknownFontsDrawNothing) {
   for (int x = 0; x < 120; x += 7) EXPECT_EQ(PixelAt(x, 10), Background) << x;
 }
 
-TEST(GameFonts, BothFontsHaveGlyphsForCodes32To91Only) {
-  StartHeadlessGame();
-  for (int font : {LargeFont, SmallFont}) {
-    for (int code = 0; code < 100; ++code) {
-      const bool expected = code >= 32 && code <= 91;
-      EXPECT_EQ(GlyphTable[font][code] != 0, expected) << "font " << font << " code " << code;
-    }
-  }
-  for (int code = 0; code < 100; ++code) EXPECT_EQ(GlyphTable[3][code], 0);
-}
-
-TEST(GameFonts, AMissingSheetLeavesTheFontEmpty) {
-  StartHeadlessGame();
+TEST(FontLoading, AMissingSheetLeavesTheFontEmpty) {
+  StartHeadlessEffects();
   const std::string junk = "not a picture";
   LoadFontSheet32(40, nullptr, 0);
   LoadFontSheet16(41, junk.data(), junk.size());

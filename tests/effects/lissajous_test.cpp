@@ -4,8 +4,9 @@
 #include <string>
 
 #include "effects/effects.h"
+#include "effects/headless_effects.h"
 #include "platform/platform.h"
-#include "support/game_harness.h"
+#include "platform/test_hooks.h"
 #include "support/test_bitmaps.h"
 #include "support/test_font.h"
 
@@ -15,7 +16,7 @@ constexpr uint32_t BallColour = 0x2080E0;
 
 int SolidBall() {
   static int ball = 0;
-  StartHeadlessGame();
+  StartHeadlessEffects();
   if (ball == 0) {
     const std::string bmp = MakeBmp24(64, 64, [](int, int) { return BallColour; });
     ball = Create3DSprite(0, LoadSprite(0, bmp.data(), bmp.size(), true));

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "effects/headless_effects.h"
 #include "platform/platform.h"
-#include "support/game_harness.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(Maths, SineUsesTheSinglePrecisionDegreeConstant) {
 }
 
 TEST(Maths, RandomRangeCoversBothBoundsAndNothingElse) {
-  StartHeadlessGame();
+  StartHeadlessEffects();
   SeedRandom(3);
   struct Range {
     int16_t min;
@@ -75,7 +75,7 @@ TEST(Maths, RandomRangeCoversBothBoundsAndNothingElse) {
 }
 
 TEST(Maths, RandomRangeIsTheMaximumLessADraw) {
-  StartHeadlessGame();
+  StartHeadlessEffects();
   SeedRandom(5);
   std::vector<int> draws;
   for (int i = 0; i < 20; ++i) draws.push_back(RandomInt(15));
@@ -84,7 +84,7 @@ TEST(Maths, RandomRangeIsTheMaximumLessADraw) {
 }
 
 TEST(Maths, AnEmptyRangeGivesItsBound) {
-  StartHeadlessGame();
+  StartHeadlessEffects();
   for (int i = 0; i < 50; ++i) EXPECT_EQ(RandomRange(5, 5), 5);
   EXPECT_EQ(RandomRange(-7, -7), -7);
 }

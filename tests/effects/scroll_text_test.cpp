@@ -4,8 +4,8 @@
 #include <string>
 
 #include "effects/effects.h"
+#include "effects/headless_effects.h"
 #include "platform/platform.h"
-#include "support/game_harness.h"
 #include "support/test_font.h"
 
 namespace {
@@ -16,6 +16,7 @@ constexpr int RowY = 100;
 class ScrollText : public ::testing::Test {
  protected:
   void SetUp() override {
+    StartHeadlessEffects();
     LoadTestFonts();
     ClearScreen(Background);
   }

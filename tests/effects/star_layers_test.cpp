@@ -4,8 +4,8 @@
 #include <string>
 
 #include "effects/effects.h"
+#include "effects/headless_effects.h"
 #include "platform/platform.h"
-#include "support/game_harness.h"
 #include "support/test_bitmaps.h"
 #include "support/test_font.h"
 
@@ -15,7 +15,7 @@ namespace {
 class StarLayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartHeadlessGame();
+    StartHeadlessEffects();
     saved = Stars;
     InitStarLayers(2);
   }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_hooks.h"
+
 namespace {
 
 namespace fs = std::filesystem;

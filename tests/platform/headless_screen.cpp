@@ -132,5 +132,5 @@ void PlatformTest::SetUp() {
 void PlatformTest::TearDown() {
   SetDefaultTransparentColour(0, 0, 0);
   SetFlipHook(nullptr);
-  SetQuitHandler(nullptr);
+  ForgetQuitRequest();
 }

@@ -64,25 +64,25 @@ TEST_F(InputTest, ButtonsAreDownForEveryFrameTheyWereDownIn) {
 }
 
 TEST_F(InputTest, KeysDownAndReleasedFollowTheFrames) {
-  InjectKey(KeyUp, true);
+  InjectKey(KeyArrowUp, true);
   FlipScreen();
-  EXPECT_TRUE(KeyDown(KeyUp));
-  EXPECT_FALSE(KeyReleased(KeyUp));
+  EXPECT_TRUE(IsKeyDown(KeyArrowUp));
+  EXPECT_FALSE(WasKeyReleased(KeyArrowUp));
   FlipScreen();
-  EXPECT_TRUE(KeyDown(KeyUp)) << "held across frames";
-  InjectKey(KeyUp, false);
+  EXPECT_TRUE(IsKeyDown(KeyArrowUp)) << "held across frames";
+  InjectKey(KeyArrowUp, false);
   InjectKey(KeyF12, true);
   InjectKey(KeyF12, false);
   FlipScreen();
-  EXPECT_TRUE(KeyReleased(KeyUp));
-  EXPECT_FALSE(KeyDown(KeyUp)) << "up in the frame of its release";
-  EXPECT_TRUE(KeyDown(KeyF12)) << "a tap within one frame counts as down";
-  EXPECT_TRUE(KeyReleased(KeyF12));
-  EXPECT_FALSE(KeyDown(KeyLeft));
+  EXPECT_TRUE(WasKeyReleased(KeyArrowUp));
+  EXPECT_FALSE(IsKeyDown(KeyArrowUp)) << "up in the frame of its release";
+  EXPECT_TRUE(IsKeyDown(KeyF12)) << "a tap within one frame counts as down";
+  EXPECT_TRUE(WasKeyReleased(KeyF12));
+  EXPECT_FALSE(IsKeyDown(KeyArrowLeft));
   FlipScreen();
-  EXPECT_FALSE(KeyDown(KeyUp));
-  EXPECT_FALSE(KeyDown(KeyF12));
-  EXPECT_FALSE(KeyReleased(KeyUp)) << "a release is reported in one frame only";
+  EXPECT_FALSE(IsKeyDown(KeyArrowUp));
+  EXPECT_FALSE(IsKeyDown(KeyF12));
+  EXPECT_FALSE(WasKeyReleased(KeyArrowUp)) << "a release is reported in one frame only";
 }
 
 TEST_F(InputTest, KeyRepeatsAreIgnored) {
@@ -93,7 +93,7 @@ TEST_F(InputTest, KeyRepeatsAreIgnored) {
   repeat.key.keysym.sym = SDLK_RIGHT;
   SDL_PushEvent(&repeat);
   FlipScreen();
-  EXPECT_FALSE(KeyDown(KeyRight));
+  EXPECT_FALSE(IsKeyDown(KeyArrowRight));
 }
 
 struct TypingCase {
@@ -108,7 +108,7 @@ TEST_F(InputTest, ReleasedKeysTypeTheirCharacters) {
       {"shift gives capitals", {{'q', true}, {'q', false}}, "Qq"},
       {"digits and space", {{'7', false}, {' ', false}, {'0', true}}, "7 0"},
       {"return and backspace type nothing", {{KeyReturn, false}, {'b', false}, {KeyBackspace, false}}, "b"},
-      {"other keys type nothing", {{KeyLeft, false}, {KeyEscape, false}, {KeyLeftShift, false}}, ""},
+      {"other keys type nothing", {{KeyArrowLeft, false}, {KeyEscape, false}, {KeyLeftShift, false}}, ""},
   };
   for (const TypingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +118,7 @@ TEST_F(InputTest, ReleasedKeysTypeTheirCharacters) {
     }
     FlipScreen();
     EXPECT_EQ(TypedCharacters(), c.typed);
-    for (const auto& [key, shift] : c.releases) EXPECT_TRUE(KeyReleased(key)) << key;
+    for (const auto& [key, shift] : c.releases) EXPECT_TRUE(WasKeyReleased(key)) << key;
   }
   FlipScreen();
   EXPECT_EQ(TypedCharacters(), "");
@@ -145,48 +145,39 @@ TEST_F(InputTest, HookInjectionsArriveWhenTheFlipReturns) {
     if (seen.size() == 2) InjectKey(KeySpace, false);
   });
   FlipScreen();
-  EXPECT_TRUE(KeyDown(KeySpace));
+  EXPECT_TRUE(IsKeyDown(KeySpace));
   EXPECT_EQ(seen.back(), FrameCount());
   FlipScreen();
-  EXPECT_TRUE(KeyReleased(KeySpace));
+  EXPECT_TRUE(WasKeyReleased(KeySpace));
   EXPECT_EQ(seen.back(), FrameCount());
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1], seen[0] + 1);
 }
 
-int QuitCalls = 0;
-void CountQuit() {
-  ++QuitCalls;
-}
-
-// Closing the window, the terminate and interrupt signals and a hang-up (the terminal closed)
-// all end up in the quit handler, at the next flip.
-TEST_F(InputTest, QuitRequestsRunTheQuitHandler) {
+// Closing the window, the terminate and interrupt signals, a hang-up (the terminal closed) and
+// the window going away all become a quit request at the next flip, which stays asked for.
+TEST_F(InputTest, QuitRequestsAreRecordedByTheNextFlipAndStay) {
   struct QuitCase {
     const char* name;
     std::function<void()> request;
   };
   const std::vector<QuitCase> cases = {
-      {"window closed", [] { InjectQuit(); }},
-      {"SIGTERM", [] { std::raise(SIGTERM); }},
-      {"SIGINT", [] { std::raise(SIGINT); }},
-      {"SIGHUP", [] { std::raise(SIGHUP); }},
+      {"window closed", [] { InjectQuit(); }},          {"SIGTERM", [] { std::raise(SIGTERM); }},
+      {"SIGINT", [] { std::raise(SIGINT); }},           {"SIGHUP", [] { std::raise(SIGHUP); }},
+      {"window destroyed", [] { InjectWindowLoss(); }},
   };
-  SetQuitHandler(CountQuit);
   for (const QuitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    QuitCalls = 0;
     FlipScreen();
-    EXPECT_EQ(QuitCalls, 0);
+    EXPECT_FALSE(QuitRequested());
     c.request();
-    EXPECT_EQ(QuitCalls, 0) << "nothing happens until the flip pumps the events";
+    EXPECT_FALSE(QuitRequested()) << "nothing happens until the flip pumps the events";
     FlipScreen();
-    EXPECT_EQ(QuitCalls, 1);
+    EXPECT_TRUE(QuitRequested());
+    FlipScreen();
+    EXPECT_TRUE(QuitRequested()) << "a request stays asked for";
+    ForgetQuitRequest();
   }
-  SetQuitHandler(nullptr);
-  InjectQuit();
-  FlipScreen();  // no handler: nothing to call, nothing to crash
-  EXPECT_EQ(QuitCalls, 1);
 }
 
 }  // namespace

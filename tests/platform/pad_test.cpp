@@ -23,7 +23,7 @@ class PadTest : public PlatformTest {
   }
   void TearDown() override {
     PullOutEveryPad();
-    for (int key : {KeyLeft, KeyRight, KeyUp, KeyEscape, KeySpace}) InjectKey(key, false);
+    for (int key : {KeyArrowLeft, KeyArrowRight, KeyArrowUp, KeyEscape, KeySpace}) InjectKey(key, false);
     FlipScreen();
     FlipScreen();
     SetPauseHook(nullptr);
@@ -49,37 +49,37 @@ void SendKeyRepeat(int key) {
 
 TEST_F(PadTest, KeyPressesSwingAndAHeldKeySwingsNoMore) {
   const std::vector<SwingStep> steps = {
-      {"Right pressed", [] { InjectKey(KeyRight, true); }, SwingPerPress},
+      {"Right pressed", [] { InjectKey(KeyArrowRight, true); }, SwingPerPress},
       {"Right held", [] {}, 0},
-      {"Right held, the system repeating it", [] { SendKeyRepeat(KeyRight); }, 0},
-      {"Left pressed while Right is held", [] { InjectKey(KeyLeft, true); }, -SwingPerPress},
+      {"Right held, the system repeating it", [] { SendKeyRepeat(KeyArrowRight); }, 0},
+      {"Left pressed while Right is held", [] { InjectKey(KeyArrowLeft, true); }, -SwingPerPress},
       {"both let go",
        [] {
-         InjectKey(KeyRight, false);
-         InjectKey(KeyLeft, false);
+         InjectKey(KeyArrowRight, false);
+         InjectKey(KeyArrowLeft, false);
        },
        0},
       {"Right and Left tapped in one frame cancel",
        [] {
-         InjectKey(KeyRight, true);
-         InjectKey(KeyRight, false);
-         InjectKey(KeyLeft, true);
-         InjectKey(KeyLeft, false);
+         InjectKey(KeyArrowRight, true);
+         InjectKey(KeyArrowRight, false);
+         InjectKey(KeyArrowLeft, true);
+         InjectKey(KeyArrowLeft, false);
        },
        0},
       {"the mouse and a press add up",
        [] {
          InjectMouseMotion(10);
-         InjectKey(KeyLeft, true);
-         InjectKey(KeyLeft, false);
+         InjectKey(KeyArrowLeft, true);
+         InjectKey(KeyArrowLeft, false);
        },
        10 - SwingPerPress},
       {"the mouse alone", [] { InjectMouseMotion(-7); }, -7},
       {"Up and other keys do not swing",
        [] {
-         InjectKey(KeyUp, true);
+         InjectKey(KeyArrowUp, true);
          InjectKey('a', true);
-         InjectKey(KeyUp, false);
+         InjectKey(KeyArrowUp, false);
          InjectKey('a', false);
        },
        0},
@@ -92,7 +92,7 @@ TEST_F(PadTest, KeyPressesSwingAndAHeldKeySwingsNoMore) {
   }
   // The mouse's own movement stays what it was.
   InjectMouseMotion(10);
-  InjectKey(KeyRight, true);
+  InjectKey(KeyArrowRight, true);
   FlipScreen();
   EXPECT_EQ(MouseMoveX(), 10);
   EXPECT_EQ(SwingX(), 10 + SwingPerPress);
@@ -101,19 +101,19 @@ TEST_F(PadTest, KeyPressesSwingAndAHeldKeySwingsNoMore) {
 TEST_F(PadTest, APressIsReportedInItsFrameOnlyAndATapCounts) {
   InjectKey(KeySpace, true);
   FlipScreen();
-  EXPECT_TRUE(KeyPressed(KeySpace));
-  EXPECT_TRUE(KeyDown(KeySpace));
+  EXPECT_TRUE(WasKeyPressed(KeySpace));
+  EXPECT_TRUE(IsKeyDown(KeySpace));
   FlipScreen();
-  EXPECT_FALSE(KeyPressed(KeySpace)) << "held from before";
-  EXPECT_TRUE(KeyDown(KeySpace));
+  EXPECT_FALSE(WasKeyPressed(KeySpace)) << "held from before";
+  EXPECT_TRUE(IsKeyDown(KeySpace));
   InjectKey(KeySpace, false);
   InjectKey(KeySpace, true);
   InjectKey(KeySpace, false);
   FlipScreen();
-  EXPECT_TRUE(KeyPressed(KeySpace)) << "let go and tapped again within the frame";
+  EXPECT_TRUE(WasKeyPressed(KeySpace)) << "let go and tapped again within the frame";
   FlipScreen();
-  EXPECT_FALSE(KeyPressed(KeySpace));
-  EXPECT_FALSE(KeyDown(KeySpace));
+  EXPECT_FALSE(WasKeyPressed(KeySpace));
+  EXPECT_FALSE(IsKeyDown(KeySpace));
 }
 
 TEST_F(PadTest, APadPluggedInWhileTheGameRunsIsTakenAndInPlayOnceUsed) {
@@ -170,10 +170,10 @@ TEST_F(PadTest, TheStickHoldsTheArrowKeysAndSwingsAsItCrossesHalfItsTravel) {
     SetPadStick(pad, steps[i].x, steps[i].y);
     FlipScreen();
     EXPECT_EQ(SwingX(), steps[i].swing);
-    EXPECT_EQ(KeyDown(KeyRight), steps[i].right);
+    EXPECT_EQ(IsKeyDown(KeyArrowRight), steps[i].right);
     EXPECT_EQ(PadButtonDown(PadButton::Right), steps[i].right);
-    EXPECT_EQ(KeyDown(KeyLeft), steps[i].left);
-    EXPECT_EQ(KeyDown(KeyUp), steps[i].up);
+    EXPECT_EQ(IsKeyDown(KeyArrowLeft), steps[i].left);
+    EXPECT_EQ(IsKeyDown(KeyArrowUp), steps[i].up);
   }
 }
 
@@ -188,12 +188,12 @@ TEST_F(PadTest, TheDpadAndTheShouldersSwingAndBackHoldsF12) {
     int key;  // the key it holds, 0 for none
   };
   const std::vector<Case> cases = {
-      {PadButton::Right, SwingPerPress, KeyRight},
-      {PadButton::Left, -SwingPerPress, KeyLeft},
+      {PadButton::Right, SwingPerPress, KeyArrowRight},
+      {PadButton::Left, -SwingPerPress, KeyArrowLeft},
       {PadButton::RightShoulder, SwingPerPress, 0},
       {PadButton::LeftShoulder, -SwingPerPress, 0},
-      {PadButton::Up, 0, KeyUp},
-      {PadButton::Down, 0, KeyDownArrow},
+      {PadButton::Up, 0, KeyArrowUp},
+      {PadButton::Down, 0, KeyArrowDown},
       {PadButton::Back, 0, KeyF12},
       {PadButton::South, 0, 0},
       {PadButton::Start, 0, 0},
@@ -205,19 +205,19 @@ TEST_F(PadTest, TheDpadAndTheShouldersSwingAndBackHoldsF12) {
     EXPECT_EQ(SwingX(), c.swing);
     EXPECT_TRUE(PadButtonPressed(c.button));
     if (c.key != 0) {
-      EXPECT_TRUE(KeyDown(c.key));
-      EXPECT_TRUE(KeyPressed(c.key));
+      EXPECT_TRUE(IsKeyDown(c.key));
+      EXPECT_TRUE(WasKeyPressed(c.key));
     }
     FlipScreen();
     EXPECT_EQ(SwingX(), 0) << "held";
     if (c.key != 0) {
-      EXPECT_TRUE(KeyDown(c.key));
+      EXPECT_TRUE(IsKeyDown(c.key));
     }
     SetPadButton(pad, c.button, false);
     FlipScreen();
     EXPECT_FALSE(PadButtonDown(c.button));
     if (c.key != 0) {
-      EXPECT_FALSE(KeyDown(c.key));
+      EXPECT_FALSE(IsKeyDown(c.key));
     }
   }
   // The d-pad and the stick hold a direction together: it is up when both let go.
@@ -227,10 +227,10 @@ TEST_F(PadTest, TheDpadAndTheShouldersSwingAndBackHoldsF12) {
   EXPECT_EQ(SwingX(), 2 * SwingPerPress) << "two presses";
   SetPadButton(pad, PadButton::Right, false);
   FlipScreen();
-  EXPECT_TRUE(KeyDown(KeyRight)) << "the stick still holds it";
+  EXPECT_TRUE(IsKeyDown(KeyArrowRight)) << "the stick still holds it";
   SetPadStick(pad, 0, 0);
   FlipScreen();
-  EXPECT_FALSE(KeyDown(KeyRight));
+  EXPECT_FALSE(IsKeyDown(KeyArrowRight));
 }
 
 TEST_F(PadTest, TheFirstPadConnectedPlays) {
@@ -300,16 +300,16 @@ TEST_F(PadTest, APadInPlayPulledOutHoldsTheGameUntilAKeyAndTheKeyIsNoPlay) {
   EXPECT_EQ(waits, 5);
   EXPECT_EQ(framesSeen, before + 1) << "frames ran while the pad was gone";
   EXPECT_FALSE(PadConnected());
-  EXPECT_FALSE(KeyDown(KeyEscape)) << "the key that ended the hold counts as play";
+  EXPECT_FALSE(IsKeyDown(KeyEscape)) << "the key that ended the hold counts as play";
   EXPECT_EQ(SwingX(), 0);
   FlipScreen();
-  EXPECT_FALSE(KeyDown(KeyEscape)) << "held since: still no play";
+  EXPECT_FALSE(IsKeyDown(KeyEscape)) << "held since: still no play";
   InjectKey(KeyEscape, false);
   FlipScreen();
-  EXPECT_FALSE(KeyReleased(KeyEscape)) << "its release is no play either";
+  EXPECT_FALSE(WasKeyReleased(KeyEscape)) << "its release is no play either";
   InjectKey(KeyEscape, true);
   FlipScreen();
-  EXPECT_TRUE(KeyDown(KeyEscape)) << "pressed again, it counts";
+  EXPECT_TRUE(IsKeyDown(KeyEscape)) << "pressed again, it counts";
   InjectKey(KeyEscape, false);
   FlipScreen();
 }
@@ -333,7 +333,7 @@ TEST_F(PadTest, APadInPlayPluggedBackInEndsTheHold) {
   ASSERT_NE(again, 0);
   EXPECT_TRUE(PadConnected());
   EXPECT_FALSE(PadInPlay()) << "back, but not used yet";
-  EXPECT_FALSE(KeyDown(KeyRight)) << "what the lost pad held is let go";
+  EXPECT_FALSE(IsKeyDown(KeyArrowRight)) << "what the lost pad held is let go";
   SetPadButton(again, PadButton::Right, true);
   FlipScreen();
   EXPECT_EQ(SwingX(), SwingPerPress);

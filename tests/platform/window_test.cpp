@@ -22,26 +22,26 @@ TEST_F(WindowTest, AltReturnTogglesFullScreenAndTheGameNeverSeesTheReturn) {
   InjectAltKey(KeyReturn, true);
   FlipScreen();
   EXPECT_FALSE(IsFullScreen());
-  EXPECT_FALSE(KeyDown(KeyReturn));
+  EXPECT_FALSE(IsKeyDown(KeyReturn));
   InjectAltKey(KeyReturn, false);
   FlipScreen();
-  EXPECT_FALSE(KeyReleased(KeyReturn)) << "the name entry would end on this release";
+  EXPECT_FALSE(WasKeyReleased(KeyReturn)) << "the name entry would end on this release";
   EXPECT_TRUE(TypedCharacters().empty());
 
   InjectAltKey(KeyReturn, true);
   InjectAltKey(KeyReturn, false);
   FlipScreen();
   EXPECT_TRUE(IsFullScreen());
-  EXPECT_FALSE(KeyDown(KeyReturn));
-  EXPECT_FALSE(KeyReleased(KeyReturn));
+  EXPECT_FALSE(IsKeyDown(KeyReturn));
+  EXPECT_FALSE(WasKeyReleased(KeyReturn));
 
   // Return alone is still the game's.
   InjectKey(KeyReturn, true);
   FlipScreen();
-  EXPECT_TRUE(KeyDown(KeyReturn));
+  EXPECT_TRUE(IsKeyDown(KeyReturn));
   InjectKey(KeyReturn, false);
   FlipScreen();
-  EXPECT_TRUE(KeyReleased(KeyReturn));
+  EXPECT_TRUE(WasKeyReleased(KeyReturn));
   EXPECT_TRUE(IsFullScreen());
 }
 
@@ -76,16 +76,9 @@ TEST_F(WindowTest, LosingFocusHoldsTheGameUntilTheFocusReturns) {
   EXPECT_EQ(MouseMoveX(), 7);
 }
 
-bool QuitWhilePaused = false;
-
-void QuitAndComeBack() {
-  QuitWhilePaused = true;
-  InjectFocus(true);  // the real handler ends the process; this one lets the test go on
-}
-
-TEST_F(WindowTest, ClosingTheWindowWhileTheGameIsHeldStillQuits) {
-  QuitWhilePaused = false;
-  SetQuitHandler(QuitAndComeBack);
+// The window closed while the game is held for the lost focus: the flip returns with the quit
+// request, and later flips hold nothing, for the screen to end and a save to go on.
+TEST_F(WindowTest, ClosingTheWindowWhileTheGameIsHeldEndsTheHold) {
   int waits = 0;
   SetPauseHook([&] {
     if (++waits == 2) InjectQuit();
@@ -93,9 +86,14 @@ TEST_F(WindowTest, ClosingTheWindowWhileTheGameIsHeldStillQuits) {
   });
   InjectFocus(false);
   FlipScreen();
+  EXPECT_TRUE(QuitRequested());
+  EXPECT_EQ(waits, 2);
+  FlipScreen();
+  FlipScreen();
+  EXPECT_EQ(waits, 2) << "the focus is still away, but a game that quits is not held";
   SetPauseHook(nullptr);
-  EXPECT_TRUE(QuitWhilePaused);
-  EXPECT_LE(waits, 3);
+  InjectFocus(true);
+  FlipScreen();
 }
 
 // 0xBBGGRR from the back buffer as 0x00RRGGBB, the scaler's order.

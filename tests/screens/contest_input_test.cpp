@@ -1,5 +1,5 @@
 // The contests' input record: each key and pad control lands in its own field, the swing is
-// the devices' swing, and Escape ends the program in the frame whose record holds it.
+// the devices' swing, and the quit key answers Escaped for the frame whose record holds it.
 #include "screens/contest_input.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ TEST(ContestInputTest, EachKeyLandsInItsOwnFieldWhileItIsDown) {
     int key;
     const char* field;
   };
-  for (const Case c : {Case{KeyLeft, "left"}, Case{KeyRight, "right"}, Case{KeyUp, "up"}, Case{KeyF12, "f12"},
-                       Case{KeyEscape, "escape"}}) {
+  for (const Case c : {Case{KeyArrowLeft, "left"}, Case{KeyArrowRight, "right"}, Case{KeyArrowUp, "up"},
+                       Case{KeyF12, "f12"}, Case{KeyEscape, "escape"}}) {
     StartHeadlessGame();
     InjectKey(c.key, true);
     FlipScreen();
@@ -73,32 +73,31 @@ TEST(ContestInputTest, TheSwingIsTheFramesSwingOfEveryDevice) {
   FlipScreen();
   EXPECT_EQ(ReadContestInput().swing, 23);
   EXPECT_EQ(ReadContestInput().swing, SwingX());
-  InjectKey(KeyLeft, true);
+  InjectKey(KeyArrowLeft, true);
   FlipScreen();
   const ContestInput input = ReadContestInput();
   EXPECT_LT(input.swing, 0) << "a left press swings left";
   EXPECT_EQ(input.swing, SwingX());
   FlipScreen();
   EXPECT_EQ(ReadContestInput().swing, 0) << "a held key swings only when pressed";
-  InjectKey(KeyLeft, false);
+  InjectKey(KeyArrowLeft, false);
 }
 
-// Escape ends the program with exit code 0 in the frame whose record holds it; the frames
-// before it return.
-TEST(ContestInputDeathTest, EscapeEndsTheProgramWithCodeZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        StartHeadlessGame();
-        for (int frame = 1; frame <= 10; ++frame) {
-          if (frame == 5) InjectKey(KeyEscape, true);
-          FlipScreen();
-          CheckQuitKey(ReadContestInput());
-          std::fprintf(stderr, "survived frame %d\n", frame);
-        }
-        std::_Exit(7);
-      },
-      ::testing::ExitedWithCode(0), "survived frame 4\n$");
+// The quit key answers Escaped from the frame whose record holds Escape on, for as long as it is
+// held, and Continue before and after; a quit request is not the quit key's business.
+TEST(ContestInputTest, TheQuitKeyAnswersEscapedForTheFramesWithEscapeDown) {
+  StartHeadlessGame();
+  for (int frame = 1; frame <= 10; ++frame) {
+    if (frame == 5) InjectKey(KeyEscape, true);
+    if (frame == 7) InjectKey(KeyEscape, false);
+    FlipScreen();
+    const Outcome expected = frame == 5 || frame == 6 ? Outcome::Escaped : Outcome::Continue;
+    EXPECT_EQ(CheckQuitKey(ReadContestInput()), expected) << "frame " << frame;
+  }
+  InjectQuit();
+  FlipScreen();
+  EXPECT_EQ(CheckQuitKey(ReadContestInput()), Outcome::Continue);
+  ForgetQuitRequest();
 }
 
 }  // namespace

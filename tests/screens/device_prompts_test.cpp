@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/title_screen.h"
-#include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/test_font.h"
 #include "support/virtual_pad.h"
@@ -42,8 +43,8 @@ void UseMouse() {
   InjectMouseMotion(30);
 }
 void UseKeyboard() {
-  InjectKey(KeyDownArrow, true);
-  InjectKey(KeyDownArrow, false);
+  InjectKey(KeyArrowDown, true);
+  InjectKey(KeyArrowDown, false);
 }
 
 // A player who takes up `device` in two frames: first another device, then that one (a pad's
@@ -69,7 +70,7 @@ struct DeviceTaker {
 
 // While it lives, the game's two fonts draw every character as a solid cell of the test font's
 // colour for that character (a space stays see-through), so a text can be read back from the
-// screen whatever lies under it. LoadTestFonts must have run (it starts the game afresh).
+// screen whatever lies under it. LoadTestFonts must have run.
 struct SolidFonts {
   SolidFonts() {
     std::swap(GlyphTable[LargeFont], GlyphTable[TestFont32]);
@@ -117,6 +118,7 @@ std::string ReadText(const TextPlace& at) {
 class DevicePrompts : public ::testing::TestWithParam<InputDevice> {
  protected:
   void SetUp() override {
+    StartHeadlessGame();
     LoadTestFonts();
     if (GetParam() == InputDevice::Pad) {
       pad_ = PlugInPad();
@@ -293,8 +295,8 @@ TEST(DeviceInHand, FollowsTheLastPressOrAMouseSwing) {
     InputDevice after;
   };
   const std::vector<Step> steps = {
-      {"a key", [] { InjectKey(KeyDownArrow, true); }, InputDevice::Keyboard},
-      {"its release", [] { InjectKey(KeyDownArrow, false); }, InputDevice::Keyboard},
+      {"a key", [] { InjectKey(KeyArrowDown, true); }, InputDevice::Keyboard},
+      {"its release", [] { InjectKey(KeyArrowDown, false); }, InputDevice::Keyboard},
       {"the mouse moved 5", [] { InjectMouseMotion(5); }, InputDevice::Keyboard},
       {"the mouse moved 3 and 3 the other way",
        [] {
@@ -318,7 +320,7 @@ TEST(DeviceInHand, FollowsTheLastPressOrAMouseSwing) {
       {"the mouse moved 6, then a key, in one frame",
        [] {
          InjectMouseMotion(6);
-         InjectKey(KeyUp, true);
+         InjectKey(KeyArrowUp, true);
        },
        InputDevice::Keyboard},
       {"the pad's stick past half its travel", [&] { SetPadStick(pad, 32767, 0); }, InputDevice::Pad},

@@ -1,4 +1,5 @@
-// The high-score screen run headless: qualifying, typing a name, the table until Escape, and the save.
+// The high-score screen run headless: qualifying, typing a name, the table until Escape, and the
+// save that follows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,11 +10,12 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "game/outcome.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"
 #include "support/virtual_pad.h"
@@ -34,6 +36,13 @@ void Tap(std::vector<KeyEvent>& events, long frame, int key, bool shift = false)
   events.push_back({frame + 1, key, false, shift});
 }
 
+// The screen as the sequence runs it, with its save after it: true when the screen ended on
+// its own (Escape, or the pad's East or Start, on the table) and the table was saved.
+bool RunAndSave() {
+  const Outcome outcome = RunHighScoreScreen();
+  return SaveHighScores() && outcome == Outcome::Finished;
+}
+
 // Runs the screen with the events and returns the number of frames it showed.
 long Play(const std::vector<KeyEvent>& events) {
   SetInputScript([events](long frame) {
@@ -41,7 +50,7 @@ long Play(const std::vector<KeyEvent>& events) {
       if (e.frame == frame) InjectKey(e.key, e.down, e.shift);
     }
   });
-  RunHighScoreScreen();
+  EXPECT_TRUE(RunAndSave());
   const long frames = ScriptFrames();
   ReleaseEverything();
   return frames;
@@ -177,9 +186,12 @@ TEST_F(HighScoreScreen, TheTableRunsUntilEscapeAndIsThenSaved) {
     if (frame == 200) InjectKey(KeyEscape, true);
     if (frame == 201) InjectKey(KeyEscape, false);
   });
-  RunHighScoreScreen();
+  EXPECT_EQ(RunHighScoreScreen(), Outcome::Finished);
   EXPECT_EQ(ScriptFrames(), 200) << "Escape ends the table in the frame it is first down";
   EXPECT_FALSE(savedEarly);
+  EXPECT_FALSE(std::filesystem::exists("scores.dat")) << "the screen saves nothing; the sequence saves after it";
+  EXPECT_TRUE(SaveHighScores());
+  EXPECT_TRUE(SaveHighScores()) << "saved once: nothing more to save";
   const std::string bytes = ReadFile("scores.dat");
   std::string expected;
   for (const ScoreEntry& e : ScoreTable.rows) expected += Row(e.name, e.score);
@@ -248,7 +260,7 @@ TEST_F(HighScoreScreen, WhileAnotherGameSavesTheTableStaysOnScreenSayingSoUntilT
     if (frame > 20 && frame <= 60) savedWhileHeld = savedWhileHeld || std::filesystem::exists("scores.dat");
     if (frame == 60) ReleaseLock(other);
   });
-  EXPECT_EQ(RunHighScoreScreen(), ExitSucceeded);
+  EXPECT_TRUE(RunAndSave());
   const long frames = ScriptFrames();
   ReleaseEverything();
   EXPECT_GE(frames, 60) << "frames went on while the save waited";
@@ -303,7 +315,7 @@ TEST_F(HighScoreScreen, EveryLetterTypedWithinOneFrameCountsInOrder) {
       if (frame == 10) InjectKey(KeyEscape, true);
       if (frame == 11) InjectKey(KeyEscape, false);
     });
-    RunHighScoreScreen();
+    EXPECT_TRUE(RunAndSave());
     ReleaseEverything();
     EXPECT_EQ(GetScoreName(1), c.name) << c.what;
   }
@@ -321,7 +333,7 @@ TEST_F(HighScoreScreen, EveryLetterTypedWithinOneFrameCountsInOrder) {
     if (frame == 10) InjectKey(KeyEscape, true);
     if (frame == 11) InjectKey(KeyEscape, false);
   });
-  RunHighScoreScreen();
+  EXPECT_TRUE(RunAndSave());
   ReleaseEverything();
   EXPECT_EQ(GetScoreName(1), "ABCDEFGHIJKLMN");
 }
@@ -340,7 +352,7 @@ std::vector<uint32_t> FirstTableFrame(int32_t overall, int left, int top, int ri
     }
     if (frame == 3) InjectKey(KeyEscape, false);
   });
-  RunHighScoreScreen();
+  EXPECT_TRUE(RunAndSave());
   ReleaseEverything();
   return pixels;
 }
@@ -452,7 +464,7 @@ long PlayWithPad(const std::vector<PadPress>& presses) {
       if (p.frame + 3 == frame) SetPadButton(pad, p.button, false);
     }
   });
-  RunHighScoreScreen();
+  EXPECT_TRUE(RunAndSave());
   const long frames = ScriptFrames();
   ReleaseEverything();
   return frames;
@@ -523,7 +535,7 @@ TEST_F(HighScoreScreen, APadsEastTakesALetterBackAndLeavesTheTable) {
     if (frame == 53) SetPadButton(pad, PadButton::Start, false);
     if (frame == 60) SetPadButton(pad, PadButton::Start, true);
   });
-  RunHighScoreScreen();
+  EXPECT_TRUE(RunAndSave());
   ReleaseEverything();
   EXPECT_EQ(GetScoreName(1), "W");
 }
@@ -546,7 +558,7 @@ std::vector<uint32_t> NameEntryFrame(const StarField& stars, const std::function
     if (frame == 21) InjectKey(KeyReturn, false);
     if (frame == 25) InjectKey(KeyEscape, true);
   });
-  RunHighScoreScreen();
+  EXPECT_TRUE(RunAndSave());
   ReleaseEverything();
   return pixels;
 }

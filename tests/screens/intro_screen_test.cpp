@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "game/assets.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/test_bitmaps.h"
 #include "support/virtual_pad.h"

@@ -7,11 +7,12 @@
 #include <cmath>
 #include <vector>
 
+#include "game/assets.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
 #include "support/game_harness.h"
 
 namespace {

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/assets.h"
+#include "game/outcome.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/test_bitmaps.h"
 #include "support/virtual_pad.h"
@@ -370,20 +372,17 @@ TEST(MountainContest, APadPulledOutMidClimbHoldsTheGameUntilItIsBack) {
   EXPECT_EQ(paused.mountainRounds, through.mountainRounds);
 }
 
-TEST(MountainContestDeathTest, EscapeCountsOnlyInPlayFrames) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        StartHeadlessGame();
-        SetInputScript([](long now) {
-          if (now == 1) InjectKey(KeyEscape, true);
-          if (now == 20) std::fprintf(stderr, "start clicked\n");
-          ClickAt(20, now);
-        });
-        RunMountainRunning();
-        std::_Exit(7);
-      },
-      ::testing::ExitedWithCode(0), "start clicked\n$");
+// Escape held from the start: the start prompt does not look at it, and the first play frame
+// after the click ends the contest with Escaped, before its flip.
+TEST(MountainContest, EscapeCountsOnlyInPlayFrames) {
+  StartHeadlessGame();
+  SetInputScript([](long now) {
+    if (now == 1) InjectKey(KeyEscape, true);
+    ClickAt(20, now);
+  });
+  EXPECT_EQ(RunMountainRunning(), Outcome::Escaped);
+  EXPECT_EQ(ScriptFrames(), 20 + ClickEndsIn) << "the prompt ran until the click; the play frame did not flip";
+  ReleaseEverything();
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "game/assets.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/virtual_pad.h"
 

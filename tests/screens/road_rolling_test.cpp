@@ -6,12 +6,12 @@
 
 #include <vector>
 
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -255,7 +255,7 @@ TEST(RoadContest, APlayedContestKeepsTheScoreReachedWhenTheTimeRunsOut) {
     if (now == 1) InjectKey(KeySpace, true);
     if (now == 2) {
       InjectKey(KeySpace, false);
-      InjectKey(KeyUp, true);
+      InjectKey(KeyArrowUp, true);
     }
     if (now == 400) InjectKey(KeyF12, true);
     if (now == 401) InjectKey(KeyF12, false);
@@ -264,7 +264,7 @@ TEST(RoadContest, APlayedContestKeepsTheScoreReachedWhenTheTimeRunsOut) {
   });
   RunRoadRolling();
   ClearInputScript();
-  InjectKey(KeyUp, false);
+  InjectKey(KeyArrowUp, false);
   ASSERT_GT(scores.size(), 600u);
   const int reached = scores[401 - 1];
   EXPECT_GT(reached, 300);

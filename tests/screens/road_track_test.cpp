@@ -9,8 +9,9 @@
 #include <random>
 #include <vector>
 
+#include "game/assets.h"
 #include "platform/platform.h"
-#include "shell/game_state.h"
+#include "platform/test_hooks.h"
 #include "support/game_harness.h"
 #include "support/test_bitmaps.h"
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "game/assets.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
-#include "shell/game_state.h"
 #include "support/game_harness.h"
 
 namespace {

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "game/outcome.h"
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/mountain_running.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/virtual_pad.h"
 
@@ -61,8 +62,8 @@ struct Hands {
         if (direction != 0) InjectMouseMotion(10 * direction);
         break;
       case Device::Keys:
-        InjectKey(KeyRight, direction > 0);
-        InjectKey(KeyLeft, direction < 0);
+        InjectKey(KeyArrowRight, direction > 0);
+        InjectKey(KeyArrowLeft, direction < 0);
         break;
       case Device::Dpad:
         SetPadButton(pad, PadButton::Right, direction > 0);
@@ -199,10 +200,10 @@ TEST(ShakeHeld, AHeldKeyOrStickGivesNoShakeBeyondItsPress) {
   const std::vector<HeldCase> cases = {
       {"keys, repeated by the system while held",
        [](int, int frame) {
-         if (frame == 0) InjectKey(KeyRight, true);
-         if (frame > 0) SendKeyRepeat(KeyRight);
-         if (frame == 20) InjectKey(KeyLeft, true);
-         if (frame > 20) SendKeyRepeat(KeyLeft);
+         if (frame == 0) InjectKey(KeyArrowRight, true);
+         if (frame > 0) SendKeyRepeat(KeyArrowRight);
+         if (frame == 20) InjectKey(KeyArrowLeft, true);
+         if (frame > 20) SendKeyRepeat(KeyArrowLeft);
        }},
       {"stick, wobbling between half and full travel",
        [](int pad, int frame) {
@@ -231,8 +232,8 @@ TEST(ShakeHeld, AHeldKeyOrStickGivesNoShakeBeyondItsPress) {
     StepMountainFrame(state, Results, ReadContestInput());
     FlipScreen();
     EXPECT_FLOAT_EQ(state.power, 2.0f + 8.0f) << "one shake";
-    InjectKey(KeyRight, false);
-    InjectKey(KeyLeft, false);
+    InjectKey(KeyArrowRight, false);
+    InjectKey(KeyArrowLeft, false);
     ReleaseEverything();
   }
 }

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/assets.h"
+#include "game/clicks.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 
 namespace {

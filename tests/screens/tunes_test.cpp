@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/assets.h"
 #include "music/output.h"
 #include "music/player.h"
 #include "music/song.h"
-#include "shell/game_state.h"
 
 #ifdef ZUB_HAVE_XMP
 #include <xmp.h>

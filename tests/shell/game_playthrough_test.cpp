@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "game/results.h"
 #include "music/output.h"
 #include "music/player.h"
 #include "music/song.h"
@@ -30,31 +31,12 @@
 #include "screens/screens.h"
 #include "screens/tunes.h"
 #include "shell/command_line.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"
 #include "support/virtual_pad.h"
 
 namespace {
-
-// A scratch directory shared by a death test and its child. The child of a "threadsafe" death
-// test runs the test body again in a new process, so a name made from its own pid would be
-// another directory: the parent hands its name down in the environment under `key`.
-std::string DeathTestDirectory(const std::string& key) {
-  if (const char* inherited = std::getenv(key.c_str()); inherited != nullptr) return inherited;
-  const std::string directory =
-      (std::filesystem::temp_directory_path() / (key + "-" + std::to_string(getpid()))).string();
-  std::filesystem::create_directories(directory);
-  setenv(key.c_str(), directory.c_str(), 1);
-  return directory;
-}
-
-// Starts the game in `directory` with the scores.dat found there loaded, as start-up does.
-void StartGameWithTableIn(const std::string& directory) {
-  StartHeadlessGameIn(3, directory);
-  InitScoreTable(HighScoreRows, "scores.dat");
-  LoadScoreTable();
-}
 
 // What the scripted player plays with: the mouse (and the keyboard where the game needs keys),
 // the keyboard alone, or a pad alone.
@@ -187,8 +169,8 @@ struct ScriptedPlayer {
         if (direction != 0) InjectMouseMotion(30 * direction);
         break;
       case Hands::Keyboard:
-        InjectKey(KeyRight, direction > 0);
-        InjectKey(KeyLeft, direction < 0);
+        InjectKey(KeyArrowRight, direction > 0);
+        InjectKey(KeyArrowLeft, direction < 0);
         break;
       case Hands::Pad:
         if (shoulders) {
@@ -217,10 +199,10 @@ struct ScriptedPlayer {
     }
     if (stepFrame == 3) InjectKey(KeySpace, true);
     if (stepFrame == 5) InjectKey(KeySpace, false);
-    if (wantUp != upHeld) InjectKey(KeyUp, wantUp);
+    if (wantUp != upHeld) InjectKey(KeyArrowUp, wantUp);
     upHeld = wantUp;
-    InjectKey(KeyLeft, left);
-    InjectKey(KeyRight, right);
+    InjectKey(KeyArrowLeft, left);
+    InjectKey(KeyArrowRight, right);
   }
 
   // The name with the pad's letter picker (from A, the shorter way round for each letter, a
@@ -298,7 +280,7 @@ TEST(GamePlaythrough, AFullGameSavesTheTypedNameWithTheOverallScore) {
     player(frame);
     tunePlayed[Shell.sequenceStep] = TuneIdentity(MusicOutput.song);
   });
-  RunScreenSequence();
+  EXPECT_EQ(RunScreenSequence(), ExitSucceeded);
   ClearInputScript();
 
   // Every screen played its own tune.
@@ -341,7 +323,7 @@ TEST_P(GamePlaythroughWith, OneDeviceAloneSavesTheNameWithTheOverallScore) {
   }
   // With keyboard or pad hands the script gives no mouse input at all.
   SetInputScript(std::ref(player));
-  RunScreenSequence();
+  EXPECT_EQ(RunScreenSequence(), ExitSucceeded);
   // Let go of the pad and the keys before the checks draw on the back buffer.
   ReleaseEverything();
 
@@ -371,7 +353,7 @@ TEST(GamePlaythrough, ADamagedScoreFileStillPlaysThroughAndIsRewrittenWhole) {
   ScriptedPlayer player;
   player.name = "AB";
   SetInputScript(std::ref(player));
-  RunScreenSequence();
+  EXPECT_EQ(RunScreenSequence(), ExitSucceeded);
   ClearInputScript();
 
   // The saved file is the table as the game holds it, in the exact row format.
@@ -385,68 +367,27 @@ TEST(GamePlaythrough, ADamagedScoreFileStillPlaysThroughAndIsRewrittenWhole) {
   EXPECT_TRUE(found);
 }
 
-// Escape during each contest ends the program with exit code 0 and leaves scores.dat
-// byte for byte as it was.
-class EscapeDuringContest : public ::testing::TestWithParam<int> {};
-
-TEST_P(EscapeDuringContest, EndsWithCodeZeroAndLeavesTheScoreFileAlone) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const int step = GetParam();
-  const std::string directory = DeathTestDirectory("ZUB_ESCAPE_" + std::to_string(step));
-  const std::string original = Row("KEEP", 4321) + Row("ME", 99);
-  WriteFile(directory + "/scores.dat", original);
-
-  EXPECT_EXIT(
-      {
-        StartGameWithTableIn(directory);
-        ScriptedPlayer player;
-        player.escapeAtStep = step;
-        player.escapeAfter = 200;
-        player.skipContests = true;
-        SetInputScript(std::ref(player));
-        RunScreenSequence();
-        std::_Exit(9);  // reaching the end means Escape did not end the program
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(ReadFile(directory + "/scores.dat"), original);
-  std::filesystem::remove_all(directory);
+// A scratch directory shared by a death test and its child. The child of a "threadsafe" death
+// test runs the test body again in a new process, so a name made from its own pid would be
+// another directory: the parent hands its name down in the environment under `key`.
+std::string DeathTestDirectory(const std::string& key) {
+  if (const char* inherited = std::getenv(key.c_str()); inherited != nullptr) return inherited;
+  const std::string directory =
+      (std::filesystem::temp_directory_path() / (key + "-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(directory);
+  setenv(key.c_str(), directory.c_str(), 1);
+  return directory;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachContest, EscapeDuringContest, ::testing::Values(3, 5, 7),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == 3   ? std::string("MountainRun")
-                                  : info.param == 5 ? std::string("RoadRoll")
-                                                    : std::string("LongJump");
-                         });
+// ---------------------------------------------------------------- games that end early
 
-// Every way the game can be told to stop from outside: the window closed (SDL's quit event,
-// also what SIGTERM and SIGINT become), the terminal closed (SIGHUP), the window destroyed, the
-// display connection lost.
-struct QuitWay {
-  const char* name;
-  void (*quit)();
-};
-constexpr QuitWay QuitWays[] = {
-    {"WindowClosed", [] { InjectQuit(); }},
-    {"Sigterm", [] { raise(SIGTERM); }},
-    {"Sigint", [] { raise(SIGINT); }},
-    {"Sighup", [] { raise(SIGHUP); }},
-    {"WindowDestroyed", [] { InjectWindowLoss(); }},
-    {"DisplayLost", [] { InjectDisplayLoss(); }},
-};
-constexpr int QuitWayCount = static_cast<int>(std::size(QuitWays));
-
-// Where the request comes: a contest, the name entry with part of the name typed, the table.
-struct QuitPlace {
-  const char* name;
-  int step;
-  long after;  // frames into the step
-  bool saves;
-};
-constexpr QuitPlace QuitPlaces[] = {
-    {"MountainRun", 3, 30, false}, {"RoadRoll", 5, 30, false}, {"LongJump", 7, 30, false},
-    {"NameEntry", 10, 15, true},   {"Table", 10, 60, true},
-};
+// Starts a game in the scratch directory with `table` as its scores.dat, loaded as start-up does.
+void StartGameWithTable(const std::string& table) {
+  StartHeadlessGame(3);
+  WriteFile("scores.dat", table);
+  InitScoreTable(HighScoreRows, "scores.dat");
+  LoadScoreTable();
+}
 
 // Rows OLD1, OLD2, ... that every score beats, each lower than the one before.
 std::string OldRows(int count) {
@@ -460,85 +401,141 @@ std::string LowTable() {
   return OldRows(HighScoreRows);
 }
 
+// What the sequence saved on the high-score screen: row 1 is the player's, named with what was
+// typed (all of `typed` when `whole`, else a part of it), and the old rows follow, the last dropped.
+void ExpectSavedWithTheName(const std::string& saved, const std::string& typed, bool whole) {
+  const std::size_t end = saved.find("\r\n");
+  ASSERT_NE(end, std::string::npos) << "nothing saved";
+  const std::string name = saved.substr(0, end);
+  if (whole) {
+    EXPECT_EQ(name, typed);
+  } else {
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(typed.rfind(name, 0), 0u) << name;
+  }
+  EXPECT_EQ(saved.substr(end + 6), OldRows(HighScoreRows - 1));
+}
+
+// Escape during each contest ends the sequence there with exit code 0, the later screens not
+// run and scores.dat byte for byte as it was.
+class EscapeDuringContest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EscapeDuringContest, EndsTheSequenceThereWithCodeZeroAndLeavesTheScoreFileAlone) {
+  const int step = GetParam();
+  const std::string original = Row("KEEP", 4321) + Row("ME", 99);
+  StartGameWithTable(original);
+  ScriptedPlayer player;
+  player.escapeAtStep = step;
+  player.escapeAfter = 200;
+  player.skipContests = true;
+  SetInputScript(std::ref(player));
+  EXPECT_EQ(RunScreenSequence(), ExitSucceeded);
+  EXPECT_EQ(Shell.sequenceStep, step) << "no screen after the contest ran";
+  EXPECT_EQ(player.stepFrame, 200) << "the contest ended in the frame whose input held Escape";
+  EXPECT_EQ(MusicOutput.song, nullptr) << "the contest's tune was freed";
+  EXPECT_EQ(ReadFile("scores.dat"), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachContest, EscapeDuringContest, ::testing::Values(3, 5, 7),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == 3   ? std::string("MountainRun")
+                                  : info.param == 5 ? std::string("RoadRoll")
+                                                    : std::string("LongJump");
+                         });
+
+// Every way the game can be told to stop from outside and come back to its loop: the window
+// closed (SDL's quit event, also what SIGTERM and SIGINT become), the terminal closed (SIGHUP),
+// the window destroyed. The display connection lost is the one way that cannot come back to
+// the loop; the process's exit codes below cover it.
+struct QuitWay {
+  const char* name;
+  void (*quit)();
+};
+constexpr QuitWay QuitWays[] = {
+    {"WindowClosed", [] { InjectQuit(); }},
+    {"Sigterm", [] { raise(SIGTERM); }},
+    {"Sigint", [] { raise(SIGINT); }},
+    {"Sighup", [] { raise(SIGHUP); }},
+    {"WindowDestroyed", [] { InjectWindowLoss(); }},
+};
+constexpr int QuitWayCount = static_cast<int>(std::size(QuitWays));
+
+// Where the request comes: a screen before the contests, a contest, the results, the name entry
+// with part of the name typed, the table.
+struct QuitPlace {
+  const char* name;
+  int step;
+  long after;  // frames into the step
+  bool saves;
+};
+constexpr QuitPlace QuitPlaces[] = {
+    {"Title", 1, 5, false},   {"MountainRun", 3, 30, false}, {"RoadRoll", 5, 30, false}, {"LongJump", 7, 30, false},
+    {"Results", 9, 3, false}, {"NameEntry", 10, 15, true},   {"Table", 10, 60, true},
+};
+constexpr int QuitPlaceCount = static_cast<int>(std::size(QuitPlaces));
+
 class QuitRequest : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
-// Each ends the game with exit code 0 through the shut-down that joins the music thread (a
-// thread left running would abort the process instead). In a contest scores.dat stays byte
-// for byte as it was; on the name entry and the table it is saved as Escape would, with the
-// name typed so far.
-TEST_P(QuitRequest, EndsCleanlyAndSavesOnlyOnTheHighScoreScreen) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// Each ends the sequence in the screen it came in, with exit code 0. Before the high-score
+// screen scores.dat stays byte for byte as it was; on the name entry and the table the table is
+// saved as Escape would, with the name typed so far.
+TEST_P(QuitRequest, EndsTheSequenceThereAndSavesOnlyOnTheHighScoreScreen) {
   const QuitWay way = QuitWays[std::get<0>(GetParam())];
   const QuitPlace place = QuitPlaces[std::get<1>(GetParam())];
-  const std::string directory = DeathTestDirectory(std::string("ZUB_QUIT_") + way.name + "_" + place.name);
-  WriteFile(directory + "/scores.dat", LowTable());
-
-  EXPECT_EXIT(
-      {
-        StartGameWithTableIn(directory);
-        ScriptedPlayer player;
-        player.skipContests = true;
-        player.quitAtStep = place.step;
-        player.quitAfter = place.after;
-        player.quit = way.quit;
-        SetInputScript(std::ref(player));
-        RunScreenSequence();
-        std::_Exit(9);  // reaching the end means the quit request was lost
-      },
-      ::testing::ExitedWithCode(0), "");
-  const std::string saved = ReadFile(directory + "/scores.dat");
+  StartGameWithTable(LowTable());
+  ScriptedPlayer player;
+  player.skipContests = true;
+  player.quitAtStep = place.step;
+  player.quitAfter = place.after;
+  player.quit = way.quit;
+  SetInputScript(std::ref(player));
+  EXPECT_EQ(RunScreenSequence(), ExitSucceeded);
+  EXPECT_EQ(Shell.sequenceStep, place.step) << "no screen after it ran";
+  EXPECT_EQ(player.stepFrame, place.after) << "the screen ended after the flip that took the request";
+  EXPECT_EQ(MusicOutput.song, nullptr) << "the screen's tune was freed";
+  const std::string saved = ReadFile("scores.dat");
   if (!place.saves) {
     EXPECT_EQ(saved, LowTable());
   } else {
-    // Row 1 is the player's, named with what was typed; the old rows follow, the last dropped.
-    const std::size_t end = saved.find("\r\n");
-    ASSERT_NE(end, std::string::npos);
-    const std::string name = saved.substr(0, end);
-    EXPECT_FALSE(name.empty());
-    EXPECT_EQ(std::string("ZUBTESTER").rfind(name, 0), 0u) << name;
-    if (std::string(place.name) == "Table") {
-      EXPECT_EQ(name, "ZUBTESTER");
-    }
-    EXPECT_EQ(saved.substr(end + 6), OldRows(HighScoreRows - 1));
+    ExpectSavedWithTheName(saved, "ZUBTESTER", std::string(place.name) == "Table");
   }
-  std::filesystem::remove_all(directory);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWayAndPlace, QuitRequest,
-                         ::testing::Combine(::testing::Range(0, QuitWayCount), ::testing::Range(0, 5)),
+                         ::testing::Combine(::testing::Range(0, QuitWayCount), ::testing::Range(0, QuitPlaceCount)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
                            return std::string(QuitWays[std::get<0>(info.param)].name) + "In" +
                                   QuitPlaces[std::get<1>(info.param)].name;
                          });
 
 // A save that fails at the end of the game, by Escape or by any quit request on the table, says
-// so in one line and ends the game with a non-zero code; what is in the way stays as it was.
+// so in one line and the sequence returns the failed code; what is in the way stays as it was.
 class FailedSave : public ::testing::TestWithParam<int> {};  // QuitWays index, or -1 for Escape
 
-TEST_P(FailedSave, SaysSoAndEndsWithANonZeroCode) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_P(FailedSave, SaysSoAndReturnsTheFailedCode) {
   const int way = GetParam();
-  const std::string name = way < 0 ? "Escape" : QuitWays[way].name;
-  const std::string directory = DeathTestDirectory("ZUB_FAILED_SAVE_" + name);
-  std::filesystem::create_directories(directory + "/scores.dat");
-  WriteFile(directory + "/scores.dat/inside", "kept");
-  EXPECT_EXIT(
-      {
-        StartGameWithTableIn(directory);
-        ScriptedPlayer player;
-        player.skipContests = true;
-        if (way >= 0) {
-          player.quitAtStep = 10;
-          player.quitAfter = 60;
-          player.quit = QuitWays[way].quit;
-        }
-        SetInputScript(std::ref(player));
-        ShutDown(RunScreenSequence());
-      },
-      ::testing::ExitedWithCode(1),
-      "^(zub: the display went away\n)?zub: the high scores were not saved: scores.dat is a folder[^\n]*\n$");
-  EXPECT_EQ(ReadFile(directory + "/scores.dat/inside"), "kept");
-  std::filesystem::remove_all(directory);
+  StartGameWithTable("");
+  std::filesystem::remove("scores.dat");
+  std::filesystem::create_directories("scores.dat");
+  WriteFile("scores.dat/inside", "kept");
+  ScriptedPlayer player;
+  player.skipContests = true;
+  if (way >= 0) {
+    player.quitAtStep = 10;
+    player.quitAfter = 60;
+    player.quit = QuitWays[way].quit;
+  }
+  SetInputScript(std::ref(player));
+  ::testing::internal::CaptureStderr();
+  const int code = RunScreenSequence();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, ExitFailed);
+  // One line: the reason, naming the file and what is in its place.
+  const std::string reason = "zub: the high scores were not saved: scores.dat is a folder";
+  EXPECT_EQ(said.substr(0, reason.size()), reason) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  EXPECT_EQ(ReadFile("scores.dat/inside"), "kept");
+  std::filesystem::remove_all("scores.dat");
 }
 
 INSTANTIATE_TEST_SUITE_P(EscapeAndEachQuitWay, FailedSave, ::testing::Range(-1, QuitWayCount),
@@ -624,46 +621,42 @@ INSTANTIATE_TEST_SUITE_P(EachKind, ScoresNamingNotAFile,
 
 // Another game holds the table's lock when this one leaves the table: the save waits with the
 // table on screen. A quit request of any kind in that wait finishes the same save: the other
-// game lets go 3 s after the request, the row is saved and the game ends with 0.
+// game lets go 3 s after the request, the row is saved and the sequence returns 0.
 class QuitWhileAnotherGameSaves : public ::testing::TestWithParam<int> {};
 
-TEST_P(QuitWhileAnotherGameSaves, FinishesTheSaveOnceTheLockIsFreeAndEndsWithZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_P(QuitWhileAnotherGameSaves, FinishesTheSaveOnceTheLockIsFreeAndReturnsZero) {
   const QuitWay way = QuitWays[GetParam()];
-  const std::string directory = DeathTestDirectory(std::string("ZUB_LOCK_FREED_") + way.name);
-  WriteFile(directory + "/scores.dat", LowTable());
-  EXPECT_EXIT(
-      {
-        LockHolder other = HoldLock(directory + "/scores.dat.lock");
-        StartGameWithTableIn(directory);
-        ScriptedPlayer player;
-        player.skipContests = true;
-        SetInputScript([&](long frame) {
-          player(frame);
-          if (player.FramesSinceLeavingTheTable() == 10) {
-            if (!StillHolding(other)) std::_Exit(8);  // the request would not come in the wait
-            LetGoAfter(other, 3000);
-            way.quit();
-          }
-        });
-        RunScreenSequence();
-        std::_Exit(9);  // reaching the end means the quit request was lost
-      },
-      ::testing::ExitedWithCode(0), "");
-  // Row 1 is the player's; the old rows follow, the last dropped.
-  const std::string saved = ReadFile(directory + "/scores.dat");
-  ASSERT_GE(saved.size(), 15u);
-  EXPECT_EQ(saved.substr(0, 11), "ZUBTESTER\r\n");
-  EXPECT_EQ(saved.substr(15), OldRows(HighScoreRows - 1));
-  std::filesystem::remove_all(directory);
+  StartGameWithTable(LowTable());
+  LockHolder other = HoldLock("scores.dat.lock");
+  ScriptedPlayer player;
+  player.skipContests = true;
+  bool asked = false;
+  long framesAfter = 0;
+  SetInputScript([&](long frame) {
+    player(frame);
+    if (asked) ++framesAfter;
+    if (player.FramesSinceLeavingTheTable() == 10) {
+      ASSERT_TRUE(StillHolding(other)) << "the request would not come in the wait";
+      LetGoAfter(other, 3000);
+      way.quit();
+      asked = true;
+    }
+  });
+  EXPECT_EQ(RunScreenSequence(), ExitSucceeded);
+  ClearInputScript();
+  EXPECT_TRUE(asked);
+  if (std::string(way.name) != "WindowDestroyed") {
+    EXPECT_GT(framesAfter, 10) << "frames went on after the request while the save waited";
+  }
+  ExpectSavedWithTheName(ReadFile("scores.dat"), "ZUBTESTER", true);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachQuitWay, QuitWhileAnotherGameSaves, ::testing::Range(0, QuitWayCount),
                          [](const ::testing::TestParamInfo<int>& info) { return QuitWays[info.param].name; });
 
 // The other game never lets go. The save gives up 10 s after its first try, says so in one line
-// and the game ends with 1, the old file as it was: whether it waited with frames going on, or
-// the window was closed, the window destroyed or the display lost in the wait.
+// and the sequence returns 1, the old file as it was: whether it waited with frames going on, or
+// the window was closed or destroyed in the wait.
 struct StuckEnd {
   const char* name;
   void (*quit)();  // null: no quit request
@@ -672,40 +665,139 @@ constexpr StuckEnd StuckEnds[] = {
     {"NoRequest", nullptr},
     {"WindowClosed", [] { InjectQuit(); }},
     {"WindowDestroyed", [] { InjectWindowLoss(); }},
-    {"DisplayLost", [] { InjectDisplayLoss(); }},
 };
 
 class LockNeverReleased : public ::testing::TestWithParam<int> {};
 
-TEST_P(LockNeverReleased, TheSaveGivesUpWithTheMessageAndCodeOne) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_P(LockNeverReleased, TheSaveGivesUpWithTheMessageAndTheFailedCode) {
   const StuckEnd end = StuckEnds[GetParam()];
-  const std::string directory = DeathTestDirectory(std::string("ZUB_LOCK_STUCK_") + end.name);
-  WriteFile(directory + "/scores.dat", LowTable());
-  EXPECT_EXIT(
-      {
-        LockHolder other = HoldLock(directory + "/scores.dat.lock");
-        StartGameWithTableIn(directory);
-        ScriptedPlayer player;
-        player.skipContests = true;
-        SetInputScript([&](long frame) {
-          player(frame);
-          if (player.FramesSinceLeavingTheTable() == 30) {
-            if (!StillHolding(other)) std::_Exit(8);
-            std::fprintf(stderr, "frames went on while waiting\n");
-            if (end.quit != nullptr) end.quit();
-          }
-        });
-        ShutDown(RunScreenSequence());
-      },
-      ::testing::ExitedWithCode(1),
-      "^frames went on while waiting\n(zub: the display went away\n)?zub: the high scores were not saved: "
-      "scores\\.dat\\.lock is held by another game that does not let go; the old file is left as it was\n$");
-  EXPECT_EQ(ReadFile(directory + "/scores.dat"), LowTable());
-  std::filesystem::remove_all(directory);
+  StartGameWithTable(LowTable());
+  LockHolder other = HoldLock("scores.dat.lock");
+  ScriptedPlayer player;
+  player.skipContests = true;
+  bool waited = false;
+  SetInputScript([&](long frame) {
+    player(frame);
+    if (player.FramesSinceLeavingTheTable() == 30) {
+      waited = StillHolding(other);
+      if (end.quit != nullptr) end.quit();
+    }
+  });
+  ::testing::internal::CaptureStderr();
+  const int code = RunScreenSequence();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ClearInputScript();
+  ReleaseLock(other);
+  EXPECT_TRUE(waited) << "frames went on while the save waited";
+  EXPECT_EQ(code, ExitFailed);
+  EXPECT_EQ(said,
+            "zub: the high scores were not saved: scores.dat.lock is held by another game that does not let go; the "
+            "old file is left as it was\n");
+  EXPECT_EQ(ReadFile("scores.dat"), LowTable());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachEnd, LockNeverReleased, ::testing::Range(0, static_cast<int>(std::size(StuckEnds))),
                          [](const ::testing::TestParamInfo<int>& info) { return StuckEnds[info.param].name; });
+
+// ---------------------------------------------------------------- the process's exit codes
+
+// The program as its entry runs it, the sequence and then the shut-down, in a process of its
+// own: what the process ends with. The display connection lost is here too, since it ends the
+// process from inside the frame it is noticed in (with the high-score table saved first once
+// that screen has begun).
+struct ProcessEnd {
+  const char* name;
+  int step = 0;  // where the request or Escape comes, frames into the step
+  long after = 0;
+  void (*quit)() = nullptr;  // null: Escape (at a contest's step) or nothing
+  bool failingSave = false;  // scores.dat is a folder
+  bool stuckLock = false;    // another game holds the lock and never lets go
+  int code = 0;
+  const char* stderrPattern = "";
+  const char* saved = nullptr;  // the name typed, saved in row 1; null: scores.dat stays as it was
+  bool partOfTheName = false;   // only a part of it was typed when the game ended
+};
+void LoseTheDisplay() {
+  InjectDisplayLoss();
+}
+const ProcessEnd ProcessEnds[] = {
+    {.name = "AWholeGame", .code = 0, .saved = "ZUBTESTER"},
+    {.name = "EscapeInAContest", .step = 5, .after = 100, .code = 0},
+    {.name = "AFailedSave", .failingSave = true, .code = 1, .stderrPattern = "scores.dat is a folder"},
+    {.name = "DisplayLostInAContest",
+     .step = 3,
+     .after = 30,
+     .quit = LoseTheDisplay,
+     .code = 0,
+     .stderrPattern = "^zub: the display went away\n$"},
+    {.name = "DisplayLostInTheNameEntry",
+     .step = 10,
+     .after = 15,
+     .quit = LoseTheDisplay,
+     .code = 0,
+     .stderrPattern = "^zub: the display went away\n$",
+     .saved = "ZUBTESTER",
+     .partOfTheName = true},
+    {.name = "DisplayLostOnTheTable",
+     .step = 10,
+     .after = 60,
+     .quit = LoseTheDisplay,
+     .code = 0,
+     .stderrPattern = "^zub: the display went away\n$",
+     .saved = "ZUBTESTER"},
+    {.name = "DisplayLostWhileTheSaveWaitsForALockNeverFreed",
+     .step = 10,
+     .after = 120,
+     .quit = LoseTheDisplay,
+     .stuckLock = true,
+     .code = 1,
+     .stderrPattern = "^zub: the display went away\nzub: the high scores were not saved: scores\\.dat\\.lock is held "
+                      "by another game that does not let go; the old file is left as it was\n$"},
+};
+
+class ProcessExit : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProcessExit, EndsWithTheCodeTheGameChose) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ProcessEnd end = ProcessEnds[GetParam()];
+  const std::string directory = DeathTestDirectory(std::string("ZUB_EXIT_") + end.name);
+  if (end.failingSave) {
+    std::filesystem::create_directories(directory + "/scores.dat");
+  } else {
+    WriteFile(directory + "/scores.dat", LowTable());
+  }
+  EXPECT_EXIT(
+      {
+        LockHolder other;
+        if (end.stuckLock) other = HoldLock(directory + "/scores.dat.lock");
+        StartHeadlessGameIn(3, directory);
+        InitScoreTable(HighScoreRows, "scores.dat");
+        LoadScoreTable();
+        ScriptedPlayer player;
+        player.skipContests = true;
+        if (end.quit != nullptr) {
+          player.quitAtStep = end.step;
+          player.quitAfter = end.after;
+          player.quit = end.quit;
+        } else {
+          player.escapeAtStep = end.step;
+          player.escapeAfter = end.after;
+        }
+        SetInputScript(std::ref(player));
+        ShutDown(RunScreenSequence());
+      },
+      ::testing::ExitedWithCode(end.code), end.stderrPattern);
+  if (end.failingSave) {
+    EXPECT_TRUE(std::filesystem::is_directory(directory + "/scores.dat"));
+  } else if (end.saved == nullptr) {
+    EXPECT_EQ(ReadFile(directory + "/scores.dat"), LowTable());
+  } else {
+    ExpectSavedWithTheName(ReadFile(directory + "/scores.dat"), end.saved, !end.partOfTheName);
+  }
+  std::filesystem::remove_all(directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEnd, ProcessExit, ::testing::Range(0, static_cast<int>(std::size(ProcessEnds))),
+                         [](const ::testing::TestParamInfo<int>& info) { return ProcessEnds[info.param].name; });
 
 }  // namespace

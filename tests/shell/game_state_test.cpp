@@ -1,15 +1,16 @@
 // The reset between games: every record that playing changes goes back as start-up leaves it,
 // whichever area owns it, and the scroll texts are in their slots again, rewound.
-#include "shell/game_state.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
 
 #include "effects/effects.h"
+#include "game/clicks.h"
+#include "game/results.h"
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(GameStateReset, PutsBackEveryRecordThatPlayingChanges) {
   Results.mountainRounds[2] = 310;
   Results.overall = 1234;
   Shell.sequenceStep = 10;
-  Shell.clickTrackers[0] = ClickState::Held;
+  Clicks.trackers[0] = ClickState::Held;
   Roller = RollerPlace{.trackIndex = 900, .trackOffset = 120, .lateral = -40, .tilt = 6.0f};
   AddCloud(Scene, 1, 10, 20, 64, 32, 1.5f);
   AddParticle(Scene, DustPuff({.x = 5, .y = 6, .vx = 1, .vy = 1, .life = 30}));
@@ -45,7 +46,7 @@ TEST(GameStateReset, PutsBackEveryRecordThatPlayingChanges) {
   EXPECT_EQ(Results.mountainRounds[2], 0);
   EXPECT_EQ(Results.overall, 0);
   EXPECT_EQ(Shell.sequenceStep, 0);
-  EXPECT_EQ(Shell.clickTrackers[0], ClickState::Idle);
+  EXPECT_EQ(Clicks.trackers[0], ClickState::Idle);
   EXPECT_EQ(Roller.trackIndex, 0);
   EXPECT_EQ(Roller.trackOffset, 0);
   EXPECT_EQ(Roller.lateral, 0);
@@ -68,7 +69,7 @@ TEST(GameStateReset, PutsBackEveryRecordThatPlayingChanges) {
   EXPECT_FALSE(Screens.highScores.typing);
   EXPECT_TRUE(Screens.highScores.name.empty());
   // A quit request now finds no high-score screen under way: nothing is inserted or saved.
-  EXPECT_TRUE(SaveHighScoresOnQuit());
+  EXPECT_TRUE(SaveHighScores());
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <functional>
 #include <vector>
 
+#include "game/results.h"
 #include "platform/display_rules.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "screens/road_track.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -82,9 +82,9 @@ void ShakeBetween(long from, long to, long frame) {
 std::function<void(long)> DriveTheRoad(long stopAt) {
   return [stopAt](long frame) {
     Tap(KeySpace, 2, frame);
-    if (frame == 4) InjectKey(KeyUp, true);
-    InjectKey(KeyLeft, Roller.lateral > 30);
-    InjectKey(KeyRight, Roller.lateral < -30);
+    if (frame == 4) InjectKey(KeyArrowUp, true);
+    InjectKey(KeyArrowLeft, Roller.lateral > 30);
+    InjectKey(KeyArrowRight, Roller.lateral < -30);
     Tap(KeyF12, stopAt, frame);
     ClickFrom(std::min(stopAt, 3700L), frame);
   };

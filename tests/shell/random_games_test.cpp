@@ -9,10 +9,11 @@
 #include <random>
 #include <string>
 
+#include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 #include "support/score_files.h"
 
@@ -41,7 +42,7 @@ struct RandomPlayer {
       InjectMouseButton(1, leftDown);
     }
     if (Chance(0.02)) InjectMouseButton(2, Chance(0.5));
-    for (int key : {KeyUp, KeyLeft, KeyRight, KeySpace, KeyDownArrow}) {
+    for (int key : {KeyArrowUp, KeyArrowLeft, KeyArrowRight, KeySpace, KeyArrowDown}) {
       if (Chance(0.05)) InjectKey(key, Chance(0.6));
     }
     const bool contest = step == 3 || step == 5 || step == 7;
@@ -76,7 +77,7 @@ TEST_P(RandomGame, ReachesTheEndWithResultsThatAddUpAndAWholeScoreFile) {
   SetFrameLimit(60000);
   RandomPlayer player(seed);
   SetInputScript(std::ref(player));
-  RunScreenSequence();
+  EXPECT_EQ(RunScreenSequence(), ExitSucceeded);
   ClearInputScript();
   SetFrameLimit(200000);
 

@@ -1,5 +1,5 @@
-// Start-up: every built-in picture and sound effect it asks for is there and loads, and a hang-up
-// ignored from the start stays ignored. Shut-down: the exit code it is given stands.
+// Start-up: every built-in picture, font and sound effect it asks for is there and loads, the
+// backdrop it paints, and a hang-up ignored from the start stays ignored. Shut-down: the exit code it is given stands.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "effects/effects.h"
+#include "game/assets.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -66,6 +68,30 @@ TEST(StartUp, EveryPictureIsLoaded) {
   }
 }
 
+TEST(StartUp, BothFontsHaveGlyphsForCodes32To91Only) {
+  StartHeadlessGame();
+  for (int font : {LargeFont, SmallFont}) {
+    for (int code = 0; code < 100; ++code) {
+      const bool expected = code >= 32 && code <= 91;
+      EXPECT_EQ(GlyphTable[font][code] != 0, expected) << "font " << font << " code " << code;
+    }
+  }
+  for (int code = 0; code < 100; ++code) EXPECT_EQ(GlyphTable[3][code], 0);
+}
+
+// The backdrop start-up builds is the colour bars as the effect paints them.
+TEST(StartUp, TheBarsBackdropIsTheColourBarsEffect) {
+  StartHeadlessGame();
+  const int mine = CreateSprite(0, 256, 256, true);
+  Begin2D(mine);
+  DrawColourBars(255, 125, 2, 0x050555, BarMode::Vertical);
+  End2D();
+  for (int y = 0; y < 256; y += 17) {
+    for (int x = 0; x < 256; ++x) ASSERT_EQ(SpritePixel(BarsSprite3D, x, y), SpritePixel(mine, x, y)) << x << ", " << y;
+  }
+  FreeSprite(mine);
+}
+
 TEST(StartUp, EverySoundEffectIsLoaded) {
   StartHeadlessGame();
   for (int id : {PushSound, TakeOffSound, TumbleSound, SlideSound, ImpactSound}) {
@@ -75,9 +101,9 @@ TEST(StartUp, EverySoundEffectIsLoaded) {
   }
 }
 
-// The display going away while shut-down closes the platform runs the quit handler from inside
-// it. That second way into shut-down must not change the code: a failed save stays 1.
-TEST(ShutDownDeathTest, AQuitRequestWhileShuttingDownKeepsTheCodeGivenFirst) {
+// The display going away while shut-down closes the platform runs the display-lost handler from
+// inside it. That second way into shut-down must not change the code: a failed save stays 1.
+TEST(ShutDownDeathTest, TheDisplayLostWhileShuttingDownKeepsTheCodeGivenFirst) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const int code : {1, 0}) {
     EXPECT_EXIT(

@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "game/results.h"
 #include "music/output.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
-#include "shell/game_state.h"
+#include "shell/shell.h"
 #include "support/score_files.h"
 #include "support/virtual_pad.h"
 
@@ -31,9 +32,9 @@ bool InDeathTestChild() {
   return ReadFile("/proc/self/cmdline").find("internal_run_death_test") != std::string::npos;
 }
 
-// The game's shut-down ends the process with code 0. Inside a death test that is the
-// expected outcome; anywhere else it would end the test run early and look like a pass,
-// so it fails loudly instead.
+// The game's shut-down ends the process (the display lost is the one way into it from inside a
+// screen). Inside a death test that is the expected outcome; anywhere else it would end the test
+// run early and, with code 0, look like a pass, so it fails loudly instead.
 [[noreturn]] void ExitFromGame(int code) {
   if (!InDeathTestChild()) {
     std::fprintf(stderr, "game harness: the game shut down in the middle of a test\n");
@@ -153,6 +154,7 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
     Started = true;
   }
   SetFlipHook(nullptr);
+  ForgetQuitRequest();
   ReleaseEverything();
   SeedRandom(seed);
   ResetGameState();
@@ -183,8 +185,8 @@ void SetFrameLimit(long frames) {
 void ReleaseEverything() {
   ClearInputScript();
   PullOutEveryPad();
-  for (int key :
-       {KeyEscape, KeySpace, KeyReturn, KeyBackspace, KeyUp, KeyDownArrow, KeyLeft, KeyRight, KeyF12, KeyLeftShift}) {
+  for (int key : {KeyEscape, KeySpace, KeyReturn, KeyBackspace, KeyArrowUp, KeyArrowDown, KeyArrowLeft, KeyArrowRight,
+                  KeyF12, KeyLeftShift}) {
     InjectKey(key, false);
   }
   InjectMouseButton(1, false);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/game_state.h"
+#include "game/results.h"
 
-// Brings the game up once per process (later calls only reset the shared state and
-// the input script). The working directory becomes a fresh scratch directory.
+// Brings the game up once per process (later calls only reset the shared state, the input
+// script and any quit request). The working directory becomes a fresh scratch directory.
 void StartHeadlessGame(uint32_t seed = 1);
 // The same, running in the given existing directory instead of a fresh one.
 void StartHeadlessGameIn(uint32_t seed, const std::string& directory);

@@ -1,4 +1,5 @@
-// Files for tests: whole files read and written, and the rows of a score file.
+// Files for tests: whole files read and written, the rows of a score file, another game holding
+// its lock, and the table's save run to its end.
 #include "support/score_files.h"
 
 #include <fcntl.h>
@@ -11,6 +12,9 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+
+#include "platform/platform.h"
+#include "scores/score_table.h"
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -87,4 +91,12 @@ void ReleaseLock(LockHolder& holder) {
 bool StillHolding(const LockHolder& holder) {
   if (holder.pid <= 0) return false;
   return waitpid(holder.pid, nullptr, WNOHANG) == 0;
+}
+
+bool SaveScoreTable() {
+  for (;;) {
+    const SaveStep step = StepScoreTableSave();
+    if (step != SaveStep::Waiting) return step == SaveStep::Saved;
+    PauseMs(10);
+  }
 }

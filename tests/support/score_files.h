@@ -24,3 +24,7 @@ LockHolder HoldLock(const std::string& lockPath);
 void LetGoAfter(LockHolder& holder, int milliseconds);
 void ReleaseLock(LockHolder& holder);
 bool StillHolding(const LockHolder& holder);  // the holder has not let go yet
+
+// The table's save run to its end, waiting while another game holds the lock as long as the
+// save's patience lasts: true when saved.
+bool SaveScoreTable();

@@ -5,7 +5,6 @@
 
 #include "effects/effects.h"
 #include "platform/platform.h"
-#include "support/game_harness.h"
 #include "support/test_bitmaps.h"
 
 uint32_t CellColour(int code) {
@@ -27,7 +26,6 @@ std::string Sheet(int cell, int columns, int rows) {
 
 void LoadTestFonts() {
   static bool loaded = false;
-  StartHeadlessGame();
   if (loaded) return;
   const std::string large = Sheet(32, 10, 6);
   const std::string small = Sheet(16, 20, 3);

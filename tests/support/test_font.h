@@ -9,4 +9,4 @@ constexpr int TestFont16 = 8;  // from a 320 x 48 sheet
 constexpr uint32_t Background = 0x303030;
 
 uint32_t CellColour(int code);  // the solid colour of a code's cell
-void LoadTestFonts();           // once per process, after the headless game is up
+void LoadTestFonts();           // once per process, with the platform up (a headless game or the effects' own)

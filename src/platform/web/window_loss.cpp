@@ -64,3 +64,7 @@ void InjectWindowLoss() {
 void InjectDisplayLoss() {
   WindowGone = true;
 }
+
+void ForgetWindowLoss() {
+  WindowGone = false;
+}

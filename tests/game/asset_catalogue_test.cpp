@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/assets.h"
 #include "music/output.h"
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/tunes.h"
 #include "sheet_cuts.h"
-#include "shell/game_state.h"
 
 namespace {
 

@@ -1,15 +1,18 @@
 // Per-frame click tracking for the mouse buttons and the screens' wait for a click.
+#include "game/clicks.h"
+
 #include "platform/platform.h"
-#include "shell/game_state.h"
+
+ClickTracking Clicks;
 
 bool LeftButtonDown() {
-  return MouseButtonDown(1) || KeyDown(KeySpace) || KeyDown(KeyReturn) || PadButtonDown(PadButton::South) ||
+  return MouseButtonDown(1) || IsKeyDown(KeySpace) || IsKeyDown(KeyReturn) || PadButtonDown(PadButton::South) ||
          PadButtonDown(PadButton::Start);
 }
 
 int UpdateClicks() {
   for (int i = 0; i < 2; ++i) {
-    ClickState& tracker = Shell.clickTrackers[i];
+    ClickState& tracker = Clicks.trackers[i];
     const bool down = i == 0 ? LeftButtonDown() : MouseButtonDown(2);
     // A click reported by the previous update is over: Clicked lasts one update and then counts
     // as Idle. From there the button moves the tracker on by one state, Idle to Held when down
@@ -28,13 +31,15 @@ int UpdateClicks() {
 ClickState GetClick(int button) {
   if (button < 1) button = 1;
   if (button > 2) button = 2;
-  return Shell.clickTrackers[button - 1];
+  return Clicks.trackers[button - 1];
 }
 
-void RunFramesUntilClicked(const std::function<void()>& drawFrame) {
-  do {
+Outcome RunFramesUntilClicked(const std::function<void()>& drawFrame) {
+  for (;;) {
     drawFrame();
     UpdateClicks();
     FlipScreen();
-  } while (GetClick(1) != ClickState::Clicked);
+    if (QuitRequested()) return Outcome::QuitRequested;
+    if (GetClick(1) == ClickState::Clicked) return Outcome::Finished;
+  }
 }

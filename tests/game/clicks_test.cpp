@@ -1,4 +1,6 @@
-// Click tracking and the window's quit, driven through the real platform headless.
+// Click tracking and the wait for a click, driven through the real platform headless.
+#include "game/clicks.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
-#include "shell/game_state.h"
 #include "support/game_harness.h"
 #include "support/virtual_pad.h"
 
@@ -109,14 +110,14 @@ TEST_F(ClickTracking, SpaceReturnAndThePadsSouthAndStartAreTheLeftButton) {
   }
   // Keys that are no button: Escape, the arrows, letters, and the pad's East.
   InjectKey(KeyEscape, true);
-  InjectKey(KeyRight, true);
+  InjectKey(KeyArrowRight, true);
   InjectKey('a', true);
   SetPadButton(pad, PadButton::East, true);
   FlipScreen();
   UpdateClicks();
   EXPECT_EQ(GetClick(1), ClickState::Idle);
   EXPECT_FALSE(LeftButtonDown());
-  for (int key : {KeyEscape, KeyRight, static_cast<int>('a')}) InjectKey(key, false);
+  for (int key : {KeyEscape, KeyArrowRight, static_cast<int>('a')}) InjectKey(key, false);
   ReleaseEverything();
 }
 
@@ -131,16 +132,36 @@ TEST_F(ClickTracking, ATapOfSpaceWithinOneFrameIsAClick) {
   EXPECT_EQ(GetClick(1), ClickState::Clicked);
 }
 
-TEST(WindowQuitDeathTest, ClosingTheWindowEndsTheProgramWithCodeZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        StartHeadlessGame();
-        InjectQuit();
-        for (int frame = 0; frame < 5; ++frame) FlipScreen();
-        std::_Exit(7);
-      },
-      ::testing::ExitedWithCode(0), "");
+// The wait for a click ends after the flip that completes the click (Finished), or after the
+// flip that records a quit request (QuitRequested), even when that flip completes a click too.
+// A request made in a flip's hook is recorded by that flip.
+TEST(WaitForAClick, EndsOnTheClickOrOnAQuitRequest) {
+  struct Case {
+    const char* what;
+    bool quit;
+    long quitAt;  // the frame whose hook asks to quit
+    Outcome outcome;
+    long frames;
+  };
+  const std::vector<Case> cases = {
+      {"a click", false, 0, Outcome::Finished, 10 + ClickEndsIn},
+      {"a quit before the click", true, 5, Outcome::QuitRequested, 5},
+      {"a quit in the frame that completes the click", true, 10 + ClickEndsIn, Outcome::QuitRequested,
+       10 + ClickEndsIn},
+  };
+  for (const Case& c : cases) {
+    StartHeadlessGame();
+    long drawn = 0;
+    SetInputScript([&](long now) {
+      ClickAt(10, now);
+      if (c.quit && now == c.quitAt) InjectQuit();
+    });
+    EXPECT_EQ(RunFramesUntilClicked([&] { ++drawn; }), c.outcome) << c.what;
+    EXPECT_EQ(ScriptFrames(), c.frames) << c.what;
+    EXPECT_EQ(drawn, c.frames) << c.what << ": a frame drawn for every flip";
+    ForgetQuitRequest();
+    ReleaseEverything();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+// The contest results' storage.
+#include "game/results.h"
+
+ContestResults Results;
