@@ -60,7 +60,11 @@ foreach(name ${asset_files})
   math(EXPR index "${index} + 1")
 endforeach()
 if(NOT EMSCRIPTEN)
-  string(APPEND asm "\t.byte 0\n\t.section .note.GNU-stack,\"\",@progbits\n")
+  string(APPEND asm "\t.byte 0\n")
+endif()
+if(NOT EMSCRIPTEN AND CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+  # No executable stack: the note ELF linkers otherwise take an assembler file's silence for.
+  string(APPEND asm "\t.section .note.GNU-stack,\"\",@progbits\n")
 endif()
 string(APPEND table "
 namespace {
