@@ -79,6 +79,7 @@ bool InitPlatform() {
     }
   } else {
     ReportFailure("no display to show the game on");
+    ShowFaultToPlayer(std::string("Zub found no display to show the game on (") + SDL_GetError() + ").");
   }
   if (Platform.videoUp) WatchForWindowLoss();
   // Game controllers, hot-plugged: pads already connected and those connected later arrive as
