@@ -1,0 +1,15 @@
+# The Windows build's own tests, run from ctest on Linux under Wine. The unit tests are
+# discovered and run through tests/build/wine_run.sh (the cross-compiling emulator), which
+# keeps a Wine prefix of its own in the build folder and starts Wine's services before the
+# first test; the scripts below drive the programs and the zip the same way.
+set(ZUB_LINUX_XMRENDER "${CMAKE_SOURCE_DIR}/build/xmrender" CACHE FILEPATH
+    "A Linux build's xmrender, whose output xmrender.exe must match byte for byte")
+set(wine_environment "ZUB_WINE_PREFIX=${CMAKE_BINARY_DIR}/wine-prefix")
+add_test(NAME Windows.XmrenderRendersAsOnLinuxAndRefusesWhatItMust
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/build/windows_xmrender.sh $<TARGET_FILE:xmrender> ${ZUB_LINUX_XMRENDER}
+                 ${CMAKE_SOURCE_DIR})
+set_tests_properties(Windows.XmrenderRendersAsOnLinuxAndRefusesWhatItMust
+                     PROPERTIES LABELS windows TIMEOUT 900 COST 120 ENVIRONMENT "${wine_environment}")
+add_test(NAME Windows.TheZipHoldsTheGameAndNeedsNothingBesidesWindows
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/build/windows_zip.sh ${ZUB_WINDOWS_ZIP} ${PROJECT_VERSION})
+set_tests_properties(Windows.TheZipHoldsTheGameAndNeedsNothingBesidesWindows PROPERTIES LABELS windows TIMEOUT 120)
