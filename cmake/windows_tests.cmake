@@ -13,3 +13,7 @@ set_tests_properties(Windows.XmrenderRendersAsOnLinuxAndRefusesWhatItMust
 add_test(NAME Windows.TheZipHoldsTheGameAndNeedsNothingBesidesWindows
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/build/windows_zip.sh ${ZUB_WINDOWS_ZIP} ${PROJECT_VERSION})
 set_tests_properties(Windows.TheZipHoldsTheGameAndNeedsNothingBesidesWindows PROPERTIES LABELS windows TIMEOUT 120)
+add_test(NAME Windows.AWholeGameUnderWineSavesUnderAppDataWithTheMusicHeard
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/build/windows_game.sh ${ZUB_WINDOWS_ZIP} ${PROJECT_VERSION})
+set_tests_properties(Windows.AWholeGameUnderWineSavesUnderAppDataWithTheMusicHeard
+                     PROPERTIES LABELS windows TIMEOUT 300 COST 60)
