@@ -6,8 +6,8 @@
 #   --tests also builds GoogleTest for Windows (from libgtest-dev's sources) and the unit tests,
 #   which ctest runs under Wine (tests/build/wine_run.sh starts Wine's services first).
 # SDL's build is kept outside the clone, in
-# ${XDG_CACHE_HOME:-$HOME/.cache}/zub-deps/windows-<SDL2>-<SDL2_mixer>-<compiler>, and reused
-# only when all three versions match; ZUB_DEPS_DIR names another folder for it.
+# ${XDG_CACHE_HOME:-$HOME/.cache}/zub-deps/windows-<SDL2>-<SDL2_mixer>-<compiler>-<recipe>, and
+# reused only when the three versions and the recipe (this script and the toolchain file) match.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tests=OFF
@@ -19,14 +19,15 @@ tools/setup.sh windows >/dev/null
 jobs=$(($(nproc) < 4 ? $(nproc) : 4))
 triple=x86_64-w64-mingw32
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
-cache=${ZUB_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zub-deps}
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/zub-deps
 mkdir -p "$cache"
 
-mapfile -t sources < <(tools/sdl_sources.sh "$cache/sources")
+mapfile -t sources < <(tools/sdl_sources.sh "$cache/src")
 sdl_source=${sources[0]}
 mixer_source=${sources[1]}
-compiler=$($triple-g++-posix -dumpfullversion)
-deps="$cache/windows-$(basename "$sdl_source")-$(basename "$mixer_source")-gcc-$compiler"
+compiler=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+recipe=$(cat "$0" "$toolchain" | sha256sum | head -c 12)
+deps="$cache/windows-${sdl_source##*/libsdl2-}-${mixer_source##*/libsdl2-mixer-}-$compiler-$recipe"
 
 # One configure and install of a CMake project into $deps, quietly; its log when it fails.
 build_dependency() {
