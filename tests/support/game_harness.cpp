@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "game/results.h"
 #include "music/output.h"
@@ -17,6 +18,24 @@
 #include "support/virtual_pad.h"
 
 namespace {
+
+// A new folder of this process's own in the system's temporary folder ("zub-test-" and six
+// letters or digits, as mkdtemp would make it, on every system).
+std::string MakeScratchFolder() {
+  constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof Letters) - 2);
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  for (int attempt = 0; attempt < 100 && !error; ++attempt) {
+    std::string name = "zub-test-";
+    for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
+    if (std::filesystem::create_directory(base / name, error)) return (base / name).string();
+  }
+  std::fprintf(stderr, "cannot make a scratch folder in %s: %s\n", base.string().c_str(), error.message().c_str());
+  std::abort();
+}
 
 bool Started = false;
 std::string Scratch;
@@ -115,13 +134,7 @@ void StartHeadlessGame(uint32_t seed) {
 void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
   if (!Started) {
     if (directory.empty()) {
-      char pattern[] = "/tmp/zub-test-XXXXXX";
-      const char* made = mkdtemp(pattern);
-      if (made == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-      }
-      Scratch = made;
+      Scratch = MakeScratchFolder();
       ScratchMaker = getpid();
     } else {
       Scratch = directory;
@@ -147,7 +160,7 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
       ClosePlatform();
       if (ScratchMaker == getpid()) {
         std::error_code ignored;
-        std::filesystem::current_path("/", ignored);
+        std::filesystem::current_path(std::filesystem::temp_directory_path(ignored), ignored);
         std::filesystem::remove_all(Scratch, ignored);
       }
     });
