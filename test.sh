@@ -61,7 +61,7 @@ node --no-experimental-fetch build-web/test_music_wasm.js
 ZUB_SITE="$site" node --test tests/web/page_test.mjs
 
 stage "Windows: the zip cross-built, its unit tests, xmrender and a whole game under Wine"
-tools/build_windows.sh --tests -DZUB_LINUX_XMRENDER="$PWD/build/xmrender" >/dev/null
+tools/build_windows.sh --tests -DZUB_LINUX_BUILD="$PWD/build-tests" >/dev/null
 status=0
 ctest --test-dir build-windows --output-on-failure -j"$jobs" || status=$?
 WINEPREFIX="$PWD/build-windows/wine-prefix" wineserver -k 2>/dev/null || true

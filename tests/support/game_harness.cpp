@@ -66,6 +66,8 @@ bool InDeathTestChild() {
 // file, every flip appends the sequence step, the frame, a hash of the back buffer (every
 // fourth pixel each way) and the sound effects started so far; at the end of the process the
 // contest results and the score table follow. Two builds that play alike write the same file.
+// The table file as the game saved it goes beside the trace, byte for byte, as TRACE.table
+// (none when the game ended without a save), so two systems' saves can be compared too.
 std::FILE* Digest = nullptr;
 
 void OpenDigest() {
@@ -81,6 +83,10 @@ void OpenDigest() {
       std::fprintf(Digest, "row %d %s %d\n", row, GetScoreName(row).c_str(), GetScoreValue(row));
     }
     std::fclose(Digest);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(ScoreTable.fileName, error)) {
+      WriteFile(std::string(std::getenv("ZUB_REPLAY_DIGEST")) + ".table", ReadFile(ScoreTable.fileName));
+    }
   });
 }
 
@@ -150,7 +156,6 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
     settings.windowed = true;  // 640 x 480 on the dummy desktop: the picture is shown unscaled
     StartUp(settings);
     SetExitHandler(ExitFromGame);
-    OpenDigest();
     // Close the facilities before the globals holding them are destroyed at exit, so the
     // leak checker sees every SDL object released (as the game's own shut-down does). The
     // scratch folder goes too, but only in the process that made it: a forked death-test
@@ -164,6 +169,7 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
         std::filesystem::remove_all(Scratch, ignored);
       }
     });
+    OpenDigest();  // after the clean-up above, so its end runs first, while the table is still there
     Started = true;
   }
   SetFlipHook(nullptr);
