@@ -17,6 +17,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // in the console it was started from, when there is one and the output goes nowhere else.
 void UseParentConsole();
 
+// The folder the system keeps a user's program data in, in UTF-8: %APPDATA% on Windows (read
+// with the wide-character API); empty elsewhere, where the XDG rules say where data goes.
+std::string UserDataFolder();
+
 struct PlainFile {
   std::FILE* stream = nullptr;  // binary; null when the open failed
   bool regular = false;         // a regular file, not a directory, FIFO, device or console

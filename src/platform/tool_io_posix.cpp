@@ -47,6 +47,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 void UseParentConsole() {}  // a terminal's program writes to the terminal already
 
+std::string UserDataFolder() {
+  return std::string();
+}
+
 PlainFile OpenPlainFileForReading(const std::string& path) {
   return Open(path, O_RDONLY | O_NONBLOCK, "rb");
 }

@@ -80,6 +80,17 @@ void UseParentConsole() {
   if (!errors) std::freopen("CONOUT$", "w", stderr);
 }
 
+std::string UserDataFolder() {
+  const DWORD length = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
+  if (length == 0) return std::string();
+  std::wstring folder(length, L'\0');
+  const DWORD got = GetEnvironmentVariableW(L"APPDATA", folder.data(), length);
+  if (got == 0 || got >= length) return std::string();
+  folder.resize(got);
+  while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  return Utf8FromUtf16(folder.c_str());
+}
+
 PlainFile OpenPlainFileForReading(const std::string& path) {
   return Open(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, "rb");
 }
