@@ -33,9 +33,15 @@ std::string NotAFile(const std::string& shown, const char* kind) {
   return shown + " is " + kind + ", and only a regular file is read or replaced as a score table";
 }
 
-// The file as a message names it: as asked for, and where the folder turned out to be.
+// A file as a message names it: as the player asked for it (the place's `shown` is the folder's
+// final path, which the calls use).
 std::string Named(const FilePlace& place) {
-  return place.asked == place.shown ? place.shown : place.asked + " (" + place.shown + ")";
+  return place.asked;
+}
+
+// Another name beside the place's file, as a message names it.
+std::string NamedBeside(const FilePlace& place, const std::string& name) {
+  return place.asked.substr(0, place.asked.size() - place.name.size()) + name;
 }
 
 bool IsSeparator(char c) {
@@ -246,12 +252,12 @@ bool OpenFilePlace(const std::string& path, const PlaceNeeds& needs, FilePlace& 
   const Kind kind = KindAt(file);
   if (kind == Kind::Link) {
     CloseHandle(handle);
-    reason = Utf8FromUtf16(file.c_str()) + " is a symbolic link or junction, so it is not followed";
+    reason = path + " is a symbolic link or junction, so it is not followed";
     return false;
   }
   if (needs.save && kind != Kind::Missing && kind != Kind::File) {
     CloseHandle(handle);
-    reason = NotAFile(Utf8FromUtf16(file.c_str()), KindName(kind));
+    reason = NotAFile(path, KindName(kind));
     return false;
   }
   place.folder = reinterpret_cast<std::intptr_t>(handle);
@@ -336,7 +342,7 @@ LockTaken TryLockPlace(const FilePlace& place, FileLock& lock, std::string& reas
   Unlock(lock);
   const std::string name = LockName(place.name);
   const std::wstring path = PathOf(place, name);
-  const std::string shown = Utf8FromUtf16(path.c_str());
+  const std::string shown = NamedBeside(place, name);
   const Kind kind = KindAt(path);
   if (kind != Kind::Missing && kind != Kind::File) {
     reason = shown + " is " + KindName(kind) + ", so it is not used as the lock";
