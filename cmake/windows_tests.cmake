@@ -1,7 +1,10 @@
 # The Windows build's own tests, run from ctest on Linux under Wine. The unit tests are
 # discovered and run through tests/build/wine_run.sh (the cross-compiling emulator), which
 # keeps a Wine prefix of its own in the build folder and starts Wine's services before the
-# first test; the scripts below drive the programs and the zip the same way.
+# first test; the scripts below drive the programs and the zip the same way. The counterparts of
+# the POSIX-only file tests are tests/platform/files_windows_test.cpp (the lock, the replace, what
+# is refused, stale temporaries, names beyond ASCII) and tests/shell/score_place_windows_test.cpp
+# (the table in %APPDATA%).
 set(ZUB_LINUX_BUILD "${CMAKE_SOURCE_DIR}/build-tests" CACHE PATH
     "A Linux build with the tests, whose xmrender and test_shell the Windows build must match")
 set(wine_environment "ZUB_WINE_PREFIX=${CMAKE_BINARY_DIR}/wine-prefix")

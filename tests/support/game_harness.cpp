@@ -1,6 +1,7 @@
 // The headless game for tests.
 #include "support/game_harness.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,9 +47,9 @@ long FrameLimit = 200000;
 ContestResults LeftByContests;  // see ResultsAsTheContestsLeftThem
 int StepAtLastFlip = 0;
 
-// A death test's child runs with gtest's internal death-test flag on its command line.
+// A death test's child runs with gtest's internal death-test flag set from its command line.
 bool InDeathTestChild() {
-  return ReadFile("/proc/self/cmdline").find("internal_run_death_test") != std::string::npos;
+  return !GTEST_FLAG_GET(internal_run_death_test).empty();
 }
 
 // The game's shut-down ends the process (the display lost is the one way into it from inside a
