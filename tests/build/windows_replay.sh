@@ -24,7 +24,7 @@ for trace in "$scratch/linux"/*.trace; do
   games=$((games + 1))
   if ! cmp -s <(grep -E '^(results|row) ' "$trace") <(grep -E '^(results|row) ' "$other" 2>/dev/null); then
     echo "FAILED: $name: the results or the table differ:" >&2
-    diff <(grep -E '^(results|row) ' "$trace") <(grep -E '^(results|row) ' "$other" 2>/dev/null) | head -20 >&2
+    diff <(grep -E '^(results|row) ' "$trace") <(grep -E '^(results|row) ' "$other" 2>/dev/null) | head -20 >&2 || true
     failures=$((failures + 1))
   elif ! cmp -s "$trace.table" "$other.table"; then
     echo "FAILED: $name: the saved table files differ (or one is missing)" >&2

@@ -74,7 +74,7 @@ std::FILE* Digest = nullptr;
 void OpenDigest() {
   const char* path = std::getenv("ZUB_REPLAY_DIGEST");
   if (path == nullptr || *path == '\0') return;
-  Digest = std::fopen(path, "a");
+  Digest = std::fopen(path, "ab");  // the same bytes on every system: no CR LF on Windows
   if (Digest == nullptr) return;
   std::atexit([] {
     std::fprintf(Digest, "results %d %d %d | %d | %d %d %d | %d\n", Results.mountainRounds[1],
