@@ -213,9 +213,6 @@ bool TakeQuitSignal();       // such a signal came since the last call
 bool GpuMayBeThere();
 // Raises the calling thread to the system's time-critical priority where it allows it.
 void RaiseThisThreadToTimeCritical();
-// Where a fault already said on stderr is also shown in a message box (Windows, whose players
-// see no stderr): the line in a box on the game's window; elsewhere nothing more.
-void ShowFaultToPlayer(const std::string& line);
 
 // ---------------------------------------------------------------- renderer.cpp
 bool PickRenderer(RendererKind& kind);  // by OpenGL's name; false when the video would not restart after asking
