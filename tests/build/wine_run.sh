@@ -21,9 +21,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
 {
   flock 9
-  # A second server for the same prefix only finds the first one there and leaves. Neither
-  # keeps the lock's descriptor, which would hold the lock for as long as they run.
-  setsid wineserver -p60 </dev/null >/dev/null 2>&1 9>&- || true
-  setsid wine wineboot </dev/null >/dev/null 2>&1 9>&-
+  # A second server for the same prefix finds the first one there and leaves with status 2:
+  # then the services run already, and starting them again could disturb programs running
+  # now. Neither keeps the lock's descriptor, which would hold the lock while they run.
+  if setsid wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
+    setsid wine wineboot </dev/null >/dev/null 2>&1 9>&-
+  fi
 } 9>"$WINEPREFIX/.zub-start.lock"
 exec wine "$@"
