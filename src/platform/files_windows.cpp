@@ -202,19 +202,6 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::FILE* file = _wfopen(Utf16FromUtf8(path).c_str(), L"rb");
-  if (file == nullptr) return false;
-  std::string read;
-  char block[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) read.append(block, got);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  if (ok) bytes = std::move(read);
-  return ok;
-}
-
 NameOwner OwnerOfName(const std::string& path) {
   const Kind kind = KindAt(Utf16FromUtf8(path));
   return kind == Kind::Missing || kind == Kind::Folder ? NameOwner::Nobody : NameOwner::Player;

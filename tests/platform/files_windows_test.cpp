@@ -182,9 +182,7 @@ TEST_F(WindowsFilesTest, AnOwnFolderIsMadeForASaveAndNamesBeyondAsciiHoldAllTheW
       << place.shown;
   ASSERT_TRUE(ReplacePlacedFile(place, "ROW\r\n", reason)) << reason;
   CloseFilePlace(place);
-  std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(table, bytes));
-  EXPECT_EQ(bytes, "ROW\r\n");
+  EXPECT_EQ(Bytes(Path(table)), "ROW\r\n");
   EXPECT_EQ(OwnerOfName(table), NameOwner::Player);
   EXPECT_EQ(OwnerOfName(Utf8(own)), NameOwner::Nobody) << "a folder";
   EXPECT_EQ(OwnerOfName(Utf8(own / "missing.dat")), NameOwner::Nobody);
