@@ -60,6 +60,16 @@ node --no-experimental-fetch build-web/test_music_wasm.js
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 ZUB_SITE="$site" node --test tests/web/page_test.mjs
 
+stage "Windows: the zip cross-built, its unit tests, xmrender and a whole game under Wine"
+tools/build_windows.sh --tests -DZUB_LINUX_BUILD="$PWD/build-tests" >/dev/null
+# The Wine prefix is made once before the tests start, not by the first of many at once; each
+# test is a Windows process under Wine, so half the cores run them.
+bash tests/build/wine_run.sh build-windows/wine-prefix build-windows/xmrender.exe --version >/dev/null
+status=0
+ctest --test-dir build-windows --output-on-failure -j"$(((jobs + 1) / 2))" || status=$?
+WINEPREFIX="$PWD/build-windows/wine-prefix" wineserver -k 2>/dev/null || true
+[ "$status" -eq 0 ]
+
 stage "module fuzzer, one minute"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=OFF -DZUB_BENCHMARKS=OFF \
   -DZUB_FUZZ=ON -DZUB_SANITIZE= >/dev/null

@@ -53,14 +53,20 @@ foreach(name ${asset_files})
   endif()
   string(APPEND asm "\t.globl zub_asset_${index}\nzub_asset_${index}:\n\t.incbin \"${CMAKE_SOURCE_DIR}/assets/${name}\"\n")
   string(APPEND asm "\t.globl zub_asset_${index}_end\nzub_asset_${index}_end:\n")
-  string(APPEND asm "\t.size zub_asset_${index}, zub_asset_${index}_end - zub_asset_${index}\n\t.size zub_asset_${index}_end, 0\n")
+  if(NOT WIN32)  # Windows' object format (COFF) has no symbol sizes
+    string(APPEND asm "\t.size zub_asset_${index}, zub_asset_${index}_end - zub_asset_${index}\n\t.size zub_asset_${index}_end, 0\n")
+  endif()
   string(APPEND table "extern \"C\" const unsigned char zub_asset_${index}[];\nextern \"C\" const unsigned char zub_asset_${index}_end[];\n")
   string(APPEND entries "    Entry{\"${name}\", zub_asset_${index}, zub_asset_${index}_end},\n")
   list(APPEND depends ${CMAKE_SOURCE_DIR}/assets/${name})
   math(EXPR index "${index} + 1")
 endforeach()
 if(NOT EMSCRIPTEN)
-  string(APPEND asm "\t.byte 0\n\t.section .note.GNU-stack,\"\",@progbits\n")
+  string(APPEND asm "\t.byte 0\n")
+endif()
+if(NOT EMSCRIPTEN AND CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+  # No executable stack: the note ELF linkers otherwise take an assembler file's silence for.
+  string(APPEND asm "\t.section .note.GNU-stack,\"\",@progbits\n")
 endif()
 string(APPEND table "
 namespace {

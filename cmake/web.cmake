@@ -2,13 +2,13 @@
 # platform's files for the browser, the link settings the blocking frame loops and the page's
 # audio need, the site folder, and the music core's unit tests for wasm32, run in Node.
 
-# Each file in src/platform/web/ stands in for the desktop file of the same name.
+# Each file in src/platform/web/ stands in for the desktop file of the same name, and for its
+# POSIX file (NAME_posix.cpp) where the desktop has one per system.
 file(GLOB web_platform_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
 get_target_property(platform_sources zub_platform SOURCES)
 foreach(source ${web_platform_sources})
-  get_filename_component(name ${source} NAME)
-  string(REPLACE "." "\\." name_pattern ${name})
-  list(FILTER platform_sources EXCLUDE REGEX "/src/platform/${name_pattern}$")
+  get_filename_component(stem ${source} NAME_WE)
+  list(FILTER platform_sources EXCLUDE REGEX "/src/platform/${stem}(_posix)?\\.cpp$")
 endforeach()
 set_target_properties(zub_platform PROPERTIES SOURCES "${platform_sources};${web_platform_sources}")
 

@@ -1,9 +1,5 @@
 // xmrender: renders the start of an Extended Module to a WAV file or raw 16-bit stereo PCM,
 // through the player's own chunk filling, without a sound device.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -19,6 +15,7 @@
 
 #include "music/output.h"
 #include "music/player.h"
+#include "platform/tool_io.h"
 #include "version.h"
 
 namespace {
@@ -62,55 +59,41 @@ int Help() {
 
 constexpr double MaxSeconds = 20000.0;
 
-// Reads up to `count` bytes, retrying interrupted and short reads; the number read, or -1.
-ssize_t ReadFully(int fd, uint8_t* destination, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t got = read(fd, destination + done, count - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return static_cast<ssize_t>(done);
-}
-
 // Reads a module file: only a regular file, never more than the player would load, and the
-// header is checked before the rest is read or memory is taken for it. `identity` is the file's
-// device and inode. On failure `reason` completes "INPUT ...".
-bool ReadModuleFile(const char* path, std::vector<uint8_t>& bytes, struct stat& identity, std::string& reason) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    reason = std::string("cannot be read: ") + std::strerror(errno);
+// header is checked before the rest is read or memory is taken for it. `input` keeps the file's
+// identity. On failure `reason` completes "INPUT ...".
+bool ReadModuleFile(const std::string& path, std::vector<uint8_t>& bytes, PlainFile& input, std::string& reason) {
+  input = OpenPlainFileForReading(path);
+  if (input.stream == nullptr) {
+    reason = "cannot be read: " + input.error;
     return false;
   }
-  struct stat& info = identity;
+  std::FILE* file = input.stream;
   bool ok = false;
   std::array<uint8_t, ModuleHeaderBytes> header{};
-  if (fstat(fd, &info) != 0) {
-    reason = std::string("cannot be read: ") + std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
+  if (!input.regular) {
     reason = "is not a regular file";
-  } else if (info.st_size > MaxModuleBytes) {
-    reason = "is too large for a module (" + std::to_string(info.st_size) + " bytes; at most " +
+  } else if (input.size > MaxModuleBytes) {
+    reason = "is too large for a module (" + std::to_string(input.size) + " bytes; at most " +
              std::to_string(MaxModuleBytes) + ")";
-  } else if (const ssize_t head = ReadFully(fd, header.data(), std::min<std::size_t>(header.size(), info.st_size));
-             head < 0) {
+  } else if (const std::size_t head =
+                 std::fread(header.data(), 1, std::min<std::size_t>(header.size(), input.size), file);
+             std::ferror(file)) {
     reason = std::string("cannot be read: ") + std::strerror(errno);
   } else if (!IsModuleHeader(header.data(), static_cast<int32_t>(head))) {
     reason = "is not an Extended Module";
   } else {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+    bytes.resize(static_cast<std::size_t>(input.size));
     std::copy_n(header.begin(), head, bytes.begin());
-    const ssize_t rest = ReadFully(fd, bytes.data() + head, bytes.size() - static_cast<std::size_t>(head));
-    if (rest < 0) {
+    const std::size_t rest = std::fread(bytes.data() + head, 1, bytes.size() - head, file);
+    if (std::ferror(file)) {
       reason = std::string("cannot be read: ") + std::strerror(errno);
     } else {
-      bytes.resize(static_cast<std::size_t>(head + rest));  // a file that shrank meanwhile
+      bytes.resize(head + rest);  // a file that shrank meanwhile
       ok = true;
     }
   }
-  close(fd);
+  ClosePlainFile(input);
   return ok;
 }
 
@@ -161,36 +144,29 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 }
 
 // Opens the output for writing. It is compared with the input by identity (device and inode,
-// so a hard link or a symbolic link to the input is caught too) before anything in it is
-// touched; only then is a regular file emptied. Returns the stream, or null with `code` the exit
-// code and the reason said on stderr.
-std::FILE* OpenOutput(const std::string& output, const struct stat& input, int& code) {
+// or volume and file index, so a hard link or a symbolic link to the input is caught too) before
+// anything in it is touched; only then is a regular file emptied. Returns the file, with a null
+// stream and `code` the exit code when it cannot be written, the reason said on stderr.
+PlainFile OpenOutput(const std::string& output, const PlainFile& input, int& code) {
   const bool toStdout = output == "-";
   const std::string name = toStdout ? "standard output" : output;
-  const int fd = toStdout ? STDOUT_FILENO : open(output.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  PlainFile file = toStdout ? StandardOutput() : OpenPlainFileForWriting(output);
   code = 1;
-  if (fd < 0) {
-    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", name.c_str(), std::strerror(errno));
-    return nullptr;
+  if (file.stream == nullptr) {
+    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", name.c_str(), file.error.c_str());
+    return file;
   }
-  struct stat info {};
-  const bool known = fstat(fd, &info) == 0;
-  if (known && info.st_dev == input.st_dev && info.st_ino == input.st_ino) {
+  if (SameFile(file, input)) {
     std::fprintf(stderr, "xmrender: %s is the input file itself; it is left as it is\n", name.c_str());
-    if (!toStdout) close(fd);
+    ClosePlainFile(file);
+    file.stream = nullptr;
     code = 2;
-    return nullptr;
+    return file;
   }
-  if (toStdout) return stdout;
-  if (known && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
-    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", name.c_str(), std::strerror(errno));
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", name.c_str(), std::strerror(errno));
-    close(fd);
+  std::string error;
+  if (!toStdout && file.regular && !EmptyPlainFile(file, error)) {
+    std::fprintf(stderr, "xmrender: cannot write %s: %s\n", name.c_str(), error.c_str());
+    ClosePlainFile(file);
   }
   return file;
 }
@@ -198,15 +174,17 @@ std::FILE* OpenOutput(const std::string& output, const struct stat& input, int& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  const int count = static_cast<int>(arguments.size());
   const char* input = nullptr;
   std::string output = "-";
   double seconds = 60.0;
   bool options = true;  // "--" ends them: what follows is the input's name, whatever it looks like
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
+  for (int i = 0; i < count; ++i) {
+    const std::string_view argument = arguments[i];
     if (!options) {
       if (input != nullptr) return Usage();
-      input = argv[i];
+      input = arguments[i].c_str();
       continue;
     }
     if (argument == "--") {
@@ -216,8 +194,8 @@ int main(int argc, char** argv) {
     if (argument == "--help") return Help();
     if (argument == "--version") return Answer("xmrender " + std::string(ZubVersion) + "\n", "version");
     if (argument == "-s" || argument == "-o") {
-      if (i + 1 >= argc) return Usage();
-      const char* value = argv[++i];
+      if (i + 1 >= count) return Usage();
+      const char* value = arguments[++i].c_str();
       if (argument == "-o") {
         output = value;
         continue;
@@ -232,7 +210,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else if (input == nullptr && !argument.empty() && (argument[0] != '-' || argument.size() == 1)) {
-      input = argv[i];
+      input = arguments[i].c_str();
     } else {
       return Usage();
     }
@@ -240,9 +218,9 @@ int main(int argc, char** argv) {
   if (input == nullptr) return Usage();
 
   std::string reason;
-  struct stat inputIdentity {};
+  PlainFile inputFile;
   std::vector<uint8_t> moduleBytes;
-  if (!ReadModuleFile(input, moduleBytes, inputIdentity, reason)) {
+  if (!ReadModuleFile(input, moduleBytes, inputFile, reason)) {
     std::fprintf(stderr, "xmrender: %s %s\n", input, reason.c_str());
     return 1;
   }
@@ -255,7 +233,8 @@ int main(int argc, char** argv) {
   }
 
   int code = 0;
-  std::FILE* file = OpenOutput(output, inputIdentity, code);
+  PlainFile outputFile = OpenOutput(output, inputFile, code);
+  std::FILE* file = outputFile.stream;
   if (file == nullptr) {
     FreeSong(song);
     return code;
@@ -288,7 +267,7 @@ int main(int argc, char** argv) {
   FinishOfflineRender();
   FreeSong(song);
   errno = 0;
-  const bool flushed = toStdout ? std::fflush(stdout) == 0 : std::fclose(file) == 0;
+  const bool flushed = toStdout ? std::fflush(stdout) == 0 : ClosePlainFile(outputFile);
   ok = check(flushed) && ok;
   if (!ok) {
     std::fprintf(stderr, "xmrender: cannot write %s: %s\n", toStdout ? "standard output" : output.c_str(),

@@ -2,9 +2,6 @@
 // chunk, the stop handshake, and offline rendering through the same chunk filling.
 #include "music/output.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -38,13 +35,6 @@ void ReleaseBuffers() {
   MusicOutput.ring = {};
 }
 
-// Time-critical priority where the system allows it; otherwise the thread runs as it is.
-void RaisePriority(std::thread& thread) {
-  sched_param parameters{};
-  parameters.sched_priority = sched_get_priority_max(SCHED_FIFO);
-  pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &parameters);
-}
-
 }  // namespace
 
 void SetAudioDevice(const AudioDevice* device) {
@@ -65,7 +55,6 @@ bool StartOutput(Song* song) {
   StopRequested.store(false);
   OutputThreadHandle = std::thread(OutputThread);
   output.threadStarted = true;
-  RaisePriority(OutputThreadHandle);
   return true;
 }
 
@@ -118,6 +107,8 @@ void FillChunk() {
 void OutputThread() {
   OutputState& output = MusicOutput;
   const AudioDevice* device = output.device;
+  // Time-critical, the device's way: the thread that keeps the sound going preempts the game.
+  if (device->raiseThreadPriority != nullptr) device->raiseThreadPriority();
   while (!StopRequested.load()) {
     const uint64_t bytes = device->bytesPlayed();
     const int playChunk = static_cast<int>((bytes / 4) % RingFrames) / ChunkFrames;

@@ -17,4 +17,7 @@ struct AudioDevice {
   // what the output thread wrote; bytesPlayed() in turn must publish what it has finished
   // copying (a release) before the output overwrites it.
   void (*ringWritten)(uint64_t bytesWritten);
+  // Called by the output thread as it starts: raises the calling thread to the system's
+  // time-critical priority where it allows it, so that the mixing preempts the game. May be null.
+  void (*raiseThreadPriority)();
 };

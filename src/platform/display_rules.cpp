@@ -13,9 +13,10 @@
 // ---------------------------------------------------------------- renderer choice
 namespace {
 
-// Parts of the names CPU rasterisers report (Mesa's three, and the generic "Software
-// Rasterizer" / "Software Renderer" of other stacks).
-constexpr std::array<std::string_view, 4> CpuRasteriserMarks = {"llvmpipe", "softpipe", "swrast", "software"};
+// Parts of the names CPU rasterisers report (Mesa's three, Windows' own OpenGL without a GPU
+// driver, and the generic "Software Rasterizer" / "Software Renderer" of other stacks).
+constexpr std::array<std::string_view, 5> CpuRasteriserMarks = {"llvmpipe", "softpipe", "swrast", "gdi generic",
+                                                                "software"};
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
   if (part.size() > text.size()) return false;

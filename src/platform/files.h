@@ -1,5 +1,5 @@
 // Files: whole reads, and the place of the high-score table kept safe from other users. This is
-// the one interface each system's files file implements (files.cpp for Linux and the other POSIX
+// the one interface each system's files file implements (files_posix.cpp for Linux and the other POSIX
 // systems); nothing in it names a type of one system.
 //
 // The rules every place of a table follows, whatever the system:

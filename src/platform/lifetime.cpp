@@ -1,11 +1,7 @@
 // Bringing the platform up and closing it down: SDL's subsystems, the quit signals, the
 // failure reports, and the state that lives in between.
-#include <signal.h>
-
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,45 +13,6 @@ PlatformHooks Hooks;
 
 namespace {
 
-// SIGTERM, SIGINT and SIGHUP (the terminal that started the game closed) are turned into a quit
-// request: the handler only raises a flag, which the event pump reads. SDL's own handlers are
-// kept out (they come only with SDL_Init, tens of milliseconds after the start), so there is one
-// way for all three from the moment main catches them.
-std::atomic<bool> QuitSignalled = false;
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
-constexpr int QuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
-bool Caught[std::size(QuitSignals)] = {};  // the handler is ours (a signal ignored by nohup stays ignored)
-bool CaughtForLife = false;                // caught by main, so closing the platform keeps them
-
-void OnQuitSignal(int) {
-  QuitSignalled.store(true);
-}
-
-void CatchSignals() {
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  for (std::size_t i = 0; i < std::size(QuitSignals); ++i) {
-    struct sigaction current {};
-    if (Caught[i] || sigaction(QuitSignals[i], nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction ours {};
-    ours.sa_handler = OnQuitSignal;
-    sigemptyset(&ours.sa_mask);
-    ours.sa_flags = SA_RESTART;
-    Caught[i] = sigaction(QuitSignals[i], &ours, nullptr) == 0;
-    if (Caught[i]) sigaddset(&unblock, QuitSignals[i]);
-  }
-  // A parent may have started the game with them blocked; one that came meanwhile is taken now.
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-}
-
-void StopCatchingSignals() {
-  if (CaughtForLife) return;
-  for (std::size_t i = 0; i < std::size(QuitSignals); ++i) {
-    if (Caught[i]) signal(QuitSignals[i], SIG_DFL);
-    Caught[i] = false;
-  }
-}
-
 // The offscreen and dummy drivers show nothing. They count as a display only when asked for
 // by name, as the headless tests do.
 bool IsInvisibleDriver(const char* driver) {
@@ -66,15 +23,6 @@ bool IsInvisibleDriver(const char* driver) {
 }
 
 }  // namespace
-
-void CatchQuitSignals() {
-  CatchSignals();
-  CaughtForLife = true;
-}
-
-bool TakeQuitSignal() {
-  return QuitSignalled.exchange(false);
-}
 
 void ReportFailure(const char* what) {
   static std::set<std::string> reported;
@@ -89,9 +37,9 @@ void SetDisplayLostHandler(void (*handler)()) {
 bool InitPlatform() {
   if (Platform.sdlUp) return Platform.videoUp;
   if (Hooks.options.headless) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_setenv("SDL_RENDER_DRIVER", "software", 1);
   }
   // Relative motion in device units: scaled by the letterbox it would be truncated, and small
   // shakes of the mouse would vanish.
@@ -131,6 +79,7 @@ bool InitPlatform() {
     }
   } else {
     ReportFailure("no display to show the game on");
+    ShowFaultToPlayer(std::string("Zub found no display to show the game on (") + SDL_GetError() + ").");
   }
   if (Platform.videoUp) WatchForWindowLoss();
   // Game controllers, hot-plugged: pads already connected and those connected later arrive as

@@ -69,7 +69,8 @@ uint64_t MusicBytesPlayed() {
   return Ring.played.load(std::memory_order_acquire);
 }
 
-constexpr AudioDevice MixerMusicDevice{&OpenMusic, &PlayMusicRing, &MusicBytesPlayed, &CloseMusic, &MusicRingWritten};
+constexpr AudioDevice MixerMusicDevice{&OpenMusic,  &PlayMusicRing,    &MusicBytesPlayed,
+                                       &CloseMusic, &MusicRingWritten, &RaiseThisThreadToTimeCritical};
 
 }  // namespace
 

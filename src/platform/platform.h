@@ -157,6 +157,12 @@ void PauseMs(int milliseconds);  // blocking
 struct AudioDevice;
 const AudioDevice* PlatformAudioDevice();
 
+// ---------------------------------------------------------------- faults a player must see
+// Where a fault already said on stderr is also shown in a message box (Windows, whose players
+// see no stderr): the line in a box on the game's window; elsewhere nothing more. Headless runs
+// show no box.
+void ShowFaultToPlayer(const std::string& line);
+
 // ---------------------------------------------------------------- quitting
 // Call first thing in main: from then on, for the rest of the process's life, SIGTERM, SIGINT and
 // SIGHUP only ask the game to quit, and the next flip records the request (so a signal during

@@ -199,7 +199,20 @@ constexpr uint32_t SwapRedBlue(uint32_t colour) {
 
 // ---------------------------------------------------------------- lifetime.cpp
 void ReportFailure(const char* what);  // "zub: <what> (<SDL error>)" on stderr, the first time `what` fails
-bool TakeQuitSignal();                 // SIGTERM, SIGINT or SIGHUP came since the last call
+
+// ---------------------------------------------------------------- system_<os>.cpp: what each system does its own way
+// The quit signals (SIGTERM, SIGINT and SIGHUP on POSIX; Ctrl+C, Ctrl+Break and a console's
+// close, log-off and shut-down on Windows) become a quit request that the event pump takes.
+// CatchQuitSignals (platform.h) catches them for the process's life; the platform catches them
+// while it is up.
+void CatchSignals();
+void StopCatchingSignals();  // at ClosePlatform, unless caught for life: the defaults again
+bool TakeQuitSignal();       // such a signal came since the last call
+// Whether a GPU may be there to accelerate drawing; without one, OpenGL can only be a CPU
+// rasteriser and the game does not load it to ask its name.
+bool GpuMayBeThere();
+// Raises the calling thread to the system's time-critical priority where it allows it.
+void RaiseThisThreadToTimeCritical();
 
 // ---------------------------------------------------------------- renderer.cpp
 bool PickRenderer(RendererKind& kind);  // by OpenGL's name; false when the video would not restart after asking
@@ -244,10 +257,12 @@ void ToggleFullScreen();  // Alt+Return: full screen and back, where the game do
 void MarkScreenChanged();                     // drawing went into the back buffer
 const std::vector<uint32_t>& ScreenPixels();  // the back buffer, read back at most once per change
 
-// ---------------------------------------------------------------- window_loss.cpp
-void WatchForWindowLoss();  // on X: a destroyed window or a lost connection becomes a quit request
-bool DisplayLost();         // the display connection is gone: nothing of it may be touched
-void ForgetWindowLoss();    // tests: the window is there again after InjectWindowLoss
+// ---------------------------------------------------------------- window_loss.cpp, window_loss_<os>.cpp
+void WatchForWindowLoss();        // on X: a destroyed window or a lost connection becomes a quit request
+bool DisplayLost();               // the display connection is gone: nothing of it may be touched
+void ForgetWindowLoss();          // tests: the window is there again after InjectWindowLoss
+void NoteWindowGone();            // a request on the window failed: said once, and the next flip quits
+[[noreturn]] void LoseDisplay();  // the connection is gone: runs the display-lost handler and ends the process
 
 // ---------------------------------------------------------------- sprites.cpp
 Sprite* FindSprite(int id);                                                     // null for an unknown id
@@ -275,6 +290,6 @@ void ShutDownSound();  // unhooks the music, frees the chunks, closes the mixer
 // ---------------------------------------------------------------- music_ring.cpp, web/music_ring.cpp
 void CloseMusic();  // the music ring stops playing and is let go; nothing of it is read afterwards
 
-// ---------------------------------------------------------------- library_noise.cpp
+// ---------------------------------------------------------------- library_noise_<os>.cpp, web/library_noise.cpp
 void QuietSoundLibrary();  // before SDL tries ALSA: alsa-lib's own messages go nowhere
 void SkipAbsentWayland();  // before the video starts: no Wayland attempt without a socket to reach

@@ -1,22 +1,10 @@
 // The renderer: our own software path or an accelerated one, chosen by what OpenGL turns out
 // to be, and the back buffer it draws into, made again when the device loses its textures.
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
 #include <string>
 
 #include "platform/platform_state.h"
 
 namespace {
-
-// Hardware OpenGL on Linux goes through a device node: a DRM card or render node, NVIDIA's
-// control device, or WSL's GPU bridge. Without one, OpenGL can only be a CPU rasteriser, and
-// asking it its name would load it (with LLVM, some 60 MB) for nothing.
-bool HasGpuDevice() {
-  constexpr std::array<const char*, 3> Devices = {"/dev/dri", "/dev/nvidiactl", "/dev/dxg"};
-  return std::any_of(Devices.begin(), Devices.end(), [](const char* path) { return access(path, F_OK) == 0; });
-}
 
 // The GL_RENDERER string of an OpenGL context on a hidden window; empty without OpenGL.
 std::string ProbeGlRenderer() {
@@ -87,7 +75,7 @@ bool CreateAcceleratedRenderer() {
 bool PickRenderer(RendererKind& kind) {
   const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   const std::string requestedDriver = requested != nullptr ? requested : "";
-  const std::string glRenderer = requestedDriver.empty() && HasGpuDevice() ? ProbeGlRenderer() : "";
+  const std::string glRenderer = requestedDriver.empty() && GpuMayBeThere() ? ProbeGlRenderer() : "";
   kind = ChooseRenderer(requestedDriver, glRenderer);
   if (kind == RendererKind::Software && !glRenderer.empty()) return LetGoOfOpenGl();
   return true;

@@ -139,6 +139,7 @@ const ScoreEntry* RowAt(int row) {
 // Says why the table was not saved, in one line; false.
 bool FailSave(const std::string& reason) {
   std::fprintf(stderr, "zub: the high scores were not saved: %s; the old file is left as it was\n", reason.c_str());
+  ShowFaultToPlayer("The high scores were not saved: " + reason + ". The old file is left as it was.");
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/tool_io.h"
 #include "version.h"
 
 namespace {
@@ -22,10 +23,16 @@ constexpr std::string_view Usage =
     "  --scores FILE  keep the high-score table in FILE\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
-    "\n"
+    "\n";
+// Where the table is, as the system keeps a user's data.
+constexpr std::string_view TablePlace =
     "The high-score table is kept in $XDG_DATA_HOME/zub/scores.dat, or in\n"
     "~/.local/share/zub/scores.dat when XDG_DATA_HOME is not set; a scores.dat of yours\n"
-    "in the directory the game is started from is used instead.\n"
+    "in the directory the game is started from is used instead.\n";
+constexpr std::string_view TablePlaceInUserData =
+    "The high-score table is kept in %APPDATA%\\zub\\scores.dat; a scores.dat of yours in\n"
+    "the folder the game is started from is used instead.\n";
+constexpr std::string_view UsageEnd =
     "\n"
     "Exit status: 0 when the game ends, 1 without a display or when the table could not be\n"
     "saved, 2 on bad usage.\n"
@@ -50,6 +57,15 @@ std::string AbsoluteFolder(const char* value) {
 // A path inside the folder, without a doubled slash below the root.
 std::string Below(const std::string& folder, std::string_view name) {
   return (folder == "/" ? std::string() : folder) + "/" + std::string(name);
+}
+
+// A name inside the system's folder for a user's data, with the system's own separator.
+std::string InUserData(const std::string& folder, std::string_view name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  path.append(folder).push_back('\\');
+  path.append(name);
+  return path;
 }
 
 }  // namespace
@@ -108,8 +124,12 @@ int WriteAnswer(std::string_view answer, const char* what) {
 
 int AnswerCommandLine(const CommandLine& line) {
   switch (line.action) {
-    case CommandAction::Help:
-      return WriteAnswer(Usage, "help");
+    case CommandAction::Help: {
+      std::string help(Usage);
+      help += UserDataFolder().empty() ? TablePlace : TablePlaceInUserData;
+      help += UsageEnd;
+      return WriteAnswer(help, "help");
+    }
     case CommandAction::Version:
       return WriteAnswer("zub " + std::string(ZubVersion) + "\n", "version");
     case CommandAction::BadUsage:
@@ -129,7 +149,10 @@ ScorePlace FindScorePlace(const std::string& scoresOption, const ScoreEnvironmen
   }
   if (environment.tableInWorkingDirectory == NameOwner::Player) return place;
   std::string folder;
-  if (const std::string data = AbsoluteFolder(environment.xdgDataHome); !data.empty()) {
+  const bool inUserData = !environment.userDataFolder.empty();
+  if (inUserData) {
+    folder = InUserData(environment.userDataFolder, "zub");
+  } else if (const std::string data = AbsoluteFolder(environment.xdgDataHome); !data.empty()) {
     folder = Below(data, "zub");
   } else if (const std::string home = AbsoluteFolder(environment.home); !home.empty()) {
     folder = Below(home, ".local/share/zub");
@@ -137,7 +160,7 @@ ScorePlace FindScorePlace(const std::string& scoresOption, const ScoreEnvironmen
     place.forLackOfHome = true;
     return place;
   }
-  place.file = folder + "/scores.dat";
+  place.file = inUserData ? InUserData(folder, "scores.dat") : folder + "/scores.dat";
   place.folder = folder;
   place.passedOverOthersTable = environment.tableInWorkingDirectory == NameOwner::Other;
   return place;
@@ -145,6 +168,7 @@ ScorePlace FindScorePlace(const std::string& scoresOption, const ScoreEnvironmen
 
 ScorePlace FindScorePlace(const std::string& scoresOption) {
   ScoreEnvironment environment;
+  environment.userDataFolder = UserDataFolder();
   environment.xdgDataHome = std::getenv("XDG_DATA_HOME");
   environment.home = std::getenv("HOME");
   environment.tableInWorkingDirectory = OwnerOfName("scores.dat");

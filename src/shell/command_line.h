@@ -28,13 +28,15 @@ int AnswerCommandLine(const CommandLine& line);
 
 // What the score file's place depends on besides the command line.
 struct ScoreEnvironment {
+  std::string userDataFolder;                             // the system's own (Windows: %APPDATA%), or empty
   const char* xdgDataHome = nullptr;                      // $XDG_DATA_HOME, or null when unset
   const char* home = nullptr;                             // $HOME, or null when unset
   NameOwner tableInWorkingDirectory = NameOwner::Nobody;  // whose scores.dat is where the game was started
 };
 // Where the table is read and saved, in this order: the file --scores names; a scores.dat of the
 // player's already in the working directory (tables kept before the game had a place of its
-// own); $XDG_DATA_HOME/zub/scores.dat; $HOME/.local/share/zub/scores.dat; scores.dat in the
+// own); on Windows %APPDATA%\zub\scores.dat, elsewhere $XDG_DATA_HOME/zub/scores.dat or
+// $HOME/.local/share/zub/scores.dat; scores.dat in the
 // working directory, said once at start-up. Only absolute XDG_DATA_HOME and HOME count. Another
 // user's scores.dat in the working directory is passed over for the usual place, said once.
 ScorePlace FindScorePlace(const std::string& scoresOption, const ScoreEnvironment& environment);

@@ -9,9 +9,9 @@ trap 'rm -rf "$scratch"' EXIT
 cp -r "$source_dir/tools" "$scratch/"
 mkdir "$scratch/assets"
 # Only what is installed beside the game is written by hand (the desktop entry and the metadata,
-# the manual pages, the Debian copyright and changelog); everything else must come from the
-# generators.
-for folder in desktop man debian; do cp -r "$source_dir/assets/$folder" "$scratch/assets/"; done
+# the manual pages, the Debian copyright and changelog, the Windows players' README); everything
+# else must come from the generators.
+for folder in desktop man debian windows; do cp -r "$source_dir/assets/$folder" "$scratch/assets/"; done
 "$scratch/tools/make_assets.sh" >/dev/null
 if ! diff -r "$source_dir/assets" "$scratch/assets"; then
   echo "the committed assets differ from what tools/make_assets.sh makes" >&2

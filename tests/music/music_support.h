@@ -112,7 +112,8 @@ inline void FakeRingWritten(uint64_t bytesWritten) {
   if (Fake.closed) ++Fake.callsWhileClosed;
   Fake.written = bytesWritten;
 }
-inline constexpr AudioDevice FakeAudioDevice{FakeOpen, FakePlayRing, FakeBytesPlayed, FakeClose, FakeRingWritten};
+inline constexpr AudioDevice FakeAudioDevice{FakeOpen,  FakePlayRing,    FakeBytesPlayed,
+                                             FakeClose, FakeRingWritten, nullptr};
 
 // Resets the player before and after every test and frees the songs a test loaded.
 class MusicFixture : public ::testing::Test {

@@ -34,6 +34,8 @@ INSTANTIATE_TEST_SUITE_P(ReportedNames, RendererChoiceTest,
                              RendererCase{"", "Mesa DRI swrast", RendererKind::Software},
                              RendererCase{"", "Software Rasterizer", RendererKind::Software},
                              RendererCase{"", "Apple Software Renderer", RendererKind::Software},
+                             // Windows' own OpenGL 1.1 where no GPU driver is installed
+                             RendererCase{"", "GDI Generic", RendererKind::Software},
                              // No OpenGL to ask (or no GPU device at all): SDL could only fall back to software.
                              RendererCase{"", "", RendererKind::Software},
                              // Real GPUs, including drivers that name LLVM as their compiler and virtual GPUs that

@@ -163,7 +163,10 @@ TEST_F(InputTest, QuitRequestsAreRecordedByTheNextFlipAndStay) {
   };
   const std::vector<QuitCase> cases = {
       {"window closed", [] { InjectQuit(); }},          {"SIGTERM", [] { std::raise(SIGTERM); }},
-      {"SIGINT", [] { std::raise(SIGINT); }},           {"SIGHUP", [] { std::raise(SIGHUP); }},
+      {"SIGINT", [] { std::raise(SIGINT); }},
+#ifdef SIGHUP  // Windows has none; its console events cannot be raised from a test under Wine
+      {"SIGHUP", [] { std::raise(SIGHUP); }},
+#endif
       {"window destroyed", [] { InjectWindowLoss(); }},
   };
   for (const QuitCase& c : cases) {

@@ -28,7 +28,9 @@ constexpr QuitWay QuitWays[] = {
     {"WindowClosed", [] { InjectQuit(); }, false},
     {"Sigterm", [] { raise(SIGTERM); }, false},
     {"Sigint", [] { raise(SIGINT); }, false},
+#ifdef SIGHUP  // Windows has none
     {"Sighup", [] { raise(SIGHUP); }, false},
+#endif
     {"WindowDestroyed", [] { InjectWindowLoss(); }, false},
     {"Escape", [] { InjectKey(KeyEscape, true); }, true},
 };

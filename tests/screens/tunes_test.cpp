@@ -130,7 +130,7 @@ const Rendering& OurRendering(int index) {
   return cache[index];
 }
 
-double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
+[[maybe_unused]] double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
   const std::size_t n = std::min(a.size(), b.size());
   if (n < 2) return 0;
   double meanA = 0, meanB = 0;

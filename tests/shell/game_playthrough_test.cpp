@@ -2,11 +2,13 @@
 // screen order and tunes, by a scripted player; and games ended early by Escape.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#ifndef _WIN32
+#include <sys/socket.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -375,7 +377,11 @@ std::string DeathTestDirectory(const std::string& key) {
   const std::string directory =
       (std::filesystem::temp_directory_path() / (key + "-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(directory);
+#ifdef _WIN32
+  _putenv_s(key.c_str(), directory.c_str());
+#else
   setenv(key.c_str(), directory.c_str(), 1);
+#endif
   return directory;
 }
 
@@ -455,7 +461,9 @@ constexpr QuitWay QuitWays[] = {
     {"WindowClosed", [] { InjectQuit(); }},
     {"Sigterm", [] { raise(SIGTERM); }},
     {"Sigint", [] { raise(SIGINT); }},
+#ifdef SIGHUP  // Windows has none
     {"Sighup", [] { raise(SIGHUP); }},
+#endif
     {"WindowDestroyed", [] { InjectWindowLoss(); }},
 };
 constexpr int QuitWayCount = static_cast<int>(std::size(QuitWays));
@@ -543,6 +551,7 @@ INSTANTIATE_TEST_SUITE_P(EscapeAndEachQuitWay, FailedSave, ::testing::Range(-1, 
                            return info.param < 0 ? std::string("Escape") : std::string(QuitWays[info.param].name);
                          });
 
+#ifndef _WIN32  // Windows has no device nodes, FIFOs or sockets to put in a file's place
 // --scores naming something that is no regular file: a device node (made here, as root), a
 // FIFO, a socket or a folder. A whole game reads it as an empty table without blocking; its save
 // refuses with one line naming it, the game exits 1, and the thing is what it was, with nothing
@@ -618,6 +627,7 @@ TEST_P(ScoresNamingNotAFile, IsNeverReplacedAndTheGameExitsOne) {
 INSTANTIATE_TEST_SUITE_P(EachKind, ScoresNamingNotAFile,
                          ::testing::Range(0, static_cast<int>(std::size(NotAFileCases))),
                          [](const ::testing::TestParamInfo<int>& info) { return NotAFileCases[info.param].name; });
+#endif
 
 // Another game holds the table's lock when this one leaves the table: the save waits with the
 // table on screen. A quit request of any kind in that wait finishes the same save: the other

@@ -123,8 +123,9 @@ TEST(ShutDownDeathTest, TheDisplayLostWhileShuttingDownKeepsTheCodeGivenFirst) {
   }
 }
 
+#ifdef SIGHUP
 // A game started with SIGHUP ignored (nohup) is meant to outlive its terminal: the hang-up
-// stays ignored and the game plays on.
+// stays ignored and the game plays on. Windows has no hang-up signal.
 TEST(StartUpDeathTest, AHangUpIgnoredAtStartStaysIgnored) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -138,5 +139,6 @@ TEST(StartUpDeathTest, AHangUpIgnoredAtStartStaysIgnored) {
       },
       ::testing::ExitedWithCode(7), "played on\n$");
 }
+#endif
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The headless game for tests.
 #include "support/game_harness.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include "game/results.h"
 #include "music/output.h"
@@ -18,6 +20,24 @@
 
 namespace {
 
+// A new folder of this process's own in the system's temporary folder ("zub-test-" and six
+// letters or digits, as mkdtemp would make it, on every system).
+std::string MakeScratchFolder() {
+  constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof Letters) - 2);
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  for (int attempt = 0; attempt < 100 && !error; ++attempt) {
+    std::string name = "zub-test-";
+    for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
+    if (std::filesystem::create_directory(base / name, error)) return (base / name).string();
+  }
+  std::fprintf(stderr, "cannot make a scratch folder in %s: %s\n", base.string().c_str(), error.message().c_str());
+  std::abort();
+}
+
 bool Started = false;
 std::string Scratch;
 pid_t ScratchMaker = 0;  // the process that made Scratch and removes it at exit; 0: given by the test
@@ -27,9 +47,9 @@ long FrameLimit = 200000;
 ContestResults LeftByContests;  // see ResultsAsTheContestsLeftThem
 int StepAtLastFlip = 0;
 
-// A death test's child runs with gtest's internal death-test flag on its command line.
+// A death test's child runs with gtest's internal death-test flag set from its command line.
 bool InDeathTestChild() {
-  return ReadFile("/proc/self/cmdline").find("internal_run_death_test") != std::string::npos;
+  return !GTEST_FLAG_GET(internal_run_death_test).empty();
 }
 
 // The game's shut-down ends the process (the display lost is the one way into it from inside a
@@ -47,12 +67,14 @@ bool InDeathTestChild() {
 // file, every flip appends the sequence step, the frame, a hash of the back buffer (every
 // fourth pixel each way) and the sound effects started so far; at the end of the process the
 // contest results and the score table follow. Two builds that play alike write the same file.
+// The table file as the game saved it goes beside the trace, byte for byte, as TRACE.table
+// (none when the game ended without a save), so two systems' saves can be compared too.
 std::FILE* Digest = nullptr;
 
 void OpenDigest() {
   const char* path = std::getenv("ZUB_REPLAY_DIGEST");
   if (path == nullptr || *path == '\0') return;
-  Digest = std::fopen(path, "a");
+  Digest = std::fopen(path, "ab");  // the same bytes on every system: no CR LF on Windows
   if (Digest == nullptr) return;
   std::atexit([] {
     std::fprintf(Digest, "results %d %d %d | %d | %d %d %d | %d\n", Results.mountainRounds[1],
@@ -62,6 +84,10 @@ void OpenDigest() {
       std::fprintf(Digest, "row %d %s %d\n", row, GetScoreName(row).c_str(), GetScoreValue(row));
     }
     std::fclose(Digest);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(ScoreTable.fileName, error)) {
+      WriteFile(std::string(std::getenv("ZUB_REPLAY_DIGEST")) + ".table", ReadFile(ScoreTable.fileName));
+    }
   });
 }
 
@@ -115,13 +141,7 @@ void StartHeadlessGame(uint32_t seed) {
 void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
   if (!Started) {
     if (directory.empty()) {
-      char pattern[] = "/tmp/zub-test-XXXXXX";
-      const char* made = mkdtemp(pattern);
-      if (made == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-      }
-      Scratch = made;
+      Scratch = MakeScratchFolder();
       ScratchMaker = getpid();
     } else {
       Scratch = directory;
@@ -137,7 +157,6 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
     settings.windowed = true;  // 640 x 480 on the dummy desktop: the picture is shown unscaled
     StartUp(settings);
     SetExitHandler(ExitFromGame);
-    OpenDigest();
     // Close the facilities before the globals holding them are destroyed at exit, so the
     // leak checker sees every SDL object released (as the game's own shut-down does). The
     // scratch folder goes too, but only in the process that made it: a forked death-test
@@ -147,10 +166,11 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
       ClosePlatform();
       if (ScratchMaker == getpid()) {
         std::error_code ignored;
-        std::filesystem::current_path("/", ignored);
+        std::filesystem::current_path(std::filesystem::temp_directory_path(ignored), ignored);
         std::filesystem::remove_all(Scratch, ignored);
       }
     });
+    OpenDigest();  // after the clean-up above, so its end runs first, while the table is still there
     Started = true;
   }
   SetFlipHook(nullptr);

@@ -24,7 +24,9 @@ uint64_t MusicBytesPlayed() {
 
 void MusicRingWritten(uint64_t) {}
 
-constexpr AudioDevice PageMusicDevice{&OpenMusic, &PlayMusicRing, &MusicBytesPlayed, &CloseMusic, &MusicRingWritten};
+// No output thread pulls from the page's device, so there is no thread to raise.
+constexpr AudioDevice PageMusicDevice{&OpenMusic,  &PlayMusicRing,    &MusicBytesPlayed,
+                                      &CloseMusic, &MusicRingWritten, nullptr};
 
 }  // namespace
 

@@ -1,8 +1,6 @@
 // Files on Linux and the other POSIX systems: whole reads, and the high-score table's place
 // walked one name at a time with every link judged before it is followed, then locked, read,
 // written and replaced through the one folder descriptor the walk ends on.
-#include "platform/files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,6 +17,8 @@
 #include <deque>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace {
 
