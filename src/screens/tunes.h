@@ -23,6 +23,7 @@ constexpr OpenCallback OpenResultsModule = OpenTune<TuneModule::Results>;      /
 constexpr OpenCallback OpenNameEntryModule = OpenTune<TuneModule::NameEntry>;  // music/nameentry.xm
 constexpr OpenCallback OpenSpareModule = OpenTune<TuneModule::Spare>;          // music/spare.xm, which no screen plays
 
-// Starts a screen's tune as the screen begins: loads the module from its bytes and plays it. Null
-// when it cannot be loaded, and the screen runs silent; the screen frees the song as it ends.
+// Starts a screen's tune as the screen begins: installs the tune's open callback with the
+// memory-file callbacks, loads the module through them and plays it. Null when it cannot be
+// loaded, and the screen runs silent; the screen frees the song as it ends.
 Song* PlayScreenTune(TuneModule tune);

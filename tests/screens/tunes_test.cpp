@@ -103,17 +103,17 @@ void FinishLevels(Rendering& out, double left, double right) {
 Rendering RenderOurs(const TuneRow& row) {
   Rendering out;
   Song* song = LoadTune(row);
-  if (song == nullptr || !PrepareOfflineRender(song)) {
+  if (song == nullptr || !PrepareOfflineRender(MusicOutput, song)) {
     FreeSong(song);
     return out;
   }
   std::vector<int16_t> block(2 * kWindow);
   double left = 0, right = 0;
   for (int w = 0; w < kSeconds * kMixRate / kWindow; ++w) {
-    RenderOfflineFrames(block.data(), kWindow);
+    RenderOfflineFrames(MusicOutput, block.data(), kWindow);
     AddWindow(out, block.data(), kWindow, left, right);
   }
-  FinishOfflineRender();
+  FinishOfflineRender(MusicOutput);
   FreeSong(song);
   FinishLevels(out, left, right);
   return out;
