@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
     const char* name;
     OpenCallback open;
   };
-  const Tune tunes[] = {{"title", OpenTitleModule},         {"intro", OpenIntroModule},
-                        {"running", OpenRunningModule},     {"rolling", OpenRollingModule},
-                        {"longjump", OpenLongJumpModule},   {"results", OpenResultsModule},
-                        {"nameentry", OpenNameEntryModule}, {"spare", OpenSpareModule}};
+  const Tune tunes[] = {{"title", OpenTitleModule},        {"intro", OpenIntroModule},
+                        {"running", OpenRunningModule},    {"rolling", OpenRollingModule},
+                        {"longjump", OpenLongJumpModule},  {"results", OpenResultsModule},
+                        {"nameentry", OpenNameEntryModule}};
   std::printf("music thread CPU share while a tune plays (%d s each, headless dummy audio device)\n", seconds);
   for (const Tune& tune : tunes) {
     SetMusicFileCallbacks(tune.open, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);

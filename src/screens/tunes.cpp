@@ -10,13 +10,12 @@
 namespace {
 
 // In the order of TuneModule.
-constexpr std::array<std::string_view, 8> TuneAssets = {"music/title.xm",     "music/intro.xm",    "music/running.xm",
-                                                        "music/rolling.xm",   "music/longjump.xm", "music/results.xm",
-                                                        "music/nameentry.xm", "music/spare.xm"};
-
-constexpr std::array<OpenCallback, 8> TuneOpeners = {OpenTitleModule,     OpenIntroModule,    OpenRunningModule,
-                                                     OpenRollingModule,   OpenLongJumpModule, OpenResultsModule,
-                                                     OpenNameEntryModule, OpenSpareModule};
+constexpr std::array<std::string_view, 7> TuneAssets = {"music/title.xm",    "music/intro.xm",    "music/running.xm",
+                                                        "music/rolling.xm",  "music/longjump.xm", "music/results.xm",
+                                                        "music/nameentry.xm"};
+constexpr std::array<OpenCallback, 7> TuneOpeners = {OpenTitleModule,    OpenIntroModule,    OpenRunningModule,
+                                                     OpenRollingModule,  OpenLongJumpModule, OpenResultsModule,
+                                                     OpenNameEntryModule};
 
 }  // namespace
 

@@ -572,9 +572,9 @@ TEST(EffectsOverTheMusic, EveryEffectIsAFewDecibelsOverItsTuneAndTheSumNeverClip
 
 // ------------------------------------------------------------------ tunes
 
-constexpr std::array<std::string_view, 8> kTunes = {"music/title.xm",     "music/intro.xm",    "music/running.xm",
-                                                    "music/rolling.xm",   "music/longjump.xm", "music/results.xm",
-                                                    "music/nameentry.xm", "music/spare.xm"};
+constexpr std::array<std::string_view, 7> kTunes = {"music/title.xm",    "music/intro.xm",    "music/running.xm",
+                                                    "music/rolling.xm",  "music/longjump.xm", "music/results.xm",
+                                                    "music/nameentry.xm"};
 
 class TuneTest : public testing::TestWithParam<std::string_view> {};
 

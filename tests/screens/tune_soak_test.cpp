@@ -9,6 +9,7 @@
 #include "music/player.h"
 #include "music/replay.h"
 #include "music/song.h"
+#include "screens/spare_tune.h"
 #include "screens/tunes.h"
 
 namespace {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SoakCase{"Title", OpenTitleModule}, SoakCase{"Intro", OpenIntroModule},
                       SoakCase{"Running", OpenRunningModule}, SoakCase{"Rolling", OpenRollingModule},
                       SoakCase{"LongJump", OpenLongJumpModule}, SoakCase{"Results", OpenResultsModule},
-                      SoakCase{"NameEntry", OpenNameEntryModule}, SoakCase{"Spare", OpenSpareModule}),
+                      SoakCase{"NameEntry", OpenNameEntryModule}, SoakCase{"Spare", spare_tune::Open}),
     [](const ::testing::TestParamInfo<SoakCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
