@@ -582,7 +582,7 @@ void SampleOffsetRow(const EffectCall& e) {
   const uint32_t offset = static_cast<uint32_t>(channel.sampleOffsetMemory) * 256;
   if (offset >= e.sample.loopStart + e.sample.loopLength) {
     channel.updateFlags &= static_cast<uint8_t>(~TriggerNote);
-    channel.updateFlags |= RestartPosition;
+    channel.updateFlags |= RewindSample;
   } else {
     channel.startOffset = offset;
   }
