@@ -38,6 +38,9 @@ cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DZUB_TESTS=ON -DZUB_BENCHM
 cmake --build build-tests -j"$jobs"
 ctest --test-dir build-tests --output-on-failure -L 'build|program' -E "$on_x_server" -j"$jobs"
 
+stage "release build: every benchmark program once, briefly, so a broken one fails (no timing is judged)"
+bench/run_briefly.sh build-tests
+
 stage "ASan+UBSan build: the unit tests and the real game on an X server"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=ON -DZUB_BENCHMARKS=OFF -DZUB_FUZZ=OFF \
   -DZUB_SANITIZE=address -DZUB_REFERENCE_PLAYERS=ON >/dev/null
