@@ -109,12 +109,6 @@ bool FreeSong(Song* song) {
   return FreeSong(MusicOutput, song);
 }
 
-void ResetPlayer() {
-  StopOutput(MusicOutput);
-  ResetChannelsAndVoices(MusicOutput.channels, MusicOutput.voices);
-  InstalledCallbacks = FileCallbacks{};
-}
-
 Song* LoadSongFromBytes(const uint8_t* data, int32_t length) {
   MemoryFile file{std::max<int32_t>(length, 0), 0, data};
   return LoadOpenedModule(MemoryFileReading, &file, nullptr);

@@ -36,9 +36,6 @@ Song* LoadSong(const char* name, SampleReader reader);
 bool PlaySong(Song* song);
 bool StopSong(Song* song);
 bool FreeSong(Song* song);
-// Stops MusicOutput and returns the player to its start: no callbacks installed, channels and
-// voices as at a song start, no current song. The installed sound device stays.
-void ResetPlayer();
 
 // Loads a module held in memory, the `length` bytes at `data`, through memory-file callbacks
 // of its own: the callbacks installed anywhere stay as they are. Null when they are no module
