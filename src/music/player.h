@@ -2,9 +2,9 @@
 // playing and freeing a song, and the memory-file callbacks that serve built-in modules as if
 // they were files.
 //
-// Every operation comes in two forms. The one that takes records works only on what it is
-// given: the callbacks it loads through, the output it plays on. The one without them works on
-// the player's own callbacks (installed with SetMusicFileCallbacks) and on MusicOutput
+// The operations on songs come in two forms. The one that takes records works only on what it
+// is given: the callbacks it loads through, the output it plays on. The one without them works
+// on the player's own callbacks (installed with SetMusicFileCallbacks) and on MusicOutput
 // (music/output.h): that is the game's player, and the only one it has.
 #pragma once
 

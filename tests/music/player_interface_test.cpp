@@ -119,6 +119,25 @@ TEST_F(PlayerInterfaceTest, LoadingSomethingElseIsRefusedAndTheHandleIsClosed) {
   EXPECT_EQ(CloseCount, 2);
 }
 
+// The game's player releases a module it turns away as FreeSong releases a song, which stops
+// what it plays; a load through callbacks of one's own touches no output.
+TEST_F(PlayerInterfaceTest, ARefusedModuleStopsOnlyTheGamesPlayer) {
+  SetAudioDevice(&FakeAudioDevice);
+  Song& song = Load(OnePatternModule());
+  std::vector<uint8_t> other = xm::BuildModule(OnePatternModule());
+  other[9] = 'm';  // "Extended module: "
+  FileCallbacks own;
+  SetMusicFileCallbacks(own, OpenServed, CloseServed, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
+  ASSERT_TRUE(PlaySong(&song));
+  ServedBytes = other;
+  EXPECT_EQ(LoadSong(own, "", nullptr), nullptr);
+  EXPECT_EQ(MusicOutput.song, &song);
+  EXPECT_EQ(Fake.closes, 0);
+  EXPECT_EQ(LoadSong("", nullptr), nullptr);
+  EXPECT_EQ(MusicOutput.song, nullptr);
+  EXPECT_EQ(Fake.closes, 1);
+}
+
 // Half a second of `song` rendered offline, as xmrender renders it.
 std::vector<int16_t> RenderHalfASecond(Song* song) {
   std::vector<int16_t> pcm(2 * 22050);
