@@ -124,14 +124,24 @@ TEST_F(ReplayTest, BreaksInALongPatternNameRowsUpTo63) {
   }
 }
 
-// The header's tempo gives every tick its length until an F effect changes it.
+// The header's tempo gives every tick its length until an F effect changes it; a tempo of 0
+// would stop time and plays at 125 instead, while 1 is taken as it is, the slowest there is.
 TEST_F(ReplayTest, TheHeadersTempoSetsTheTickLength) {
-  xm::ModulePlan plan = OnePatternModule();
-  plan.tempo = 150;
-  Song& song = Load(plan);
-  StartTicking(song);
-  EXPECT_EQ(song.tempo, 150);
-  EXPECT_EQ(song.samplesPerTick, 735);
+  struct Case {
+    uint16_t header;
+    int tempo;
+    int samplesPerTick;
+  };
+  for (const Case& c : {Case{150, 150, 735}, Case{0, 125, 882}, Case{1, 1, 110250}, Case{1000, 1000, 110}}) {
+    SCOPED_TRACE(testing::Message() << "header tempo " << c.header);
+    xm::ModulePlan plan = OnePatternModule();
+    plan.tempo = c.header;
+    Song* song = Keep(LoadPlan(plan));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    EXPECT_EQ(song->tempo, c.tempo);
+    EXPECT_EQ(song->samplesPerTick, c.samplesPerTick);
+  }
 }
 
 TEST_F(ReplayTest, RunningOffTheEndGoesToTheRestartPosition) {
@@ -1120,6 +1130,12 @@ const ValueCase ValueCases[] = {
      7, VolumeEnvelope, 20},
 
     // Note delay.
+    {"ED8 at speed 9 holds the note back until tick 8",
+     [](xm::ModulePlan& p) {
+       p.speed = 9;
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {61, 1, 0, 0x0E, 0xD8};
+     },
+     9 + 8, Period, 4608},
     {"ED1 holds the note back on tick 0",
      [](xm::ModulePlan& p) {
        Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {61, 1, 0, 0x0E, 0xD1};
