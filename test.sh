@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the game built as a player builds it (with the test
 # packages hidden), the Debian package checked, the release build with its build checks and
-# plain programs, every unit test and the game on an X server under ASan+UBSan, TSan where
-# threads meet, the browser build in Node and Chromium, and a short run of the module fuzzer.
-# Every build folder is configured with every option it relies on.
+# plain programs and a brief run of every benchmark, every unit test and the game on an X
+# server under ASan+UBSan, TSan where threads meet (in a build without the reference players),
+# the browser build in Node and Chromium, and a short run of the module fuzzer. Every build
+# folder is configured with every option it relies on.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
@@ -38,6 +39,9 @@ cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DZUB_TESTS=ON -DZUB_BENCHM
 cmake --build build-tests -j"$jobs"
 ctest --test-dir build-tests --output-on-failure -L 'build|program' -E "$on_x_server" -j"$jobs"
 
+stage "release build: every benchmark program once, briefly, so a broken one fails (no timing is judged)"
+bench/run_briefly.sh build-tests
+
 stage "ASan+UBSan build: the unit tests and the real game on an X server"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=ON -DZUB_BENCHMARKS=OFF -DZUB_FUZZ=OFF \
   -DZUB_SANITIZE=address -DZUB_REFERENCE_PLAYERS=ON >/dev/null
@@ -45,10 +49,13 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp print_suppressions=0" \
   ctest --test-dir build-asan --output-on-failure -LE build -E "$release_only" -j"$jobs"
 
+# The TSan build is also the one without the reference players: the tests must build without
+# them (the screens' tests too, though TSan runs none of them), and the oracle tests run under
+# ASan+UBSan above.
 stage "TSan build: the music output, the platform's sound path and the whole game"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=ON -DZUB_BENCHMARKS=OFF -DZUB_FUZZ=OFF \
-  -DZUB_SANITIZE=thread -DZUB_REFERENCE_PLAYERS=ON >/dev/null
-cmake --build build-tsan -j"$jobs" --target test_music test_platform test_shell
+  -DZUB_SANITIZE=thread -DZUB_REFERENCE_PLAYERS=OFF >/dev/null
+cmake --build build-tsan -j"$jobs" --target test_music test_platform test_shell test_screens
 TSAN_OPTIONS="halt_on_error=1" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L 'music|platform'
 TSAN_OPTIONS="halt_on_error=1" \

@@ -63,21 +63,26 @@ void PlaceOnBusyRoad() {
   Roller.lateral = 20;
 }
 
+// Driving frames at full speed with Up held, from the same place each time: the backdrop
+// scrolls, the roller's wheels turn and the road runs by, as in play.
 void BM_RoadDrivingFrame(benchmark::State& state) {
   StartHeadless();
   RoadState road;
   SetUpRoad(road);
   BuildBusyRoad();
   FrameTimes times;
+  int fullSpeedFrames = 0;
   for (auto _ : state) {
     PlaceOnBusyRoad();
-    road.speed = 0;
+    road.speed = 100;
     const auto start = Clock::now();
-    StepRoadFrame(road, Roller, Scene, Results, ContestInput{});
+    StepRoadFrame(road, Roller, Scene, Results, ContestInput{.up = true});
     FlipScreen();
     times.Add(start);
+    if (road.speed == 100) ++fullSpeedFrames;
   }
   times.Report(state);
+  state.counters["full_speed_frames"] = fullSpeedFrames;
   Scene.clouds.clear();
 }
 BENCHMARK(BM_RoadDrivingFrame)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -1,15 +1,17 @@
-// Frame pacing: 600 flips at 60 frames per second on the headless screen, with a little drawing
-// in each frame; prints the median frame period, how many frames were presented, and the most
-// presents any one-second window holds.
+// Frame pacing: 600 flips (or as many as the first argument says) at 60 frames per second on
+// the headless screen, with a little drawing in each frame; prints the median frame period, how
+// many frames were presented, and the most presents any one-second window holds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 600;
   PlatformTestOptions options;
   options.headless = true;  // dummy drivers, but paced like the game
   options.fixedSeed = true;
@@ -24,15 +26,14 @@ int main() {
   const int quad = Create3DSprite(0, sprite);
   Size3DSprite(quad, 640, 480);
 
-  constexpr int Frames = 600;
   using Clock = std::chrono::steady_clock;
   std::vector<Clock::time_point> flips;
   std::vector<Clock::time_point> presents;
-  flips.reserve(Frames + 1);
-  presents.reserve(Frames);
+  flips.reserve(frames + 1);
+  presents.reserve(frames);
   SetPresentHook([&] { presents.push_back(Clock::now()); });
   flips.push_back(Clock::now());
-  for (int frame = 0; frame < Frames; ++frame) {
+  for (int frame = 0; frame < frames; ++frame) {
     ClearScreen(0);
     Begin3D();
     Draw3DSprite(quad, 0, 0, 255);
@@ -59,8 +60,8 @@ int main() {
   }
   SetPresentHook(nullptr);
   const double total = std::chrono::duration<double>(flips.back() - flips.front()).count();
-  std::printf("frames                      %d in %.3f s (%.2f per second), %zu presented\n", Frames, total,
-              Frames / total, presents.size());
+  std::printf("frames                      %d in %.3f s (%.2f per second), %zu presented\n", frames, total,
+              frames / total, presents.size());
   std::printf("frame period ms             median %.3f  min %.3f  p99 %.3f  max %.3f\n", sorted[sorted.size() / 2],
               sorted.front(), sorted[sorted.size() * 99 / 100], sorted.back());
   std::printf("most presents in any 1 s    %zu (%s)\n", densest, densest > 60 ? "OVER 60" : "never over 60");

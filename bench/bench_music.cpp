@@ -111,12 +111,12 @@ void BM_ZubRender(benchmark::State& state) {
     return;
   }
   std::vector<int16_t> audio(static_cast<std::size_t>(RenderFrames) * 2);
-  PrepareOfflineRender(song);
+  PrepareOfflineRender(MusicOutput, song);
   for (auto _ : state) {
-    RenderOfflineFrames(audio.data(), RenderFrames);
+    RenderOfflineFrames(MusicOutput, audio.data(), RenderFrames);
     benchmark::DoNotOptimize(audio.data());
   }
-  FinishOfflineRender();
+  FinishOfflineRender(MusicOutput);
   FreeSong(song);
   SetAudioRate(state);
 }

@@ -5,7 +5,8 @@
 # CPU time a frame, presented and logic frames a second, and the X server's own share. With a
 # second build the two run side by side, each screen in both at the same time, each game pinned
 # to cores of its own and on an X server of its own, and each row gives their ratio.
-# Not part of ./test.sh: a benchmark reports figures, it passes or fails nothing.
+# A benchmark reports figures and judges none of them; it exits 1 only when a screen's run
+# itself failed (./test.sh runs it briefly through bench/run_briefly.sh to catch that).
 #
 #   bench/xvfb_screens.sh [BUILD_DIR] [SECONDS]      (default build-tests, 10 s a screen)
 #
@@ -87,6 +88,7 @@ field() { awk -v key="$2" '{for (i = 1; i < NF; i++) if ($(i + 1) == key) {print
 after() { awk -v key="$2" '{for (i = 1; i < NF; i++) if ($i == key) {print $(i + 1); exit}}' "$1"; }
 xshare() { awk '/X server/ {print $(NF - 1)}' "$1"; }
 
+failures=0
 echo "$seconds s a screen after a 2 s warm-up; renderer ${RENDER:-auto}, busy process ${BUSY:-0}"
 echo "this build: $build, pinned to cores $cpus${base:+; base: $base, pinned to cores $base_cpus}"
 for size in $geometries; do
@@ -109,6 +111,7 @@ for size in $geometries; do
     wait "${waits[@]}"
     if ! grep -q 'cpu' "$work/this.out"; then
       cat "$work/this.out"
+      failures=$((failures + 1))
       continue
     fi
     this_cpu=$(field "$work/this.out" %)
@@ -116,6 +119,7 @@ for size in $geometries; do
     if [ -n "$base" ]; then
       if ! grep -q 'cpu' "$work/base.out"; then
         cat "$work/base.out"
+        failures=$((failures + 1))
         continue
       fi
       base_cpu=$(field "$work/base.out" %)
@@ -129,9 +133,11 @@ for size in $geometries; do
     fi
   done
   if [ "${CLOCK:-0}" = 1 ]; then
-    DISPLAY=$display_this taskset -c "$cpus" "$build/bench_window" road-clock 2>/dev/null || echo "road-clock: failed"
+    DISPLAY=$display_this taskset -c "$cpus" "$build/bench_window" road-clock 2>/dev/null ||
+      { echo "road-clock: failed"; failures=$((failures + 1)); }
   fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   pids=()
 done
+[ "$failures" -eq 0 ]

@@ -1,10 +1,10 @@
 # Compiles the built-in assets into the executable: an assembler file that .incbin's each
 # one and a C++ table that finds them by their path under assets/. The list is the catalogue
 # of what the game loads: a listed file that is missing, or a picture, sound or tune in
-# assets/ that is not listed, stops the configure with its name.
+# assets/ that is on neither list, stops the configure with its name.
 set(ZUB_ASSETS
   music/title.xm music/intro.xm music/running.xm music/rolling.xm music/longjump.xm
-  music/results.xm music/nameentry.xm music/spare.xm
+  music/results.xm music/nameentry.xm
   images/airship.bmp images/dusk_gradient.bmp images/dust_cloud.bmp images/empty_chair.bmp
   images/font_large.bmp images/font_small.bmp images/intro_athlete.bmp images/intro_face.bmp
   images/intro_caption_keys.bmp images/intro_caption_pad.bmp
@@ -16,8 +16,11 @@ set(ZUB_ASSETS
   images/tumble_rolled.bmp
   sounds/impact.wav sounds/push.wav sounds/slide.wav sounds/takeoff.wav sounds/tumble.wav)
 
+# Made and kept with the others, but not built in: no screen plays the spare tune.
+set(ZUB_KEPT_ASSETS music/spare.xm)
+
 set(missing_assets "")
-foreach(name ${ZUB_ASSETS})
+foreach(name ${ZUB_ASSETS} ${ZUB_KEPT_ASSETS})
   if(NOT EXISTS ${CMAKE_SOURCE_DIR}/assets/${name})
     list(APPEND missing_assets ${name})
   endif()
@@ -29,7 +32,7 @@ endif()
 file(GLOB_RECURSE present_assets CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets
      ${CMAKE_SOURCE_DIR}/assets/music/*.xm ${CMAKE_SOURCE_DIR}/assets/images/*.bmp
      ${CMAKE_SOURCE_DIR}/assets/sounds/*.wav)
-list(REMOVE_ITEM present_assets ${ZUB_ASSETS})
+list(REMOVE_ITEM present_assets ${ZUB_ASSETS} ${ZUB_KEPT_ASSETS})
 if(present_assets)
   list(JOIN present_assets ", " unlisted_text)
   message(FATAL_ERROR "asset not in the catalogue of cmake/embed_assets.cmake: ${unlisted_text}")

@@ -1,4 +1,5 @@
-// libFuzzer target: loads a module from the fuzzer's bytes and renders three seconds of it offline.
+// libFuzzer target: loads a module from the fuzzer's bytes and renders three seconds of it
+// offline, on an output of its own.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Song* song = LoadSongFromBytes(data, static_cast<int32_t>(size));
   if (song == nullptr) return 0;
   static std::vector<int16_t> audio(static_cast<std::size_t>(RenderFrames) * 2);
-  PrepareOfflineRender(song);
-  RenderOfflineFrames(audio.data(), RenderFrames);
-  FinishOfflineRender();
-  FreeSong(song);
+  static OutputState output;
+  PrepareOfflineRender(output, song);
+  RenderOfflineFrames(output, audio.data(), RenderFrames);
+  FinishOfflineRender(output);
+  FreeSong(output, song);
   return 0;
 }

@@ -232,11 +232,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The song renders on an output of its own, with no device and no thread.
+  static OutputState rendering;
   int code = 0;
   PlainFile outputFile = OpenOutput(output, inputFile, code);
   std::FILE* file = outputFile.stream;
   if (file == nullptr) {
-    FreeSong(song);
+    FreeSong(rendering, song);
     return code;
   }
   const bool toStdout = file == stdout;
@@ -253,19 +255,19 @@ int main(int argc, char** argv) {
     errno = 0;
     ok = check(std::fwrite(header.data(), 1, header.size(), file) == header.size());
   }
-  PrepareOfflineRender(song);
+  PrepareOfflineRender(rendering, song);
   std::vector<int16_t> block(static_cast<std::size_t>(SampleRate) * 2);
   std::vector<uint8_t> bytes;  // the little-endian copy, where the machine is not little-endian
   for (uint32_t done = 0; ok && done < totalFrames;) {
     const int frames = static_cast<int>(std::min<uint32_t>(totalFrames - done, SampleRate));
-    RenderOfflineFrames(block.data(), frames);
+    RenderOfflineFrames(rendering, block.data(), frames);
     const std::size_t want = static_cast<std::size_t>(frames) * 4;
     errno = 0;
     ok = check(std::fwrite(LittleEndianBytes(block, frames * 2, bytes), 1, want, file) == want);
     done += static_cast<uint32_t>(frames);
   }
-  FinishOfflineRender();
-  FreeSong(song);
+  FinishOfflineRender(rendering);
+  FreeSong(rendering, song);
   errno = 0;
   const bool flushed = toStdout ? std::fflush(stdout) == 0 : ClosePlainFile(outputFile);
   ok = check(flushed) && ok;

@@ -23,7 +23,9 @@ inline constexpr uint8_t PitchChanged = 1;
 inline constexpr uint8_t VolumeChanged = 2;
 inline constexpr uint8_t PanningChanged = 4;
 inline constexpr uint8_t TriggerNote = 8;
-inline constexpr uint8_t RestartPosition = 32;
+// The playing voice goes back to position 0 of its sample, without a new note (effect 9 past the
+// sample's loop end). Nothing to do with the song's restart position in the order table.
+inline constexpr uint8_t RewindSample = 32;
 
 struct Channel {
   uint8_t note = 0;  // 0-based

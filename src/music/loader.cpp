@@ -318,8 +318,9 @@ bool ReadHeader(ModuleReader& reader, Song& song, int& patternCount, uint32_t& h
   song.defaultTempo = ReadU16(reader);
   Read(reader, song.orderTable.data(), static_cast<int>(song.orderTable.size()));
   if (reader.ended) return false;  // not even a whole module header
-  // The player has 32 channel slots and the order table 256 entries; more patterns than the
-  // order table can name, or longer patterns than any tracker writes, are not a playable module.
+  // The player has 32 channel slots and the order table 256 entries: more channels, or more
+  // patterns than the order table can name, are not a playable module. (A pattern longer than
+  // any tracker writes is turned away later, as ReadPattern reads its header.)
   return song.channelCount <= MaxChannels && patternCount <= MaxPatterns;
 }
 

@@ -3,10 +3,9 @@
 #include "music/output.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
-#include <thread>
+#include <functional>
 
 #include "music/replay.h"
 
@@ -14,25 +13,35 @@ OutputState MusicOutput;
 
 namespace {
 
-// The stop handshake: the game thread sets StopRequested, which the output thread checks before
-// every chunk, and then joins the thread, so nothing the thread uses (the device, the buffers,
-// the song) is released before it has ended.
-std::atomic<bool> StopRequested{false};
-std::thread OutputThreadHandle;
-
 constexpr auto PollInterval = std::chrono::milliseconds(5);
+constexpr uint64_t ChunkBytes = static_cast<uint64_t>(ChunkFrames) * 4;
 
-void AllocateBuffers() {
-  MusicOutput.ring.assign(static_cast<std::size_t>(RingFrames) * 2, 0);
+void AllocateBuffers(OutputState& output) {
+  output.ring.assign(static_cast<std::size_t>(RingFrames) * 2, 0);
   // Stereo float frames, 16-byte aligned by the buffer's own allocator.
-  MusicOutput.mix.assign(static_cast<std::size_t>(RingFrames) * 2, 0.0f);
-  MusicOutput.writeChunk = 0;
-  MusicOutput.offlineReadFrame = ChunkFrames;
+  output.mix.assign(static_cast<std::size_t>(RingFrames) * 2, 0.0f);
+  output.writeChunk = 0;
+  output.offlineReadFrame = ChunkFrames;
 }
 
-void ReleaseBuffers() {
-  MusicOutput.mix = {};
-  MusicOutput.ring = {};
+void ReleaseBuffers(OutputState& output) {
+  output.mix = {};
+  output.ring = {};
+}
+
+bool BuffersAllocated(const OutputState& output) {
+  return output.mix.size() >= static_cast<std::size_t>(RingFrames) * 2 &&
+         output.ring.size() >= static_cast<std::size_t>(RingFrames) * 2;
+}
+
+// The streaming thread's body: a refill every wake-up until the stop request.
+void RunOutputThread(OutputState& output) {
+  // Time-critical, the device's way: the thread that keeps the sound going preempts the game.
+  if (output.device->raiseThreadPriority != nullptr) output.device->raiseThreadPriority();
+  while (!output.stopRequested.load()) {
+    FillPlayedChunks(output);
+    std::this_thread::sleep_for(PollInterval);
+  }
 }
 
 }  // namespace
@@ -41,47 +50,42 @@ void SetAudioDevice(const AudioDevice* device) {
   MusicOutput.device = device;
 }
 
-bool StartOutput(Song* song) {
-  OutputState& output = MusicOutput;
+bool StartDevice(OutputState& output, Song* song) {
   output.song = song;
   const AudioDevice* device = output.device;
   if (device == nullptr || device->open == nullptr || !device->open()) return false;
   output.deviceOpen = true;
-  AllocateBuffers();
-  for (int chunk = 0; chunk < RingChunks; ++chunk) FillChunk();
-  output.bytesWritten = static_cast<uint64_t>(RingFrames) * 4;
+  AllocateBuffers(output);
+  for (int chunk = 0; chunk < RingChunks; ++chunk) FillChunk(output);
+  output.bytesWritten = static_cast<uint64_t>(RingChunks) * ChunkBytes;
   if (device->ringWritten != nullptr) device->ringWritten(output.bytesWritten);
   device->playRing(output.ring.data(), output.ring.size() * sizeof(int16_t));
-  StopRequested.store(false);
-  OutputThreadHandle = std::thread(OutputThread);
-  output.threadStarted = true;
+  output.stopRequested.store(false);
   return true;
 }
 
-void StopOutput() {
-  OutputState& output = MusicOutput;
-  StopRequested.store(true);
-  if (output.threadStarted) {
-    OutputThreadHandle.join();
-    output.threadStarted = false;
-  }
+bool StartOutput(OutputState& output, Song* song) {
+  if (!StartDevice(output, song)) return false;
+  output.thread = std::thread(RunOutputThread, std::ref(output));
+  return true;
+}
+
+void StopOutput(OutputState& output) {
+  output.stopRequested.store(true);
+  if (output.thread.joinable()) output.thread.join();
   if (output.deviceOpen) {
     output.device->close();
     output.deviceOpen = false;
   }
-  ReleaseBuffers();
+  ReleaseBuffers(output);
   output.song = nullptr;
   output.writeChunk = 0;
   output.bytesWritten = 0;
 }
 
-void FillChunk() {
-  OutputState& output = MusicOutput;
+void FillChunk(OutputState& output) {
+  if (!BuffersAllocated(output)) return;  // nothing was started
   const int chunk = output.writeChunk;
-  if (output.mix.size() < static_cast<std::size_t>(RingFrames) * 2 ||
-      output.ring.size() < static_cast<std::size_t>(RingFrames) * 2) {
-    return;  // no buffers: nothing was started
-  }
   float* frames = output.mix.data() + static_cast<std::size_t>(chunk) * ChunkFrames * 2;
   std::fill(frames, frames + ChunkFrames * 2, 0.0f);
   Song* song = output.song;
@@ -90,7 +94,7 @@ void FillChunk() {
     int left = std::max(song->samplesLeftInTick, 0);
     while (done < ChunkFrames) {
       if (left == 0) {
-        if (song->tickOperation != nullptr) song->tickOperation(*song);
+        if (song->tickOperation != nullptr) song->tickOperation(*song, output.channels, output.voices);
         left = std::max(song->samplesPerTick, 1);  // read after the tick: a tempo change applies at once
       }
       const int n = std::min(left, ChunkFrames - done);
@@ -104,42 +108,39 @@ void FillChunk() {
   output.writeChunk = chunk + 1 == RingChunks ? 0 : chunk + 1;
 }
 
-void OutputThread() {
-  OutputState& output = MusicOutput;
+int FillPlayedChunks(OutputState& output) {
+  if (!output.deviceOpen || !BuffersAllocated(output)) return 0;
   const AudioDevice* device = output.device;
-  // Time-critical, the device's way: the thread that keeps the sound going preempts the game.
-  if (device->raiseThreadPriority != nullptr) device->raiseThreadPriority();
-  while (!StopRequested.load()) {
-    const uint64_t bytes = device->bytesPlayed();
-    const int playChunk = static_cast<int>((bytes / 4) % RingFrames) / ChunkFrames;
-    while (output.writeChunk != playChunk && !StopRequested.load()) {
-      FillChunk();
-      output.bytesWritten += static_cast<uint64_t>(ChunkFrames) * 4;
-      if (device->ringWritten != nullptr) device->ringWritten(output.bytesWritten);
-    }
-    std::this_thread::sleep_for(PollInterval);
+  const uint64_t bytes = device->bytesPlayed();
+  const int playChunk = static_cast<int>((bytes / 4) % RingFrames) / ChunkFrames;
+  int filled = 0;
+  while (output.writeChunk != playChunk && !output.stopRequested.load()) {
+    FillChunk(output);
+    output.bytesWritten += ChunkBytes;
+    if (device->ringWritten != nullptr) device->ringWritten(output.bytesWritten);
+    ++filled;
   }
+  return filled;
 }
 
-bool PrepareOfflineRender(Song* song) {
+bool PrepareOfflineRender(OutputState& output, Song* song) {
   if (song == nullptr) return false;
-  StopOutput();
+  StopOutput(output);
   ResetSongPosition(*song);
-  ResetChannelsAndVoices(MusicOutput.channels, MusicOutput.voices);
-  MusicOutput.song = song;
-  AllocateBuffers();
+  ResetChannelsAndVoices(output.channels, output.voices);
+  output.song = song;
+  AllocateBuffers(output);
   return true;
 }
 
-void RenderOfflineFrames(int16_t* destination, int frameCount) {
-  OutputState& output = MusicOutput;
+void RenderOfflineFrames(OutputState& output, int16_t* destination, int frameCount) {
   if (output.ring.empty()) {
     std::fill(destination, destination + 2 * std::max(frameCount, 0), int16_t{0});
     return;
   }
   while (frameCount > 0) {
     if (output.offlineReadFrame >= ChunkFrames) {
-      FillChunk();
+      FillChunk(output);
       output.offlineReadFrame = 0;
     }
     const int filled = output.writeChunk == 0 ? RingChunks - 1 : output.writeChunk - 1;
@@ -153,6 +154,6 @@ void RenderOfflineFrames(int16_t* destination, int frameCount) {
   }
 }
 
-void FinishOfflineRender() {
-  StopOutput();
+void FinishOfflineRender(OutputState& output) {
+  StopOutput(output);
 }

@@ -2,9 +2,11 @@
 // streaming thread with its stop handshake, and offline rendering through the same path.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "music/channel.h"
@@ -37,41 +39,55 @@ struct AlignedAllocator {
 inline constexpr std::size_t MixAlignment = 16;
 using MixBuffer = std::vector<float, AlignedAllocator<float, MixAlignment>>;
 
-// What the output plays and everything it plays it with. While the output thread runs, all of it
-// but the device is the thread's: the game thread touches it only before the start and after the stop.
+// What an output plays and everything it plays it with. Each output is a world of its own:
+// two of them play two songs side by side and share nothing. While its thread runs, all of it
+// but the device and the stop request is the thread's: the game thread touches the rest only
+// before the start and after the stop.
 struct OutputState {
   Song* song = nullptr;                 // the current song; null when none
   ChannelBank channels = {};            // the current song's channels
   VoicePool voices = {};                // and the voices they hand their notes to
-  const AudioDevice* device = nullptr;  // installed by SetAudioDevice; null: none
+  const AudioDevice* device = nullptr;  // null: none (starting the output then fails)
   bool deviceOpen = false;
-  std::vector<int16_t> ring;  // RingFrames stereo frames while playing
-  MixBuffer mix;              // RingFrames stereo float frames; chunk k is mixed at frame k x 884
-  int writeChunk = 0;         // next chunk to fill, 0..99
-  uint64_t bytesWritten = 0;  // ring bytes filled since the output started, told to the device
-  bool threadStarted = false;
+  std::vector<int16_t> ring;           // RingFrames stereo frames while playing
+  MixBuffer mix;                       // RingFrames stereo float frames; chunk k is mixed at frame k x 884
+  int writeChunk = 0;                  // next chunk to fill, 0..99
+  uint64_t bytesWritten = 0;           // ring bytes filled since the output started, told to the device
   int offlineReadFrame = ChunkFrames;  // frames of the last filled chunk already copied out
+  // The stop handshake: StopOutput sets the request, which the thread checks before every
+  // chunk, and then joins the thread, so nothing the thread uses (the device, the buffers, the
+  // song) is released before it has ended.
+  std::atomic<bool> stopRequested{false};
+  std::thread thread;  // the streaming thread; joinable while it runs
 };
 
-extern OutputState MusicOutput;  // the player's one output
+extern OutputState MusicOutput;  // the output the player interface's operations use
 
-// Installs the device the output uses; null means there is none (PlaySong then fails to open it).
+// Installs the device MusicOutput uses; null means there is none (PlaySong then fails to open it).
 void SetAudioDevice(const AudioDevice* device);
 
-// The device half of PlaySong: makes `song` current, on channels and voices already reset.
-// False when there is no device or it cannot be opened (the song stays current, silent).
-bool StartOutput(Song* song);
+// The device half of PlaySong: makes `song` current, on channels and voices already reset,
+// opens the device, fills the whole ring and starts the thread. False when there is no device
+// or it cannot be opened (the song stays current, silent).
+bool StartOutput(OutputState& output, Song* song);
+// StartOutput without the thread: the device plays the filled ring, and whatever drives the
+// output from then on calls FillPlayedChunks.
+bool StartDevice(OutputState& output, Song* song);
 // Stops and joins the thread, then closes the device, releases the buffers and clears the
 // current song: once it returns, nothing plays or reads the song any more.
-void StopOutput();
+void StopOutput(OutputState& output);
 // Mixes the chunk at the write chunk index into the ring and advances the index.
-void FillChunk();
-// The streaming thread's body.
-void OutputThread();
+void FillChunk(OutputState& output);
+// Refills every chunk the device has played since the last call, up to the chunk it plays now,
+// and tells the device of each. The streaming thread calls it at every wake-up; an output
+// driven by the device instead (no thread) calls it whenever the device has played some of the
+// ring. Does nothing while the device is not open or a stop is requested; returns the chunks
+// it filled.
+int FillPlayedChunks(OutputState& output);
 
 // Offline rendering through FillChunk, without device or thread (tools and tests).
 // The ring is not pre-filled: the first frames rendered are the first frames of the song,
 // exactly what a device would play first after PlaySong.
-bool PrepareOfflineRender(Song* song);  // resets like PlaySong and makes the song current; false for null
-void RenderOfflineFrames(int16_t* destination, int frameCount);  // interleaved stereo
-void FinishOfflineRender();                                      // releases the buffers, clears the current song
+bool PrepareOfflineRender(OutputState& output, Song* song);  // stops and resets like PlaySong; false for null
+void RenderOfflineFrames(OutputState& output, int16_t* destination, int frameCount);  // interleaved stereo
+void FinishOfflineRender(OutputState& output);  // releases the buffers, clears the current song

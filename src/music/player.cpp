@@ -11,97 +11,112 @@
 
 namespace {
 
-FileCallbacks Callbacks;  // the installed set; all null until SetMusicFileCallbacks
-MemoryFile ServedBytes;   // what LoadSongFromBytes serves while it loads; empty otherwise
+FileCallbacks InstalledCallbacks;  // the player's own set; all null until SetMusicFileCallbacks
 
-void* OpenServedBytes(const char*) {
-  return OpenMemoryFile(ServedBytes.data, ServedBytes.length);
-}
+// The memory-file callbacks without an open: LoadSongFromBytes makes its MemoryFile itself.
+constexpr FileCallbacks MemoryFileReading{nullptr, nullptr, ReadMemoryFile, SeekMemoryFile, TellMemoryFile};
 
-bool CallbacksInstalled() {
-  return Callbacks.open != nullptr && Callbacks.close != nullptr && Callbacks.read != nullptr &&
-         Callbacks.seek != nullptr && Callbacks.tell != nullptr;
-}
-
-}  // namespace
-
-void SetMusicFileCallbacks(OpenCallback open, CloseCallback close, ReadCallback read, SeekCallback seek,
-                           TellCallback tell) {
-  if (open == nullptr || close == nullptr || read == nullptr || seek == nullptr || tell == nullptr) {
-    Callbacks = FileCallbacks{};
-    return;
-  }
-  Callbacks = FileCallbacks{open, close, read, seek, tell};
-}
-
-Song* LoadSong(const char* name, SampleReader reader) {
-  if (!CallbacksInstalled()) return nullptr;  // never call an empty open slot
+// The loader's part of LoadSong, on a handle already open: a new song filled from it, with the
+// replay's tick installed, or null when the loader turns the module away.
+Song* LoadOpenedModule(const FileCallbacks& callbacks, void* handle, SampleReader reader) {
   Song* song = new Song{};
   song->sampleReader = reader;
-  const FileCallbacks callbacks = Callbacks;
-  void* handle = callbacks.open(name != nullptr ? name : "");
-  if (handle == nullptr) {
-    delete song;
-    return nullptr;
-  }
-  const bool accepted = LoadModule(*song, callbacks, handle);
-  callbacks.close(handle);
-  if (!accepted) {
-    FreeSong(song);
+  if (!LoadModule(*song, callbacks, handle)) {
+    delete song;  // never played, so nothing else holds it
     return nullptr;
   }
   song->tickOperation = SongTick;
   return song;
 }
 
-Song* LoadSongFromBytes(const uint8_t* data, int32_t length) {
-  ServedBytes = MemoryFile{std::max<int32_t>(length, 0), 0, data};
-  SetMusicFileCallbacks(OpenServedBytes, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
-  Song* song = LoadSong("", nullptr);
-  // The caller's bytes may go now: a later load through these callbacks opens an empty file.
-  ServedBytes = MemoryFile{};
+// LoadSong; `rejected` tells a module the loader turned away from a name that would not open.
+Song* OpenAndLoad(const FileCallbacks& callbacks, const char* name, SampleReader reader, bool& rejected) {
+  rejected = false;
+  if (!CallbacksInstalled(callbacks)) return nullptr;  // never call an empty open slot
+  void* handle = callbacks.open(name != nullptr ? name : "");
+  if (handle == nullptr) return nullptr;
+  Song* song = LoadOpenedModule(callbacks, handle, reader);
+  callbacks.close(handle);
+  rejected = song == nullptr;
   return song;
 }
 
-bool PlaySong(Song* song) {
-  if (song == nullptr) return false;
-  StopSong(song);
-  if (!CallbacksInstalled()) return false;
-  ResetSongPosition(*song);
-  ResetChannelsAndVoices(MusicOutput.channels, MusicOutput.voices);
-  return StartOutput(song);
+}  // namespace
+
+void SetMusicFileCallbacks(FileCallbacks& callbacks, OpenCallback open, CloseCallback close, ReadCallback read,
+                           SeekCallback seek, TellCallback tell) {
+  if (open == nullptr || close == nullptr || read == nullptr || seek == nullptr || tell == nullptr) {
+    callbacks = FileCallbacks{};
+    return;
+  }
+  callbacks = FileCallbacks{open, close, read, seek, tell};
 }
 
-bool StopSong(Song* song) {
+bool CallbacksInstalled(const FileCallbacks& callbacks) {
+  return callbacks.open != nullptr && callbacks.close != nullptr && callbacks.read != nullptr &&
+         callbacks.seek != nullptr && callbacks.tell != nullptr;
+}
+
+Song* LoadSong(const FileCallbacks& callbacks, const char* name, SampleReader reader) {
+  bool rejected = false;
+  return OpenAndLoad(callbacks, name, reader, rejected);
+}
+
+bool PlaySong(OutputState& output, const FileCallbacks& callbacks, Song* song) {
   if (song == nullptr) return false;
-  StopOutput();
+  StopSong(output, song);
+  if (!CallbacksInstalled(callbacks)) return false;
+  ResetSongPosition(*song);
+  ResetChannelsAndVoices(output.channels, output.voices);
+  return StartOutput(output, song);
+}
+
+bool StopSong(OutputState& output, Song* song) {
+  if (song == nullptr) return false;
+  StopOutput(output);
   return true;
 }
 
-bool FreeSong(Song* song) {
+bool FreeSong(OutputState& output, Song* song) {
   if (song == nullptr) return false;
-  StopSong(song);  // joins the output thread before the song goes
+  StopSong(output, song);  // joins the output thread before the song goes
   delete song;
   return true;
 }
 
-void SongTick(Song& song) {
-  SongTick(song, MusicOutput.channels, MusicOutput.voices);
+void SetMusicFileCallbacks(OpenCallback open, CloseCallback close, ReadCallback read, SeekCallback seek,
+                           TellCallback tell) {
+  SetMusicFileCallbacks(InstalledCallbacks, open, close, read, seek, tell);
 }
 
-void ResetPlayer() {
-  StopOutput();
-  const AudioDevice* device = MusicOutput.device;
-  MusicOutput = OutputState{};
-  MusicOutput.device = device;
-  ResetChannelsAndVoices(MusicOutput.channels, MusicOutput.voices);
-  Callbacks = FileCallbacks{};
+Song* LoadSong(const char* name, SampleReader reader) {
+  const FileCallbacks callbacks = InstalledCallbacks;  // as they stand when the load begins
+  bool rejected = false;
+  Song* song = OpenAndLoad(callbacks, name, reader, rejected);
+  if (rejected) StopOutput(MusicOutput);
+  return song;
+}
+
+bool PlaySong(Song* song) {
+  return PlaySong(MusicOutput, InstalledCallbacks, song);
+}
+
+bool StopSong(Song* song) {
+  return StopSong(MusicOutput, song);
+}
+
+bool FreeSong(Song* song) {
+  return FreeSong(MusicOutput, song);
+}
+
+Song* LoadSongFromBytes(const uint8_t* data, int32_t length) {
+  MemoryFile file{std::max<int32_t>(length, 0), 0, data};
+  return LoadOpenedModule(MemoryFileReading, &file, nullptr);
 }
 
 bool IsModuleHeader(const uint8_t* bytes, int32_t size) {
   MemoryFile file{std::max(size, 0), 0, bytes};
-  const FileCallbacks callbacks{nullptr, nullptr, ReadMemoryFile, SeekMemoryFile, TellMemoryFile};
-  return ReadModuleHeader(callbacks, &file);
+  return ReadModuleHeader(MemoryFileReading, &file);
 }
 
 void* OpenMemoryFile(const uint8_t* data, int32_t length) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "music/channel.h"
 #include "music/file_callbacks.h"
 
 // One cell of a pattern, as unpacked by the loader.
@@ -89,8 +90,13 @@ extern const Instrument EmptyInstrument;
 const Sample* InstrumentSample(const Instrument& instrument, int slot);
 
 struct Song;
-// The per-tick step of a song; the output calls the song only through it.
-using TickOperation = void (*)(Song& song);
+struct Voice;
+// The mixer's voices (music/mixer.h), two for each channel: the one a channel plays on and its
+// twin, where a new note starts while the old one fades.
+using VoicePool = std::array<Voice, 2 * ChannelCount>;
+// The per-tick step of a song on the channels it plays and the voices they play on; the output
+// calls the song only through it.
+using TickOperation = void (*)(Song& song, ChannelBank& channels, VoicePool& voices);
 
 struct Song {
   std::vector<Pattern> patterns;        // one per pattern slot
@@ -119,7 +125,7 @@ struct Song {
   int nextRow = -1;
   int nextOrder = -1;
   bool positionJumped = false;            // a B effect was met on the current row
-  TickOperation tickOperation = nullptr;  // LoadSong installs the player's SongTick
+  TickOperation tickOperation = nullptr;  // LoadSong installs the replay's SongTick
   SampleReader sampleReader = nullptr;
 };
 

@@ -71,7 +71,7 @@ void UpdateVoice(VoicePool& voices, Channel& channel, const Sample& sample, cons
     voice.stepInteger = static_cast<int32_t>(fixed >> 32);
     voice.stepFraction = static_cast<uint32_t>(fixed);
   }
-  if (channel.updateFlags & RestartPosition) {
+  if (channel.updateFlags & RewindSample) {
     voice.position = 0;
     voice.positionFraction = 0;
     voice.direction = VoiceForward;  // position 0 lies before any loop, so play forward from it

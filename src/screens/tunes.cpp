@@ -10,24 +10,24 @@
 namespace {
 
 // In the order of TuneModule.
-constexpr std::array<std::string_view, 8> TuneAssets = {"music/title.xm",     "music/intro.xm",    "music/running.xm",
-                                                        "music/rolling.xm",   "music/longjump.xm", "music/results.xm",
-                                                        "music/nameentry.xm", "music/spare.xm"};
-
-AssetBytes TuneBytes(TuneModule tune) {
-  return FindAsset(TuneAssets[static_cast<std::size_t>(tune)]);
-}
+constexpr std::array<std::string_view, 7> TuneAssets = {"music/title.xm",    "music/intro.xm",    "music/running.xm",
+                                                        "music/rolling.xm",  "music/longjump.xm", "music/results.xm",
+                                                        "music/nameentry.xm"};
+constexpr std::array<OpenCallback, 7> TuneOpeners = {OpenTitleModule,    OpenIntroModule,    OpenRunningModule,
+                                                     OpenRollingModule,  OpenLongJumpModule, OpenResultsModule,
+                                                     OpenNameEntryModule};
 
 }  // namespace
 
 void* OpenTuneModule(TuneModule tune) {
-  const AssetBytes bytes = TuneBytes(tune);
+  const AssetBytes bytes = FindAsset(TuneAssets[static_cast<std::size_t>(tune)]);
   return OpenMemoryFile(bytes.data, static_cast<int32_t>(bytes.size));
 }
 
 Song* PlayScreenTune(TuneModule tune) {
-  const AssetBytes bytes = TuneBytes(tune);
-  Song* song = LoadSongFromBytes(bytes.data, static_cast<int32_t>(bytes.size));
+  SetMusicFileCallbacks(TuneOpeners[static_cast<std::size_t>(tune)], CloseMemoryFile, ReadMemoryFile, SeekMemoryFile,
+                        TellMemoryFile);
+  Song* song = LoadSong("", nullptr);
   if (song != nullptr) PlaySong(song);
   return song;
 }

@@ -4,7 +4,7 @@
 
 #include "music/player.h"
 
-enum class TuneModule { Title, Intro, Running, Rolling, LongJump, Results, NameEntry, Spare };
+enum class TuneModule { Title, Intro, Running, Rolling, LongJump, Results, NameEntry };
 
 // A new MemoryFile at position 0 over the tune's module; close it with CloseMemoryFile.
 void* OpenTuneModule(TuneModule tune);
@@ -21,8 +21,8 @@ constexpr OpenCallback OpenRollingModule = OpenTune<TuneModule::Rolling>;      /
 constexpr OpenCallback OpenLongJumpModule = OpenTune<TuneModule::LongJump>;    // music/longjump.xm
 constexpr OpenCallback OpenResultsModule = OpenTune<TuneModule::Results>;      // music/results.xm
 constexpr OpenCallback OpenNameEntryModule = OpenTune<TuneModule::NameEntry>;  // music/nameentry.xm
-constexpr OpenCallback OpenSpareModule = OpenTune<TuneModule::Spare>;          // music/spare.xm, which no screen plays
 
-// Starts a screen's tune as the screen begins: loads the module from its bytes and plays it. Null
-// when it cannot be loaded, and the screen runs silent; the screen frees the song as it ends.
+// Starts a screen's tune as the screen begins: installs the tune's open callback with the
+// memory-file callbacks, loads the module through them and plays it. Null when it cannot be
+// loaded, and the screen runs silent; the screen frees the song as it ends.
 Song* PlayScreenTune(TuneModule tune);

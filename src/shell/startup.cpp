@@ -146,7 +146,7 @@ void LoadBlackGroup() {
 // any quit request there; once the high-score screen has begun its table is saved, with the
 // music stopped first and nothing drawn, and the exit code tells how that went.
 [[noreturn]] void EndAfterDisplayLoss() {
-  StopOutput();
+  StopOutput(MusicOutput);
   ShutDown(SaveHighScores() ? ExitSucceeded : ExitFailed);
 }
 
@@ -244,7 +244,7 @@ void ShutDown(int exitCode) {
   static int chosenCode = -1;
   if (chosenCode < 0) chosenCode = exitCode;
   exitCode = chosenCode;
-  StopOutput();
+  StopOutput(MusicOutput);
   ClosePlatform();
   CurrentExitHandler(exitCode);
   std::exit(exitCode);  // a handler that returns still ends the process

@@ -490,7 +490,7 @@ TuneLevel RenderedLevel(OpenCallback open) {
   SetMusicFileCallbacks(open, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
   Song* song = LoadSong("", nullptr);
   TuneLevel level;
-  if (song == nullptr || !PrepareOfflineRender(song)) {
+  if (song == nullptr || !PrepareOfflineRender(MusicOutput, song)) {
     FreeSong(song);
     return level;
   }
@@ -499,14 +499,14 @@ TuneLevel RenderedLevel(OpenCallback open) {
   double sum = 0;
   constexpr int Seconds = 60;
   for (int s = 0; s < Seconds; ++s) {
-    RenderOfflineFrames(second.data(), Rate);
+    RenderOfflineFrames(MusicOutput, second.data(), Rate);
     for (const int16_t v : second) {
       const double x = v / 32768.0;
       sum += x * x;
       level.peak = std::max(level.peak, std::abs(x));
     }
   }
-  FinishOfflineRender();
+  FinishOfflineRender(MusicOutput);
   FreeSong(song);
   level.rms = std::sqrt(sum / (2.0 * Rate * Seconds));
   return level;
@@ -572,9 +572,9 @@ TEST(EffectsOverTheMusic, EveryEffectIsAFewDecibelsOverItsTuneAndTheSumNeverClip
 
 // ------------------------------------------------------------------ tunes
 
-constexpr std::array<std::string_view, 8> kTunes = {"music/title.xm",     "music/intro.xm",    "music/running.xm",
-                                                    "music/rolling.xm",   "music/longjump.xm", "music/results.xm",
-                                                    "music/nameentry.xm", "music/spare.xm"};
+constexpr std::array<std::string_view, 7> kTunes = {"music/title.xm",    "music/intro.xm",    "music/running.xm",
+                                                    "music/rolling.xm",  "music/longjump.xm", "music/results.xm",
+                                                    "music/nameentry.xm"};
 
 class TuneTest : public testing::TestWithParam<std::string_view> {};
 

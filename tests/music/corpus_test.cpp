@@ -58,9 +58,9 @@ TEST_F(SeedTest, EverySeedLoadsAndPlays) {
     EXPECT_NE(song, nullptr) << name;
     if (song == nullptr) continue;
     ++accepted;
-    ASSERT_TRUE(PrepareOfflineRender(song));
-    RenderOfflineFrames(audio.data(), 44100);
-    FinishOfflineRender();
+    ASSERT_TRUE(PrepareOfflineRender(MusicOutput, song));
+    RenderOfflineFrames(MusicOutput, audio.data(), 44100);
+    FinishOfflineRender(MusicOutput);
     EXPECT_TRUE(FreeSong(song));
   }
   EXPECT_EQ(accepted, 36);  // every seed is a valid module

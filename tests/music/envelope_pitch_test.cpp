@@ -193,6 +193,46 @@ TEST_F(VoiceFixture, TriggerReusesASilentVoiceAndMovesASoundingOneToItsTwin) {
   EXPECT_EQ(voices[32].tailFramesLeft, 0);
 }
 
+// A new note in a silent voice, and a rewind by effect 9, start the voice from a clean state,
+// whatever its last note left: no fraction of a sample, forwards, and gains that ramp in
+// from silence.
+TEST_F(VoiceFixture, ATriggerOrARewindStartsTheVoiceClean) {
+  Voice& voice = voices[0];
+  const auto leaveJunk = [&voice](const Sample* sample) {
+    voice.sample = sample;
+    voice.position = 77;
+    voice.positionFraction = 123456;
+    voice.direction = VoiceBackward;
+    voice.currentGainLeft = 0.3f;
+    voice.currentGainRight = 0.3f;
+    voice.rampFramesLeft = 50;
+  };
+  channel.volume = 64;
+  channel.volumeEnvelope.output = 64;
+  channel.fadeOutLevel = 65536;
+  channel.panningEnvelope.output = 32;
+
+  leaveJunk(nullptr);  // a finished note: the voice is reused
+  channel.updateFlags = TriggerNote;
+  UpdateVoice(voices, channel, sample, song);
+  ASSERT_EQ(channel.voice, 0);
+  EXPECT_EQ(voice.sample, &sample);
+  EXPECT_EQ(voice.position, 0u);
+  EXPECT_EQ(voice.positionFraction, 0u);
+  EXPECT_EQ(voice.direction, VoiceForward);
+  EXPECT_EQ(voice.currentGainLeft, 0.0f);
+  EXPECT_EQ(voice.currentGainRight, 0.0f);
+  EXPECT_EQ(voice.rampFramesLeft, 0);
+
+  leaveJunk(&sample);  // a sounding note sent back to its start
+  channel.updateFlags = RewindSample;
+  UpdateVoice(voices, channel, sample, song);
+  ASSERT_EQ(channel.voice, 0);
+  EXPECT_EQ(voice.position, 0u);
+  EXPECT_EQ(voice.positionFraction, 0u);
+  EXPECT_EQ(voice.direction, VoiceForward);
+}
+
 struct EnvelopeFixture : MusicFixture {
   void SetUp() override {
     MusicFixture::SetUp();
@@ -246,6 +286,61 @@ TEST_F(EnvelopeFixture, LoopReturnsToItsStartPoint) {
   EXPECT_FALSE(channel.volumeEnvelope.finished);
 }
 
+// A sustain point reached along a slope holds at its own value, not the last step's.
+TEST_F(EnvelopeFixture, SustainReachedAlongASlopeHoldsAtItsPoint) {
+  instrument.volumeEnvelope.points[0] = {0, 0};
+  instrument.volumeEnvelope.points[1] = {4, 42};
+  instrument.volumeEnvelope.points[2] = {10, 0};
+  instrument.volumeEnvelope.count = 3;
+  instrument.volumeEnvelope.sustain = 1;
+  std::vector<float> outputs;
+  for (int tick = 0; tick < 7; ++tick) {
+    Step();
+    outputs.push_back(channel.volumeEnvelope.output);
+  }
+  const std::vector<float> expected = {0, 10.5f, 21, 31.5f, 42, 42, 42};
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(outputs[i], expected[i], 0.001f) << i;
+}
+
+// Effect L's positions on an envelope of three segments, (0, 0) to (4, 40) to (10, 10) to
+// (20, 30): the output there and on the two steps after it.
+TEST_F(EnvelopeFixture, SetEnvelopePositionOnEachKindOfPlace) {
+  instrument.volumeEnvelope.points[0] = {0, 0};
+  instrument.volumeEnvelope.points[1] = {4, 40};
+  instrument.volumeEnvelope.points[2] = {10, 10};
+  instrument.volumeEnvelope.points[3] = {20, 30};
+  instrument.volumeEnvelope.count = 4;
+  instrument.volumeEnvelope.type = EnvelopeOn;
+  struct Case {
+    const char* name;
+    int position;
+    std::vector<float> outputs;  // at the position, then after each step
+    bool finished;
+  };
+  const Case cases[] = {
+      {"inside the first segment", 2, {20, 30, 40}, false},
+      {"on a point: the segment after it", 4, {40, 35, 30}, false},
+      {"inside a later segment", 7, {25, 20, 15}, false},
+      {"on the last point", 20, {30}, true},
+      {"past the last point", 25, {30}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetChannelInstrument(channel, sample);
+    Step();
+    Step();
+    channel.volumeEnvelope.finished = 1;  // a position brings back even a finished envelope
+    SetEnvelopePosition(channel.volumeEnvelope, instrument.volumeEnvelope, c.position);
+    std::vector<float> outputs = {channel.volumeEnvelope.output};
+    EXPECT_EQ(channel.volumeEnvelope.finished != 0, c.finished);
+    while (outputs.size() < c.outputs.size()) {
+      Step();
+      outputs.push_back(channel.volumeEnvelope.output);
+    }
+    for (std::size_t i = 0; i < c.outputs.size(); ++i) EXPECT_NEAR(outputs[i], c.outputs[i], 0.001f) << i;
+  }
+}
+
 TEST_F(EnvelopeFixture, SetEnvelopePositionJumpsIntoASegmentAndFallsOnPastTheSustain) {
   SetEnvelopePosition(channel.volumeEnvelope, instrument.volumeEnvelope, 5);
   EXPECT_NEAR(channel.volumeEnvelope.output, 32.0f, 0.001f);
@@ -261,6 +356,58 @@ TEST_F(EnvelopeFixture, SetEnvelopePositionJumpsIntoASegmentAndFallsOnPastTheSus
   SetEnvelopePosition(channel.volumeEnvelope, instrument.volumeEnvelope, 200);
   EXPECT_EQ(channel.volumeEnvelope.output, 0.0f);
   EXPECT_TRUE(channel.volumeEnvelope.finished);
+}
+
+// A note with its instrument after a released one starts the instrument afresh: no key off,
+// the whole fade-out level, both envelopes and the auto-vibrato from their start.
+TEST_F(EnvelopePitchTest, AnInstrumentStartsAfreshAfterAReleasedNote) {
+  xm::ModulePlan plan = OnePatternModule();
+  xm::InstrumentPlan& instrument = plan.instruments[0];
+  instrument.volumeEnvelope = {{{0, 0}, {10, 64}}, EnvelopeOn, 0, 0, 0};
+  instrument.panningEnvelope = {{{0, 0}, {10, 64}}, EnvelopeOn, 0, 0, 0};
+  instrument.fadeOut = 0x100;
+  instrument.vibratoType = 1;
+  instrument.vibratoDepth = 8;
+  instrument.vibratoSweep = 4;
+  instrument.vibratoRate = 16;
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+  CellOf(plan, 0, 1, 0) = {97, 0, 0, 0, 0};  // key off
+  CellOf(plan, 0, 2, 0) = {49, 1, 0, 0, 0};
+  Song& song = Load(plan);
+  StartTicking(song);
+  RunTicks(song, 12);
+  ASSERT_EQ(channels[0].keyOff, 1);
+  ASSERT_LT(channels[0].fadeOutLevel, 65536);
+  ASSERT_TRUE(channels[0].volumeEnvelope.finished);
+  Tick(song);  // tick 0 of row 2
+  const Channel& channel = channels[0];
+  EXPECT_EQ(channel.keyOff, 0);
+  EXPECT_EQ(channel.fadeOutLevel, 65536);
+  for (const EnvelopeState* envelope : {&channel.volumeEnvelope, &channel.panningEnvelope}) {
+    EXPECT_FALSE(envelope->finished);
+    EXPECT_EQ(envelope->output, 0.0f);  // its first point, stepped once
+    EXPECT_EQ(envelope->nextPoint, 1);
+    EXPECT_EQ(envelope->tickPosition, 1);
+  }
+  EXPECT_EQ(channel.autoVibratoPosition, 16);  // from 0, moved on once
+  EXPECT_EQ(channel.autoVibratoSweep, 1);
+}
+
+// The automatic vibrato adds to a pitch delta that every tick starts from 0: without an
+// effect of its own the channel bends by the vibrato alone.
+TEST_F(EnvelopePitchTest, AutoVibratoBendsFromAFreshDeltaEveryTick) {
+  xm::ModulePlan plan = OnePatternModule();
+  plan.instruments[0].vibratoType = 1;  // square: +64 x depth / 64 while the position is below 128
+  plan.instruments[0].vibratoDepth = 8;
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0, 0};
+  Song& song = Load(plan);
+  StartTicking(song);
+  std::vector<int> deltas;
+  for (int tick = 0; tick < 8; ++tick) {
+    Tick(song);
+    deltas.push_back(channels[0].periodDelta);
+  }
+  EXPECT_EQ(deltas, std::vector<int>(8, 8));
 }
 
 TEST_F(EnvelopePitchTest, FadeOutSilencesAReleasedNoteIn128Ticks) {
@@ -353,8 +500,8 @@ TEST(AutoVibratoTest, ShapesSweepAndPositionWrap) {
     int expectedDelta;  // depth 64, no sweep: delta = floor(shape)
   };
   const Case cases[] = {
-      {0, 64, 64},   {0, 192, -64}, {0, 0, 0}, {1, 10, 64},  {1, 200, -64}, {2, 0, 0},    {2, 1, -1},
-      {2, 127, -64}, {2, 128, 64},  {3, 0, 0}, {3, 128, 64}, {3, 129, -64}, {3, 255, -1}, {7, 50, 0},
+      {0, 64, 64}, {0, 192, -64}, {0, 0, 0},    {1, 10, 64}, {1, 127, 64}, {1, 128, -64}, {1, 200, -64}, {2, 0, 0},
+      {2, 1, -1},  {2, 127, -64}, {2, 128, 64}, {3, 0, 0},   {3, 128, 64}, {3, 129, -64}, {3, 255, -1},  {7, 50, 0},
   };
   for (const Case& c : cases) {
     Instrument instrument;
@@ -381,6 +528,13 @@ TEST(AutoVibratoTest, ShapesSweepAndPositionWrap) {
   // Sweep counter 0,1,2,3,4,4; square positions 0,100,200,44,144,244.
   EXPECT_EQ(deltas, (std::vector<int>{0, 2, -4, 6, -8, -8}));
   EXPECT_EQ(channel.autoVibratoPosition, 88);
+  // The position wraps at 256 exactly.
+  for (const auto& [rate, position] : {std::pair{5, 255}, std::pair{6, 0}, std::pair{7, 1}}) {
+    instrument.vibratoRate = static_cast<uint8_t>(rate);
+    channel.autoVibratoPosition = 250;
+    ApplyAutoVibrato(channel, instrument);
+    EXPECT_EQ(channel.autoVibratoPosition, position) << "rate " << rate;
+  }
 }
 
 }  // namespace

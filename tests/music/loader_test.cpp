@@ -38,7 +38,7 @@ TEST_F(LoaderTest, HeaderFieldsAreStoredAsWritten) {
   EXPECT_EQ(song.defaultSpeed, 3);
   EXPECT_EQ(song.defaultTempo, 140);
   EXPECT_EQ(song.initialGlobalVolume, 64);
-  EXPECT_EQ(song.tickOperation, static_cast<TickOperation>(SongTick));  // the player's, installed by LoadSong
+  EXPECT_EQ(song.tickOperation, static_cast<TickOperation>(SongTick));  // the replay's, installed by LoadSong
   ASSERT_EQ(song.patterns.size(), 1u);
   EXPECT_EQ(song.patterns[0].rowCount, 16);
   EXPECT_EQ(song.patterns[0].cells.size(), 16u * 5);
@@ -404,10 +404,10 @@ TEST_P(MalformedModuleTest, LoadsSafelyAndPlays) {
   EXPECT_LE(song->channelCount, 32);
   EXPECT_LE(song->songLength, 256);
   EXPECT_LE(song->instrumentCount, 128);
-  ASSERT_TRUE(PrepareOfflineRender(song));
+  ASSERT_TRUE(PrepareOfflineRender(MusicOutput, song));
   std::vector<int16_t> audio(2 * 44100 * 3);
-  RenderOfflineFrames(audio.data(), 44100 * 3);
-  FinishOfflineRender();
+  RenderOfflineFrames(MusicOutput, audio.data(), 44100 * 3);
+  FinishOfflineRender(MusicOutput);
   EXPECT_GE(song->currentOrder, 0);
   EXPECT_LT(song->currentOrder, 256);
 }

@@ -289,9 +289,9 @@ TEST_F(MixerPathFixture, AModuleSoundsTheSameThroughTheWideAndTheNarrowLoops) {
   auto render = [&](bool wide) {
     AllowWideMixing(wide);
     std::vector<int16_t> audio(2 * 44100 * 3);
-    EXPECT_TRUE(PrepareOfflineRender(&song));
-    RenderOfflineFrames(audio.data(), 44100 * 3);
-    FinishOfflineRender();
+    EXPECT_TRUE(PrepareOfflineRender(MusicOutput, &song));
+    RenderOfflineFrames(MusicOutput, audio.data(), 44100 * 3);
+    FinishOfflineRender(MusicOutput);
     return audio;
   };
   const std::vector<int16_t> wide = render(true);

@@ -115,6 +115,14 @@ inline void FakeRingWritten(uint64_t bytesWritten) {
 inline constexpr AudioDevice FakeAudioDevice{FakeOpen,  FakePlayRing,    FakeBytesPlayed,
                                              FakeClose, FakeRingWritten, nullptr};
 
+// Returns the game's player to its start: nothing playing, no callbacks installed, its channels
+// and voices as at a song start. The installed sound device stays.
+inline void ResetPlayer() {
+  StopOutput(MusicOutput);
+  ResetChannelsAndVoices(MusicOutput.channels, MusicOutput.voices);
+  SetMusicFileCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 // Resets the player before and after every test and frees the songs a test loaded.
 class MusicFixture : public ::testing::Test {
  protected:

@@ -81,12 +81,12 @@ inline Audio Render(Renderer renderer, const std::vector<uint8_t>& bytes, double
       detail::Served = &bytes;
       SetMusicFileCallbacks(detail::OpenServed, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
       Song* song = LoadSong("", nullptr);
-      if (song == nullptr || !PrepareOfflineRender(song)) {
+      if (song == nullptr || !PrepareOfflineRender(MusicOutput, song)) {
         FreeSong(song);
         return {};
       }
-      RenderOfflineFrames(pcm.data(), frames);
-      FinishOfflineRender();
+      RenderOfflineFrames(MusicOutput, pcm.data(), frames);
+      FinishOfflineRender(MusicOutput);
       FreeSong(song);
       return detail::FromPcm(pcm);
     }

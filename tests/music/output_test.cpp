@@ -18,9 +18,9 @@ using namespace music_test;
 using OutputTest = MusicFixture;
 
 std::atomic<int> TickCalls{0};
-void CountingTick(Song& song) {
+void CountingTick(Song& song, ChannelBank& channels, VoicePool& voices) {
   TickCalls.fetch_add(1);
-  SongTick(song);
+  SongTick(song, channels, voices);
 }
 
 xm::ModulePlan BusyModule() {
@@ -80,39 +80,93 @@ TEST_F(OutputTest, DevicePositionWrapsWithTheRingAndIsSixtyFourBit) {
   StopSong(&song);
 }
 
+// What the thread does at each wake-up, driven by hand as a device without a thread would: every
+// chunk the device has played since the last refill is filled with the song's next sound, up to
+// the chunk it plays now, across the ring's end and with a position beyond 32 bits. The device
+// hears of each fill, and nothing is filled once a stop is asked for.
+TEST_F(OutputTest, EachWakeUpRefillsWhatTheDevicePlayedSinceTheLast) {
+  Song& song = Load(BusyModule());
+  std::vector<int16_t> threeLaps(6 * RingFrames);
+  ASSERT_TRUE(PrepareOfflineRender(MusicOutput, &song));
+  RenderOfflineFrames(MusicOutput, threeLaps.data(), 3 * RingFrames);
+  FinishOfflineRender(MusicOutput);
+
+  OutputState output;
+  output.device = &FakeAudioDevice;
+  ResetSongPosition(song);
+  ResetChannelsAndVoices(output.channels, output.voices);
+  ASSERT_TRUE(StartDevice(output, &song));
+  EXPECT_EQ(FillPlayedChunks(output), 0) << "the device stands at the ring's start";
+  const uint64_t chunkBytes = ChunkFrames * 4;
+  const uint64_t lap = RingChunks * chunkBytes;
+  struct Step {
+    uint64_t played;
+    int filled;
+  };
+  const Step steps[] = {
+      {3 * chunkBytes + 100, 3},               // chunks 0 to 2 played
+      {99 * chunkBytes, 96},                   // and on to the last chunk
+      {lap + 2 * chunkBytes + 5, 3},           // across the end: 99, 0 and 1
+      {lap * 30000 + 10 * chunkBytes + 4, 8},  // beyond 32 bits, at chunk 10
+  };
+  uint64_t written = lap;
+  for (const Step& step : steps) {
+    Fake.bytes = step.played;
+    EXPECT_EQ(FillPlayedChunks(output), step.filled) << "played " << step.played;
+    written += step.filled * chunkBytes;
+    EXPECT_EQ(Fake.written.load(), written);
+    EXPECT_EQ(FillPlayedChunks(output), 0) << "nothing more was played";
+  }
+  // Interleaved stereo frames of a chunk in the ring, and of the same chunk `laps` later.
+  const auto inRing = [&](int chunk) { return output.ring.begin() + 2 * chunk * ChunkFrames; };
+  const auto inSong = [&](int laps, int chunk) {
+    return threeLaps.begin() + 2 * (laps * RingFrames + chunk * ChunkFrames);
+  };
+  // Chunks 0 to 9 hold the third lap, 10 to 99 the second.
+  EXPECT_TRUE(std::equal(inRing(0), inRing(10), inSong(2, 0)));
+  EXPECT_TRUE(std::equal(inRing(10), inRing(RingChunks), inSong(1, 10)));
+
+  output.stopRequested = true;
+  Fake.bytes = 50 * chunkBytes;
+  EXPECT_EQ(FillPlayedChunks(output), 0);
+  StopOutput(output);
+  EXPECT_EQ(Fake.closes, 1);
+  EXPECT_EQ(FillPlayedChunks(output), 0) << "a closed output fills nothing";
+}
+
 TEST_F(OutputTest, ATempoChangeAppliesToTheVeryTickThatMadeIt) {
   xm::ModulePlan plan = BusyModule();
   plan.speed = 1;
   CellOf(plan, 0, 1, 1) = {0, 0, 0, 0x0F, 250};  // second tick: tempo 250, 441 samples
   CellOf(plan, 0, 3, 1) = {0, 0, 0, 0x0F, 50};   // fourth tick: tempo 50, 2205 samples
   Song& song = Load(plan);
-  ASSERT_TRUE(PrepareOfflineRender(&song));
-  FillChunk();  // ticks at 0 and 882; the second lasts 441 samples
+  ASSERT_TRUE(PrepareOfflineRender(MusicOutput, &song));
+  FillChunk(MusicOutput);  // ticks at 0 and 882; the second lasts 441 samples
   EXPECT_EQ(song.samplesLeftInTick, 882 + 441 - 884);
-  FillChunk();  // ticks at 1323 and 1764 (tempo 50 from there)
+  FillChunk(MusicOutput);  // ticks at 1323 and 1764 (tempo 50 from there)
   EXPECT_EQ(song.samplesLeftInTick, 1764 + 2205 - 2 * 884);
   EXPECT_EQ(song.tempo, 50);
-  FinishOfflineRender();
+  FinishOfflineRender(MusicOutput);
 }
 
 TEST_F(OutputTest, OfflineRenderingDoesNotDependOnHowTheFramesAreAskedFor) {
   Song& song = Load(BusyModule());
   const int total = 30000;
   std::vector<int16_t> whole(2 * total);
-  ASSERT_TRUE(PrepareOfflineRender(&song));
-  RenderOfflineFrames(whole.data(), total);
-  FinishOfflineRender();
+  ASSERT_TRUE(PrepareOfflineRender(MusicOutput, &song));
+  RenderOfflineFrames(MusicOutput, whole.data(), total);
+  FinishOfflineRender(MusicOutput);
   EXPECT_EQ(MusicOutput.song, nullptr);
 
   std::vector<int16_t> pieces(2 * total);
-  ASSERT_TRUE(PrepareOfflineRender(&song));
+  ASSERT_TRUE(PrepareOfflineRender(MusicOutput, &song));
   int done = 0;
   for (int size : {1, 883, 884, 885, 2, 5000}) {
-    RenderOfflineFrames(pieces.data() + 2 * done, size);
+    RenderOfflineFrames(MusicOutput, pieces.data() + 2 * done, size);
     done += size;
   }
-  RenderOfflineFrames(pieces.data() + 2 * done, total - done);
-  FinishOfflineRender();
+  RenderOfflineFrames(MusicOutput, pieces.data() + 2 * done, total - done);
+  FinishOfflineRender(MusicOutput);
   EXPECT_EQ(whole, pieces);
   int peak = 0;
   for (int16_t value : whole) peak = std::max(peak, std::abs(int{value}));
@@ -126,52 +180,15 @@ TEST_F(OutputTest, OfflineRenderingMatchesWhatTheDeviceGets) {
   const std::vector<int16_t> ring(Fake.ring, Fake.ring + RingFrames * 2);
   StopSong(&song);
   std::vector<int16_t> offline(RingFrames * 2);
-  ASSERT_TRUE(PrepareOfflineRender(&song));
-  RenderOfflineFrames(offline.data(), RingFrames);
-  FinishOfflineRender();
+  ASSERT_TRUE(PrepareOfflineRender(MusicOutput, &song));
+  RenderOfflineFrames(MusicOutput, offline.data(), RingFrames);
+  FinishOfflineRender(MusicOutput);
   EXPECT_EQ(ring, offline);
 }
 
-// A song played on channels and voices of its own, ticked and mixed chunk by chunk as the
-// output does, a tick at a time: the caller interleaves songs by calling it in turns.
-struct OwnPlayback {
-  Song* song = nullptr;
-  ChannelBank channels = {};
-  VoicePool voices = {};
-  std::vector<int16_t> pcm;
-  std::vector<float> chunk = std::vector<float>(2 * ChunkFrames);
-  int done = ChunkFrames;  // frames of the current chunk mixed so far
-  int left = 0;            // samples left in the current tick
-
-  void Start(Song& played) {
-    song = &played;
-    ResetSongPosition(played);
-    ResetChannelsAndVoices(channels, voices);
-  }
-  // Runs one tick and mixes its samples.
-  void Step() {
-    SongTick(*song, channels, voices);
-    left = song->samplesPerTick;
-    while (left > 0) {
-      if (done == ChunkFrames) {
-        std::fill(chunk.begin(), chunk.end(), 0.0f);
-        done = 0;
-      }
-      const int n = std::min(left, ChunkFrames - done);
-      MixVoices(voices, chunk.data() + 2 * done, n);
-      done += n;
-      left -= n;
-      if (done == ChunkFrames) {
-        pcm.resize(pcm.size() + 2 * ChunkFrames);
-        ConvertToPcm16(pcm.data() + pcm.size() - 2 * ChunkFrames, chunk.data(), ChunkFrames);
-      }
-    }
-  }
-};
-
-// The core keeps nothing of its own between calls: two songs ticked and mixed in turns, each on
-// its own channels and voices, sound exactly as each does alone through the player's output.
-TEST_F(OutputTest, SongsOnTheirOwnChannelsAndVoicesDoNotMeet) {
+// Outputs share nothing: two songs rendered on two outputs of their own, a few frames of one
+// and then of the other in turns, sound exactly as each does alone through the player's output.
+TEST_F(OutputTest, SongsOnOutputsOfTheirOwnDoNotMeet) {
   xm::ModulePlan second = OnePatternModule(8, 3);
   second.speed = 3;
   second.tempo = 150;
@@ -180,22 +197,32 @@ TEST_F(OutputTest, SongsOnTheirOwnChannelsAndVoicesDoNotMeet) {
     CellOf(second, 0, row, row % 3) = {static_cast<uint8_t>(30 + 5 * row), 1, 0x40, 0x0A, 0x02};
   }
   Song* songs[2] = {&Load(BusyModule()), &Load(second)};
-  OwnPlayback playbacks[2];
-  for (int k = 0; k < 2; ++k) playbacks[k].Start(*songs[k]);
-  while (playbacks[0].pcm.size() < 2 * RingFrames || playbacks[1].pcm.size() < 2 * RingFrames) {
-    for (OwnPlayback& playback : playbacks) playback.Step();
+  std::vector<int16_t> alone[2];
+  for (int k = 0; k < 2; ++k) {
+    alone[k].resize(2 * RingFrames);
+    ASSERT_TRUE(PrepareOfflineRender(MusicOutput, songs[k]));
+    RenderOfflineFrames(MusicOutput, alone[k].data(), RingFrames);
+    FinishOfflineRender(MusicOutput);
+    int peak = 0;
+    for (int16_t value : alone[k]) peak = std::max(peak, std::abs(int{value}));
+    EXPECT_GT(peak, 1000);
+  }
+
+  OutputState outputs[2];
+  std::vector<int16_t> interleaved[2] = {std::vector<int16_t>(2 * RingFrames), std::vector<int16_t>(2 * RingFrames)};
+  for (int k = 0; k < 2; ++k) ASSERT_TRUE(PrepareOfflineRender(outputs[k], songs[k]));
+  // Pieces of sizes that fall across chunks and ticks differently for the two songs.
+  int done[2] = {0, 0};
+  for (int turn = 0; done[0] < RingFrames || done[1] < RingFrames; ++turn) {
+    for (int k = 0; k < 2; ++k) {
+      const int piece = std::min(RingFrames - done[k], k == 0 ? 331 + turn % 7 : 1500 - turn % 11);
+      RenderOfflineFrames(outputs[k], interleaved[k].data() + 2 * done[k], piece);
+      done[k] += piece;
+    }
   }
   for (int k = 0; k < 2; ++k) {
-    SCOPED_TRACE(k == 0 ? "first song" : "second song");
-    std::vector<int16_t> alone(2 * RingFrames);
-    ASSERT_TRUE(PrepareOfflineRender(songs[k]));
-    RenderOfflineFrames(alone.data(), RingFrames);
-    FinishOfflineRender();
-    const std::vector<int16_t> interleaved(playbacks[k].pcm.begin(), playbacks[k].pcm.begin() + 2 * RingFrames);
-    EXPECT_EQ(interleaved, alone);
-    int peak = 0;
-    for (int16_t value : alone) peak = std::max(peak, std::abs(int{value}));
-    EXPECT_GT(peak, 1000);
+    FinishOfflineRender(outputs[k]);
+    EXPECT_EQ(interleaved[k], alone[k]) << (k == 0 ? "first song" : "second song");
   }
 }
 

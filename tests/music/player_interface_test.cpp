@@ -119,39 +119,86 @@ TEST_F(PlayerInterfaceTest, LoadingSomethingElseIsRefusedAndTheHandleIsClosed) {
   EXPECT_EQ(CloseCount, 2);
 }
 
+// The game's player releases a module it turns away as FreeSong releases a song, which stops
+// what it plays; a load through callbacks of one's own touches no output.
+TEST_F(PlayerInterfaceTest, ARefusedModuleStopsOnlyTheGamesPlayer) {
+  SetAudioDevice(&FakeAudioDevice);
+  Song& song = Load(OnePatternModule());
+  std::vector<uint8_t> other = xm::BuildModule(OnePatternModule());
+  other[9] = 'm';  // "Extended module: "
+  FileCallbacks own;
+  SetMusicFileCallbacks(own, OpenServed, CloseServed, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
+  ASSERT_TRUE(PlaySong(&song));
+  ServedBytes = other;
+  EXPECT_EQ(LoadSong(own, "", nullptr), nullptr);
+  EXPECT_EQ(MusicOutput.song, &song);
+  EXPECT_EQ(Fake.closes, 0);
+  EXPECT_EQ(LoadSong("", nullptr), nullptr);
+  EXPECT_EQ(MusicOutput.song, nullptr);
+  EXPECT_EQ(Fake.closes, 1);
+}
+
 // Half a second of `song` rendered offline, as xmrender renders it.
 std::vector<int16_t> RenderHalfASecond(Song* song) {
   std::vector<int16_t> pcm(2 * 22050);
-  EXPECT_TRUE(PrepareOfflineRender(song));
-  RenderOfflineFrames(pcm.data(), 22050);
-  FinishOfflineRender();
+  OutputState output;
+  EXPECT_TRUE(PrepareOfflineRender(output, song));
+  RenderOfflineFrames(output, pcm.data(), 22050);
+  FinishOfflineRender(output);
   return pcm;
 }
 
-// A module loaded from bytes plays as the same module loaded through callbacks of one's own,
-// after its bytes are overwritten and gone; the callbacks stay for PlaySong, but a later load
-// through them finds an empty file instead of the bytes that went.
-TEST_F(PlayerInterfaceTest, ASongFromBytesNeedsTheBytesOnlyWhileItLoads) {
+// A module loaded from bytes plays as the same module loaded through callbacks, after its bytes
+// are overwritten and gone. Loading it leaves the installed callbacks as they were: the next
+// LoadSong opens through them again.
+TEST_F(PlayerInterfaceTest, ASongFromBytesNeedsTheBytesOnlyWhileItLoadsAndLeavesTheCallbacksAlone) {
   xm::ModulePlan plan = OnePatternModule(8);
   CellOf(plan, 0, 0, 0) = {49, 1, 64, 0, 0};
   CellOf(plan, 0, 4, 0) = {61, 1, 40, 0, 0};
   const std::vector<uint8_t> module = xm::BuildModule(plan);
+  ServedBytes = module;
+  InstallServedCallbacks();
   auto bytes = std::make_unique<std::vector<uint8_t>>(module);
   Song* fromBytes = Keep(LoadSongFromBytes(bytes->data(), static_cast<int32_t>(bytes->size())));
   ASSERT_NE(fromBytes, nullptr);
   std::fill(bytes->begin(), bytes->end(), uint8_t{0xEE});
   bytes.reset();
+  EXPECT_EQ(OpenCount, 0) << "loading from bytes opened through the installed callbacks";
 
-  EXPECT_EQ(LoadSong("", nullptr), nullptr);
-  SetAudioDevice(&FakeAudioDevice);
-  EXPECT_TRUE(PlaySong(fromBytes));
-  EXPECT_TRUE(StopSong(fromBytes));
-
-  Song* throughCallbacks = Keep(LoadBytes(module));
+  Song* throughCallbacks = Keep(LoadSong("", nullptr));
   ASSERT_NE(throughCallbacks, nullptr);
+  EXPECT_EQ(OpenCount, 1);
+  EXPECT_EQ(CloseCount, 1);
   const std::vector<int16_t> expected = RenderHalfASecond(throughCallbacks);
   ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [](int16_t value) { return value != 0; }));
   EXPECT_EQ(RenderHalfASecond(fromBytes), expected);
+  SetAudioDevice(&FakeAudioDevice);
+  EXPECT_TRUE(PlaySong(fromBytes));
+  EXPECT_TRUE(StopSong(fromBytes));
+}
+
+// Loading from bytes, or through a callback record of one's own, installs nothing: the songs
+// load, but the player has no callbacks to play them with and none to load through.
+TEST_F(PlayerInterfaceTest, LoadingThroughRecordsOfOnesOwnInstallsNothing) {
+  const std::vector<uint8_t> module = xm::BuildModule(OnePatternModule());
+  Song* fromBytes = Keep(LoadSongFromBytes(module.data(), static_cast<int32_t>(module.size())));
+  ASSERT_NE(fromBytes, nullptr);
+  FileCallbacks own;
+  SetMusicFileCallbacks(own, OpenServed, CloseServed, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
+  ServedBytes = module;
+  ASSERT_NE(Keep(LoadSong(own, "", nullptr)), nullptr);
+  EXPECT_EQ(OpenCount, 1);
+  EXPECT_EQ(CloseCount, 1);
+
+  SetAudioDevice(&FakeAudioDevice);
+  EXPECT_FALSE(PlaySong(fromBytes));
+  EXPECT_EQ(Fake.opens, 0);
+  EXPECT_EQ(LoadSong("", nullptr), nullptr);
+  EXPECT_EQ(OpenCount, 1);
+  // The same record plays the song on the player's output.
+  EXPECT_TRUE(PlaySong(MusicOutput, own, fromBytes));
+  EXPECT_EQ(MusicOutput.song, fromBytes);
+  EXPECT_TRUE(StopSong(fromBytes));
 }
 
 TEST_F(PlayerInterfaceTest, BytesThatHoldNoModuleGiveNoSong) {

@@ -1,6 +1,7 @@
 // Tests of the replay engine: order and row flow, volume-column commands and effects per tick.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 
 #include "music/music_support.h"
@@ -72,6 +73,77 @@ TEST_F(ReplayTest, OrderFlowRulesForBreaksAndJumps) {
   }
 }
 
+// Breaks and jumps anywhere in a song of three 4-row patterns at speed 1: the rows it plays.
+TEST_F(ReplayTest, OrderFlowAcrossPatterns) {
+  struct Placed {
+    int pattern;
+    int row;
+    xm::Cell cell;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Placed> cells;
+    std::vector<Position> rows;  // the first rows played
+  };
+  const Case cases[] = {
+      {"a break on the last order goes to order 0",
+       {{2, 1, {0, 0, 0, 0x0D, 0x02}}},
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {2, 1}, {0, 2}}},
+      {"a jump to order 0 goes there",
+       {{1, 0, {0, 0, 0, 0x0B, 0x00}}},
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {0, 0}}},
+      {"a jump on one row holds no later break back",
+       {{0, 1, {0, 0, 0, 0x0B, 0x02}}, {2, 0, {0, 0, 0, 0x0D, 0x01}}},
+       {{0, 0}, {0, 1}, {2, 0}, {0, 1}}},
+      {"a break to the next pattern's row count lands on row 0",
+       {{0, 0, {0, 0, 0, 0x0D, 0x04}}},
+       {{0, 0}, {1, 0}, {1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xm::ModulePlan plan = FlowModule(3, 4);
+    for (const Placed& placed : c.cells) CellOf(plan, placed.pattern, placed.row, 0) = placed.cell;
+    Song* song = Keep(LoadPlan(plan));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    EXPECT_EQ(RowsPlayed(*song, channels, voices, static_cast<int>(c.rows.size())), c.rows);
+  }
+}
+
+// In a pattern longer than 64 rows, a break names rows 0 to 63 only: D63 plays row 63, D64
+// goes to row 0.
+TEST_F(ReplayTest, BreaksInALongPatternNameRowsUpTo63) {
+  for (const auto& [parameter, row] : {std::pair{0x63, 63}, std::pair{0x64, 0}}) {
+    SCOPED_TRACE(testing::Message() << "D" << std::hex << parameter);
+    xm::ModulePlan plan = FlowModule(2, 128);
+    CellOf(plan, 0, 0, 0) = {0, 0, 0, 0x0D, static_cast<uint8_t>(parameter)};
+    Song* song = Keep(LoadPlan(plan));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    EXPECT_EQ(RowsPlayed(*song, channels, voices, 2)[1], Position(1, row));
+  }
+}
+
+// The header's tempo gives every tick its length until an F effect changes it; a tempo of 0
+// would stop time and plays at 125 instead, while 1 is taken as it is, the slowest there is.
+TEST_F(ReplayTest, TheHeadersTempoSetsTheTickLength) {
+  struct Case {
+    uint16_t header;
+    int tempo;
+    int samplesPerTick;
+  };
+  for (const Case& c : {Case{150, 150, 735}, Case{0, 125, 882}, Case{1, 1, 110250}, Case{1000, 1000, 110}}) {
+    SCOPED_TRACE(testing::Message() << "header tempo " << c.header);
+    xm::ModulePlan plan = OnePatternModule();
+    plan.tempo = c.header;
+    Song* song = Keep(LoadPlan(plan));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    EXPECT_EQ(song->tempo, c.tempo);
+    EXPECT_EQ(song->samplesPerTick, c.samplesPerTick);
+  }
+}
+
 TEST_F(ReplayTest, RunningOffTheEndGoesToTheRestartPosition) {
   xm::ModulePlan plan = FlowModule(3, 2);
   plan.restart = 1;
@@ -97,6 +169,36 @@ TEST_F(ReplayTest, PatternDelayStretchesTheRowAndItsLaterTicksCount) {
   RunTicks(song, 2);
   EXPECT_EQ(song.tickCounter, 0);
   RunTicks(song, 1);
+  EXPECT_EQ(song.currentRow, 1);
+  RunTicks(song, 6);  // the next row has its own six ticks again
+  EXPECT_EQ(song.currentRow, 2);
+}
+
+// A song started again from its last row of a pattern, with the next order position already
+// chosen, starts from order 0, row 0.
+TEST_F(ReplayTest, StartingAgainBeginsAtTheFirstOrder) {
+  xm::ModulePlan plan = FlowModule(3, 4);
+  Song& song = Load(plan);
+  StartTicking(song);
+  RunTicks(song, 4 + 4);  // orders 0 and 1 to their last rows; order 2 is next
+  ASSERT_EQ(song.currentOrder, 1);
+  ASSERT_EQ(song.nextOrder, 2);
+  StartTicking(song);
+  EXPECT_EQ(RowsPlayed(song, channels, voices, 2), (std::vector<Position>{{0, 0}, {0, 1}}));
+}
+
+// A song started again from inside a stretched row starts with rows of their own length.
+TEST_F(ReplayTest, StartingAgainForgetsAPatternDelay) {
+  xm::ModulePlan plan = FlowModule(1, 4);
+  plan.speed = 6;
+  CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x0E, 0xE2};
+  Song& song = Load(plan);
+  StartTicking(song);
+  RunTicks(song, 6 + 3);
+  ASSERT_EQ(song.currentRow, 1);
+  ASSERT_EQ(song.patternDelay, 12);
+  StartTicking(song);
+  RunTicks(song, 7);
   EXPECT_EQ(song.currentRow, 1);
 }
 
@@ -155,6 +257,22 @@ TEST_F(ReplayTest, ArpeggioOrderFollowsTheSpeed) {
     }
     EXPECT_EQ(semitones, c.semitones);
   }
+}
+
+// At speed 1 only a pattern delay gives an arpeggio later ticks; they follow the same rule.
+TEST_F(ReplayTest, ArpeggioAtSpeedOneThroughAPatternDelay) {
+  xm::ModulePlan plan = OnePatternModule(16, 2);
+  plan.speed = 1;
+  CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x00, 0x37};
+  CellOf(plan, 0, 0, 1) = {0, 0, 0, 0x0E, 0xE2};  // two extra ticks
+  Song& song = Load(plan);
+  StartTicking(song);
+  std::vector<int> semitones;
+  for (int tick = 0; tick < 3; ++tick) {
+    Tick(song);
+    semitones.push_back(channels[0].periodDelta / 64);
+  }
+  EXPECT_EQ(semitones, (std::vector<int>{0, 0, 7}));
 }
 
 TEST_F(ReplayTest, PortamentoLimits) {
@@ -254,21 +372,78 @@ TEST_F(ReplayTest, SampleOffsetStartsInsideTheSampleOrRestartsWhenBeyondIt) {
 }
 
 TEST_F(ReplayTest, MultiRetriggerVolumeTypes) {
-  const int expected[16] = {40, 39, 38, 36, 32, 24, 26, 20, 40, 41, 42, 44, 48, 56, 60, 64};
-  for (int type = 0; type < 16; ++type) {
-    SCOPED_TRACE(testing::Message() << "type " << type);
+  struct Start {
+    int volume;
+    std::array<int, 16> expected;  // by volume type
+  };
+  const Start starts[] = {
+      {40, {40, 39, 38, 36, 32, 24, 26, 20, 40, 41, 42, 44, 48, 56, 60, 64}},
+      {20, {20, 19, 18, 16, 12, 4, 13, 10, 20, 21, 22, 24, 28, 36, 30, 40}},
+      {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 0, 0}},  // never below 0
+  };
+  for (const Start& start : starts) {
+    for (int type = 0; type < 16; ++type) {
+      SCOPED_TRACE(testing::Message() << "volume " << start.volume << " type " << type);
+      xm::ModulePlan plan = OnePatternModule();
+      // Every 3 ticks, from the volume the column sets.
+      CellOf(plan, 0, 0, 0) = {49, 1, static_cast<uint8_t>(0x10 + start.volume), 0x1B,
+                               static_cast<uint8_t>(type << 4 | 3)};
+      Song* song = Keep(LoadPlan(plan));
+      ASSERT_NE(song, nullptr);
+      StartTicking(*song);
+      RunTicks(*song, 3);
+      EXPECT_EQ(channels[0].volume, start.volume);
+      const int voiceBefore = channels[0].voice;
+      Tick(*song);  // tick counter 3
+      EXPECT_EQ(channels[0].volume, start.expected[type]);
+      EXPECT_NE(channels[0].voice, voiceBefore);  // retriggered in the twin
+    }
+  }
+}
+
+// E9y restarts the note on every later tick that y divides; E90 never.
+TEST_F(ReplayTest, RetriggerNoteOnTheTicksItsIntervalDivides) {
+  struct Case {
+    uint8_t parameter;
+    std::vector<int> ticks;  // the later ticks of the row that start the note again
+  };
+  const Case cases[] = {{0x90, {}}, {0x91, {1, 2, 3, 4, 5}}, {0x92, {2, 4}}, {0x93, {3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "E" << std::hex << int{c.parameter});
     xm::ModulePlan plan = OnePatternModule();
-    CellOf(plan, 0, 0, 0) = {49, 1, 0x38, 0x1B, static_cast<uint8_t>(type << 4 | 3)};  // volume 40, every 3 ticks
+    CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x0E, c.parameter};
     Song* song = Keep(LoadPlan(plan));
     ASSERT_NE(song, nullptr);
     StartTicking(*song);
-    RunTicks(*song, 3);
-    EXPECT_EQ(channels[0].volume, 40);
-    const int voiceBefore = channels[0].voice;
-    Tick(*song);  // tick counter 3
-    EXPECT_EQ(channels[0].volume, expected[type]);
-    EXPECT_NE(channels[0].voice, voiceBefore);  // retriggered in the twin
+    Tick(*song);
+    std::vector<int> restarted;
+    for (int tick = 1; tick < 6; ++tick) {
+      const int voiceBefore = channels[0].voice;
+      Tick(*song);
+      if (channels[0].voice != voiceBefore) restarted.push_back(tick);
+    }
+    EXPECT_EQ(restarted, c.ticks);
   }
+}
+
+// Txy: x + 1 ticks on and y + 1 off, round and round across the rows that go on with T00; a new
+// instrument starts the count again. The voice is silent on the off ticks.
+TEST_F(ReplayTest, TremorCountsItsOnAndOffTicks) {
+  xm::ModulePlan plan = OnePatternModule();
+  CellOf(plan, 0, 0, 0) = {49, 1, 0x30, 0x1D, 0x12};  // volume 32: 2 on, 3 off
+  CellOf(plan, 0, 1, 0) = {0, 0, 0, 0x1D, 0x00};
+  CellOf(plan, 0, 2, 0) = {49, 1, 0, 0x1D, 0x00};  // volume 64 again, counting from the start
+  Song& song = Load(plan);
+  StartTicking(song);
+  std::vector<int> deltas;
+  std::vector<float> voiceVolumes;
+  for (int tick = 0; tick < 18; ++tick) {
+    Tick(song);
+    deltas.push_back(channels[0].volumeDelta);
+    voiceVolumes.push_back(VoiceOf(0).volume);
+  }
+  EXPECT_EQ(deltas, (std::vector<int>{0, 0, -32, -32, -32, 0, 0, -32, -32, -32, 0, 0, 0, 0, -64, -64, -64, 0}));
+  EXPECT_EQ(voiceVolumes, (std::vector<float>{0.5f, 0.5f, 0, 0, 0, 0.5f, 0.5f, 0, 0, 0, 0.5f, 0.5f, 1, 1, 0, 0, 0, 1}));
 }
 
 TEST_F(ReplayTest, VolumeColumnCommandsOnTheRowTickAndLater) {
@@ -387,6 +562,74 @@ TEST_F(ReplayTest, VibratoAndTremoloShapes) {
   EXPECT_EQ(volumeDeltas, (std::vector<int>{0, 0, 42, 48, 42, 0}));
 }
 
+// Every waveform of vibrato (E4x) and tremolo (E7x) over a whole period, at speed 8: the wave's
+// value at positions 0, 8, 16, 24, -32, -24, -16, -8 on ticks 1 to 8 of the row. Vibrato at
+// depth 8 bends the pitch down in the first half (a negative delta in linear mode) and up in
+// the second; tremolo at depth 8 around volume 32 swings the volume up, then down.
+TEST_F(ReplayTest, EveryWaveformOfVibratoAndTremoloOverAPeriod) {
+  struct Case {
+    const char* name;
+    uint8_t waveform;  // the E4x or E7x parameter
+    uint8_t effect;
+    std::vector<int> deltas;
+  };
+  const Case cases[] = {
+      {"vibrato sine", 0x40, 0x04, {0, -44, -64, -44, 0, 44, 64, 44}},
+      {"vibrato ramp", 0x41, 0x04, {0, -16, -32, -48, 60, 44, 28, 12}},
+      {"vibrato square", 0x42, 0x04, {-60, -60, -60, -60, 60, 60, 60, 60}},
+      {"vibrato 3 is the square", 0x43, 0x04, {-60, -60, -60, -60, 60, 60, 60, 60}},
+      {"vibrato 5 is the ramp", 0x45, 0x04, {0, -16, -32, -48, 60, 44, 28, 12}},
+      {"tremolo sine", 0x70, 0x07, {0, 22, 32, 22, 0, -22, -32, -22}},
+      {"tremolo ramp", 0x71, 0x07, {0, 8, 16, 24, -31, -23, -15, -7}},
+      {"tremolo square", 0x72, 0x07, {31, 31, 31, 31, -31, -31, -31, -31}},
+      {"tremolo 3 is the sine", 0x73, 0x07, {0, 22, 32, 22, 0, -22, -32, -22}},
+      {"tremolo 5 is the ramp", 0x75, 0x07, {0, 8, 16, 24, -31, -23, -15, -7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xm::ModulePlan plan = OnePatternModule();
+    plan.speed = 9;
+    CellOf(plan, 0, 0, 0) = {49, 1, 0x30, 0x0E, c.waveform};
+    CellOf(plan, 0, 1, 0) = {0, 0, 0, c.effect, 0x88};
+    Song* song = Keep(LoadPlan(plan));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    RunTicks(*song, 9 + 1);
+    std::vector<int> deltas;
+    for (int tick = 1; tick <= 8; ++tick) {
+      Tick(*song);
+      deltas.push_back(c.effect == 0x04 ? channels[0].periodDelta : channels[0].volumeDelta);
+    }
+    EXPECT_EQ(deltas, c.deltas);
+  }
+}
+
+// Each way of setting the panning, as the voice gets it: 8xx takes xx, E8y and the volume
+// column's Cy take y x 16.
+TEST_F(ReplayTest, PanningSettersAsTheVoiceHearsThem) {
+  struct Case {
+    uint8_t volume;
+    uint8_t effect;
+    uint8_t parameter;
+    int panning;
+  };
+  const Case cases[] = {
+      {0, 0x08, 0xB3, 179}, {0, 0x0E, 0x80, 0},     {0, 0x0E, 0x81, 16},     {0, 0x0E, 0x8C, 192},
+      {0, 0x0E, 0x8F, 240}, {0xC5, 0x00, 0x00, 80}, {0xCF, 0x00, 0x00, 240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int{c.volume} << " " << int{c.effect} << " " << int{c.parameter});
+    xm::ModulePlan plan = OnePatternModule();
+    CellOf(plan, 0, 0, 0) = {49, 1, c.volume, c.effect, c.parameter};
+    Song* song = Keep(LoadPlan(plan));
+    ASSERT_NE(song, nullptr);
+    StartTicking(*song);
+    RunTicks(*song, 3);
+    EXPECT_EQ(channels[0].panning, c.panning);
+    EXPECT_EQ(VoiceOf(0).panning, static_cast<float>(c.panning));
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -491,6 +734,25 @@ const RuleCase RuleCases[] = {
        CellOf(plan, 0, 0, 0) = {49, 1, 0xD4, 0, 0};
      },
      1, [](const Channel& c, const Voice&, const Song&) { return c.panning == 128; }},
+    {"a sample offset at the loop's very end starts no note",
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x09, 0x04};  // 1024, the end of the 1024-sample loop
+     },
+     1, [](const Channel&, const Voice& v, const Song&) { return v.sample == nullptr; }},
+    {"effect numbers past the last one do nothing",
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0x30, 36, 0x12};
+       CellOf(plan, 0, 1, 0) = {0, 0, 0, 0xFF, 0xFF};
+     },
+     12,
+     [](const Channel& c, const Voice& v, const Song& song) {
+       return c.volume == 32 && c.period == 4608 && c.panning == 128 && v.sample != nullptr && song.speed == 6;
+     }},
+    {"global volume 0 silences the voices",
+     [](xm::ModulePlan& plan) {
+       CellOf(plan, 0, 0, 0) = {49, 1, 0, 0x10, 0x00};
+     },
+     1, [](const Channel&, const Voice& v, const Song&) { return v.sample != nullptr && v.volume == 0.0f; }},
 };
 
 void PrintTo(const RuleCase& rule, std::ostream* out) {
@@ -511,5 +773,402 @@ TEST_P(EffectRuleTest, Holds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, EffectRuleTest, testing::ValuesIn(RuleCases));
+
+// What the effects leave on the channel or the song after a number of ticks, each as a tiny
+// module (speed 6, linear mode; C-4 on row 0 has period 4608, volume 64 from the sample
+// unless the volume column sets another, panning 128). Ticks counts every tick run, so 12 is
+// two whole rows.
+struct ValueCase {
+  const char* name;
+  void (*write)(xm::ModulePlan& plan);
+  int ticks;
+  int (*observe)(const Channel& channel, const Song& song);
+  int expected;
+};
+
+int Period(const Channel& c, const Song&) {
+  return c.period;
+}
+int Volume(const Channel& c, const Song&) {
+  return c.volume;
+}
+int Panning(const Channel& c, const Song&) {
+  return c.panning;
+}
+int GlobalVolume(const Channel&, const Song& song) {
+  return song.globalVolume;
+}
+int PeriodDelta(const Channel& c, const Song&) {
+  return c.periodDelta;
+}
+int VibratoPosition(const Channel& c, const Song&) {
+  return c.vibratoPosition;
+}
+int VolumeDelta(const Channel& c, const Song&) {
+  return c.volumeDelta;
+}
+int VolumeEnvelope(const Channel& c, const Song&) {
+  return static_cast<int>(c.volumeEnvelope.output);
+}
+int Instrument(const Channel& c, const Song&) {
+  return c.instrument;
+}
+int TremoloPosition(const Channel& c, const Song&) {
+  return c.tremoloPosition;
+}
+int Waveforms(const Channel& c, const Song&) {
+  return c.waveforms;
+}
+
+// Row `row` of the one pattern, channel 0.
+xm::Cell& Row(xm::ModulePlan& plan, int row) {
+  return CellOf(plan, 0, row, 0);
+}
+
+const ValueCase ValueCases[] = {
+    // An effect with a parameter of 1, and on the next row with 0: the remembered one again.
+    {"1xx by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x01, 0x01}, Row(p, 1) = {0, 0, 0, 0x01, 0};
+     },
+     12, Period, 4608 - 2 * 5 * 4},
+    {"2xx by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x02, 0x01}, Row(p, 1) = {0, 0, 0, 0x02, 0};
+     },
+     12, Period, 4608 + 2 * 5 * 4},
+    {"E1y by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x0E, 0x11}, Row(p, 1) = {0, 0, 0, 0x0E, 0x10};
+     },
+     12, Period, 4608 - 2 * 4},
+    {"E2y by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x0E, 0x21}, Row(p, 1) = {0, 0, 0, 0x0E, 0x20};
+     },
+     12, Period, 4608 + 2 * 4},
+    {"X1y by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x21, 0x11}, Row(p, 1) = {0, 0, 0, 0x21, 0x10};
+     },
+     12, Period, 4608 - 2},
+    {"X2y by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x21, 0x21}, Row(p, 1) = {0, 0, 0, 0x21, 0x20};
+     },
+     12, Period, 4608 + 2},
+    {"3xx by 1 glides 4 a tick",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {53, 0, 0, 0x03, 0x01};
+     },
+     12, Period, 4608 - 5 * 4},
+    {"Axy down by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x30, 0x0A, 0x01}, Row(p, 1) = {0, 0, 0, 0x0A, 0};
+     },
+     12, Volume, 32 - 2 * 5},
+    {"Axy up by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x30, 0x0A, 0x10}, Row(p, 1) = {0, 0, 0, 0x0A, 0};
+     },
+     12, Volume, 32 + 2 * 5},
+    {"Axy up by x even where y is set too",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x30, 0x0A, 0x2D};
+     },
+     6, Volume, 32 + 5 * 2},
+    {"Axy down by a y above 7",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x40, 0x0A, 0x09};
+     },
+     6, Volume, 48 - 5 * 9},
+    {"5xy by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x30, 0x05, 0x01}, Row(p, 1) = {0, 0, 0, 0x05, 0};
+     },
+     12, Volume, 32 - 2 * 5},
+    {"6xy by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x30, 0x06, 0x01}, Row(p, 1) = {0, 0, 0, 0x06, 0};
+     },
+     12, Volume, 32 - 2 * 5},
+    {"5xy and 6xy slide by what A remembers",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x30, 0x0A, 0x02}, Row(p, 1) = {0, 0, 0, 0x05, 0}, Row(p, 2) = {0, 0, 0, 0x06, 0};
+     },
+     18, Volume, 32 - 3 * 5 * 2},
+    {"Hxy down by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x11, 0x01}, Row(p, 1) = {0, 0, 0, 0x11, 0};
+     },
+     12, GlobalVolume, 64 - 2 * 5},
+    {"Hxy up by 1",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x10, 0x20}, Row(p, 1) = {0, 0, 0, 0x11, 0x10};
+     },
+     12, GlobalVolume, 32 + 5},
+    {"Pxy left by 1, then from memory",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x19, 0x01}, Row(p, 1) = {0, 0, 0, 0x19, 0};
+     },
+     12, Panning, 128 - 2 * 5},
+    {"Pxy right by 1",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x19, 0x10};
+     },
+     6, Panning, 128 + 5},
+
+    {"Rxy keeps its interval and type through R00",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x30, 0x1B, 0x12}, Row(p, 1) = {0, 0, 0, 0x1B, 0x00};
+     },
+     12, Volume, 32 - 4},
+    {"7xy with a depth of 1",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x30, 0x07, 0x81};
+     },
+     3, VolumeDelta, 2},
+    {"1xx leaves no pitch delta",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x01, 0x04};
+     },
+     2, PeriodDelta, 0},
+    {"2xx leaves no pitch delta",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x02, 0x04};
+     },
+     2, PeriodDelta, 0},
+    {"3xx leaves no pitch delta",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {53, 0, 0, 0x03, 0x04};
+     },
+     8, PeriodDelta, 0},
+
+    // The limits of the slides.
+    {"a volume slide stops at 0",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x14, 0x0A, 0x0F};
+     },
+     6, Volume, 0},
+    {"a volume slide stops at 64",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x40, 0x0A, 0xF0};
+     },
+     6, Volume, 64},
+    {"a global volume slide stops at 64",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x10, 0x3C}, Row(p, 1) = {0, 0, 0, 0x11, 0xF0};
+     },
+     12, GlobalVolume, 64},
+    {"a global volume slide stops at 0",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x10, 0x20}, Row(p, 1) = {0, 0, 0, 0x11, 0x0F};
+     },
+     12, GlobalVolume, 0},
+    {"a panning slide stops at 255",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x08, 0xF0}, Row(p, 1) = {0, 0, 0, 0x19, 0xF0};
+     },
+     12, Panning, 255},
+    {"a panning slide stops at 0",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x08, 0x10}, Row(p, 1) = {0, 0, 0, 0x19, 0x0F};
+     },
+     12, Panning, 0},
+    {"the volume column's Dy slides left on the later ticks",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0xD4, 0, 0};
+     },
+     6, Panning, 128 - 5 * 4},
+    {"the volume column's 50 sets 64 over another volume",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x20, 0, 0}, Row(p, 1) = {0, 0, 0x50, 0, 0};
+     },
+     7, Volume, 64},
+    {"the volume column's 51 sets nothing",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x20, 0, 0}, Row(p, 1) = {0, 0, 0x51, 0, 0};
+     },
+     7, Volume, 16},
+    {"Cxx sets the volume",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x20, 0x0C, 0x30};
+     },
+     1, Volume, 48},
+
+    // Tone portamento.
+    {"3xx glides up to a lower note",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {45, 0, 0, 0x03, 0x04};
+     },
+     12, Period, 4608 + 5 * 16},
+    {"3xx stops on its note",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {50, 0, 0, 0x03, 0x40};
+     },
+     12, Period, 4608 - 64},
+    {"5xy glides on at the remembered speed towards its own note",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x30, 0, 0}, Row(p, 1) = {53, 0, 0, 0x03, 0x04}, Row(p, 2) = {45, 0, 0, 0x05, 0x02};
+     },
+     18, Period, 4608 - 5 * 16 + 5 * 16},
+    {"5xy slides the volume as it glides",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x30, 0, 0}, Row(p, 1) = {53, 0, 0, 0x03, 0x04}, Row(p, 2) = {45, 0, 0, 0x05, 0x02};
+     },
+     18, Volume, 32 - 5 * 2},
+    {"the volume column's F1 glides 16 x 4 a tick",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {53, 0, 0xF1, 0, 0};
+     },
+     6 + 3, Period, 4608 - 2 * 64},
+
+    // Vibrato and the wave positions.
+    {"4xy bends on tick 0 where the wave stands, without moving it",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x04, 0x88}, Row(p, 1) = {0, 0, 0, 0x04, 0};
+     },
+     7, PeriodDelta, 44},
+    {"the bend ends on the next row without vibrato",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x04, 0x48}, Row(p, 1) = {0, 0, 0, 0, 0};
+     },
+     7, PeriodDelta, 0},
+    {"6xy bends on tick 0 as 4 does",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x04, 0x88}, Row(p, 1) = {0, 0, 0, 0x06, 0x01};
+     },
+     7, PeriodDelta, 44},
+    {"6xy moves the wave on as 4 does",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x04, 0x88}, Row(p, 1) = {0, 0, 0, 0x06, 0x01};
+     },
+     12, VibratoPosition, 16},
+    {"a wave at speed 1 reaches 31",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x04, 0x1F};
+       for (int row = 1; row < 7; ++row) Row(p, row) = {0, 0, 0, 0x04, 0};
+     },
+     38, VibratoPosition, 31},
+    {"and wraps from 31 to -32",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x04, 0x1F};
+       for (int row = 1; row < 7; ++row) Row(p, row) = {0, 0, 0, 0x04, 0};
+     },
+     39, VibratoPosition, -32},
+    {"a note keeps the vibrato's place with waveform 4",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x0E, 0x44}, Row(p, 1) = {0, 0, 0, 0x04, 0x88}, Row(p, 2) = {49, 0, 0, 0, 0};
+     },
+     13, VibratoPosition, -24},
+    {"a note restarts the vibrato with waveform 2",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x0E, 0x42}, Row(p, 1) = {0, 0, 0, 0x04, 0x88}, Row(p, 2) = {49, 0, 0, 0, 0};
+     },
+     13, VibratoPosition, 0},
+    {"an instrument keeps the vibrato's place with waveform 4",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x0E, 0x44}, Row(p, 1) = {0, 0, 0, 0x04, 0x88}, Row(p, 2) = {0, 1, 0, 0, 0};
+     },
+     13, VibratoPosition, -24},
+    {"an instrument restarts the vibrato with waveform 2",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x0E, 0x42}, Row(p, 1) = {0, 0, 0, 0x04, 0x88}, Row(p, 2) = {0, 1, 0, 0, 0};
+     },
+     13, VibratoPosition, 0},
+    {"an instrument keeps the tremolo's place with waveform 4",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x0E, 0x74}, Row(p, 1) = {0, 0, 0, 0x07, 0x88}, Row(p, 2) = {0, 1, 0, 0, 0};
+     },
+     13, TremoloPosition, -24},
+    {"an instrument restarts the tremolo with waveform 2",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x0E, 0x72}, Row(p, 1) = {0, 0, 0, 0x07, 0x88}, Row(p, 2) = {0, 1, 0, 0, 0};
+     },
+     13, TremoloPosition, 0},
+    {"7xy with a speed of 1",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x07, 0x1F};
+     },
+     6, TremoloPosition, 5},
+    {"E4y keeps the tremolo's waveform",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x0E, 0x41}, Row(p, 1) = {0, 0, 0, 0x0E, 0x79}, Row(p, 2) = {0, 0, 0, 0x0E, 0x42};
+     },
+     13, Waveforms, 0x92},
+    {"E7y keeps the vibrato's waveform",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0x0E, 0x4D}, Row(p, 1) = {0, 0, 0, 0x0E, 0x79};
+     },
+     7, Waveforms, 0x9D},
+
+    // The note and its instrument.
+    {"a note with another instrument takes that instrument",
+     [](xm::ModulePlan& p) {
+       p.instruments.push_back(music_test::LoopingInstrument(1024));
+       p.instruments[1].samples[0].volume = 20;
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {49, 2, 0, 0, 0};
+     },
+     7, Volume, 20},
+    {"and plays on it",
+     [](xm::ModulePlan& p) {
+       p.instruments.push_back(music_test::LoopingInstrument(1024));
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {49, 2, 0, 0, 0};
+     },
+     7, Instrument, 1},
+    {"a sample's relative note raises the note",
+     [](xm::ModulePlan& p) {
+       p.instruments[0].samples[0].relativeNote = 12;
+       Row(p, 0) = {49, 1, 0, 0, 0};
+     },
+     1, Period, 4608 - 12 * 64},
+    {"Lxx moves the volume envelope",
+     [](xm::ModulePlan& p) {
+       p.instruments[0].volumeEnvelope = {{{0, 0}, {20, 40}}, EnvelopeOn, 0, 0, 0};
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {0, 0, 0, 0x15, 0x0A};
+     },
+     7, VolumeEnvelope, 20},
+
+    // Note delay.
+    {"ED8 at speed 9 holds the note back until tick 8",
+     [](xm::ModulePlan& p) {
+       p.speed = 9;
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {61, 1, 0, 0x0E, 0xD8};
+     },
+     9 + 8, Period, 4608},
+    {"ED1 holds the note back on tick 0",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {61, 1, 0, 0x0E, 0xD1};
+     },
+     6 + 1, Period, 4608},
+    {"EDy starts the instrument afresh on its tick",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0x20, 0, 0}, Row(p, 1) = {49, 1, 0, 0x0E, 0xD3};
+     },
+     6 + 4, Volume, 64},
+    {"ED1 starts the note on tick 1",
+     [](xm::ModulePlan& p) {
+       Row(p, 0) = {49, 1, 0, 0, 0}, Row(p, 1) = {61, 1, 0, 0x0E, 0xD1};
+     },
+     6 + 2, Period, 4608 - 12 * 64},
+};
+
+void PrintTo(const ValueCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class EffectValueTest : public music_test::MusicFixture, public testing::WithParamInterface<ValueCase> {};
+
+TEST_P(EffectValueTest, Holds) {
+  xm::ModulePlan plan = music_test::OnePatternModule();
+  plan.instruments = {music_test::LoopingInstrument(1024)};
+  GetParam().write(plan);
+  Song& song = Load(plan);
+  StartTicking(song);
+  RunTicks(song, GetParam().ticks);
+  EXPECT_EQ(GetParam().observe(channels[0], song), GetParam().expected) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EffectValueTest, testing::ValuesIn(ValueCases));
 
 }  // namespace

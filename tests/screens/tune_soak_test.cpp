@@ -9,6 +9,7 @@
 #include "music/player.h"
 #include "music/replay.h"
 #include "music/song.h"
+#include "screens/spare_tune.h"
 #include "screens/tunes.h"
 
 namespace {
@@ -23,8 +24,8 @@ int64_t TicksRun = 0;
 int64_t TickSamples = 0;  // samples that the ticks run so far are long
 bool TempoStayed = true;
 
-void CountingTick(Song& song) {
-  SongTick(song);
+void CountingTick(Song& song, ChannelBank& channels, VoicePool& voices) {
+  SongTick(song, channels, voices);
   ++TicksRun;
   TickSamples += song.samplesPerTick;
   if (song.tempo != 125) TempoStayed = false;
@@ -41,7 +42,7 @@ TEST_P(TuneSoak, AnHourOfTicksLinesUpWithTheSamplesExactly) {
   SetMusicFileCallbacks(GetParam().open, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
   Song* song = LoadSong("", nullptr);
   ASSERT_NE(song, nullptr);
-  ASSERT_TRUE(PrepareOfflineRender(song));
+  ASSERT_TRUE(PrepareOfflineRender(MusicOutput, song));
   song->tickOperation = CountingTick;
   TicksRun = 0;
   TickSamples = 0;
@@ -52,7 +53,7 @@ TEST_P(TuneSoak, AnHourOfTicksLinesUpWithTheSamplesExactly) {
   int64_t rendered = 0;
   int64_t silentSeconds = 0;
   for (int64_t second = 0; second < SoakSeconds; ++second) {
-    RenderOfflineFrames(buffer.data(), Block);
+    RenderOfflineFrames(MusicOutput, buffer.data(), Block);
     rendered += Block;
     int peak = 0;
     for (int16_t value : buffer) peak = std::max(peak, value < 0 ? -int(value) : int(value));
@@ -62,7 +63,7 @@ TEST_P(TuneSoak, AnHourOfTicksLinesUpWithTheSamplesExactly) {
     ASSERT_GE(mixedByTicks, rendered) << "after " << second + 1 << " s";
     ASSERT_LT(mixedByTicks - rendered, 88400) << "the ring mixes at most two seconds ahead";
   }
-  FinishOfflineRender();
+  FinishOfflineRender(MusicOutput);
   const int64_t mixedByTicks = TickSamples - song->samplesLeftInTick;
   if (TempoStayed) {
     // At tempo 125 a tick is 882 samples: the tick count follows the sample count exactly.
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SoakCase{"Title", OpenTitleModule}, SoakCase{"Intro", OpenIntroModule},
                       SoakCase{"Running", OpenRunningModule}, SoakCase{"Rolling", OpenRollingModule},
                       SoakCase{"LongJump", OpenLongJumpModule}, SoakCase{"Results", OpenResultsModule},
-                      SoakCase{"NameEntry", OpenNameEntryModule}, SoakCase{"Spare", OpenSpareModule}),
+                      SoakCase{"NameEntry", OpenNameEntryModule}, SoakCase{"Spare", spare_tune::Open}),
     [](const ::testing::TestParamInfo<SoakCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

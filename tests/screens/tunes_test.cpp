@@ -1,6 +1,7 @@
-// The eight built-in tunes: their header values, serving and loading through their open
-// callbacks, and a minute of each rendered through our player (clean, stereo, even levels)
-// and, when libxmp is installed, through libxmp as an independent check of the files.
+// The seven built-in tunes and the spare one kept beside them: their header values, serving and
+// loading through their open callbacks, and a minute of each rendered through our player (clean,
+// stereo, even levels) and, when libxmp is installed, through libxmp as an independent check of
+// the files.
 #include "screens/tunes.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "music/output.h"
 #include "music/player.h"
 #include "music/song.h"
+#include "screens/spare_tune.h"
 
 #ifdef ZUB_HAVE_XMP
 #include <xmp.h>
@@ -40,7 +42,7 @@ struct TuneRow {
   int targetSize;  // bytes; each module lies within a quarter of it
 };
 
-// The spare tune's values are its own: no screen plays it.
+// The spare tune's values are its own: no screen plays it, and it is not built in.
 const std::array<TuneRow, 8> kTunes = {{
     {"music/title.xm", OpenTitleModule, 6, true, 11, 6, 31, 17723},
     {"music/intro.xm", OpenIntroModule, 5, true, 17, 12, 31, 26662},
@@ -49,8 +51,18 @@ const std::array<TuneRow, 8> kTunes = {{
     {"music/longjump.xm", OpenLongJumpModule, 6, false, 18, 12, 31, 21365},
     {"music/results.xm", OpenResultsModule, 4, true, 25, 17, 22, 25107},
     {"music/nameentry.xm", OpenNameEntryModule, 6, true, 14, 10, 16, 23980},
-    {"music/spare.xm", OpenSpareModule, 8, true, 16, 10, 20, 23095},
+    {spare_tune::Asset, spare_tune::Open, 8, true, 16, 10, 20, 23095},
 }};
+
+bool IsSpare(const TuneRow& row) {
+  return row.asset == spare_tune::Asset;
+}
+
+// The tune's bytes: built into the game, or for the spare tune the file it is kept in.
+AssetBytes TuneBytes(const TuneRow& row) {
+  if (IsSpare(row)) return AssetBytes{spare_tune::Bytes().data(), spare_tune::Bytes().size()};
+  return FindAsset(row.asset);
+}
 
 uint32_t ReadLe(const unsigned char* data, std::size_t at, int width) {
   uint32_t value = 0;
@@ -103,17 +115,17 @@ void FinishLevels(Rendering& out, double left, double right) {
 Rendering RenderOurs(const TuneRow& row) {
   Rendering out;
   Song* song = LoadTune(row);
-  if (song == nullptr || !PrepareOfflineRender(song)) {
+  if (song == nullptr || !PrepareOfflineRender(MusicOutput, song)) {
     FreeSong(song);
     return out;
   }
   std::vector<int16_t> block(2 * kWindow);
   double left = 0, right = 0;
   for (int w = 0; w < kSeconds * kMixRate / kWindow; ++w) {
-    RenderOfflineFrames(block.data(), kWindow);
+    RenderOfflineFrames(MusicOutput, block.data(), kWindow);
     AddWindow(out, block.data(), kWindow, left, right);
   }
-  FinishOfflineRender();
+  FinishOfflineRender(MusicOutput);
   FreeSong(song);
   FinishLevels(out, left, right);
   return out;
@@ -152,8 +164,13 @@ class BuiltInTune : public testing::TestWithParam<int> {
 };
 
 TEST_P(BuiltInTune, HeaderHasItsValues) {
-  const AssetBytes asset = FindAsset(Row().asset);
-  ASSERT_NE(asset.data, nullptr) << Row().asset << " is not built in";
+  if (IsSpare(Row())) {
+    EXPECT_EQ(FindAsset(Row().asset).data, nullptr) << "the spare tune is built in, though no screen plays it";
+  } else {
+    EXPECT_NE(FindAsset(Row().asset).data, nullptr) << Row().asset << " is not built in";
+  }
+  const AssetBytes asset = TuneBytes(Row());
+  ASSERT_NE(asset.data, nullptr) << Row().asset << " cannot be read";
   ASSERT_GT(asset.size, 336u);
   const unsigned char* b = asset.data;
   EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(b), 17), "Extended Module: ");
@@ -170,7 +187,7 @@ TEST_P(BuiltInTune, HeaderHasItsValues) {
 }
 
 TEST_P(BuiltInTune, OpenCallbackServesItsOwnModuleWhateverTheName) {
-  const AssetBytes asset = FindAsset(Row().asset);
+  const AssetBytes asset = TuneBytes(Row());
   ASSERT_NE(asset.data, nullptr);
   for (const char* name : {"", "music/other.xm"}) {
     void* handle = Row().open(name);
@@ -233,7 +250,7 @@ TEST_P(BuiltInTune, MinuteRendersCleanlyInStereo) {
 // libxmp plays the same file independently, at full stereo separation; its loudness, 20 ms at a
 // time, must move with ours in each output channel: a tune panned the wrong way round fails.
 TEST_P(BuiltInTune, LoudnessFollowsAnIndependentPlayer) {
-  const AssetBytes asset = FindAsset(Row().asset);
+  const AssetBytes asset = TuneBytes(Row());
   ASSERT_NE(asset.data, nullptr);
   xmp_context context = xmp_create_context();
   ASSERT_EQ(xmp_load_module_from_memory(context, asset.data, static_cast<long>(asset.size)), 0);

@@ -162,7 +162,7 @@ void StartHeadlessGameIn(uint32_t seed, const std::string& directory) {
     // scratch folder goes too, but only in the process that made it: a forked death-test
     // child shares it with the test still running.
     std::atexit([] {
-      StopOutput();
+      StopOutput(MusicOutput);
       ClosePlatform();
       if (ScratchMaker == getpid()) {
         std::error_code ignored;
