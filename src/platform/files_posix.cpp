@@ -508,11 +508,8 @@ bool ReplacePlacedFile(const FilePlace& place, const std::string& bytes, std::st
     return false;
   }
   int written = 0;
-  if (!WriteAll(file.fd, bytes)) {
+  if (!WriteAll(file.fd, bytes) || (existed && fchmod(file.fd, old.st_mode & 07777) != 0) || fsync(file.fd) != 0)
     written = errno;
-  } else if ((existed && fchmod(file.fd, old.st_mode & 07777) != 0) || fsync(file.fd) != 0) {
-    written = errno;
-  }
   if (close(file.Release()) != 0 && written == 0) written = errno;
   auto discard = [&](const std::string& why) {
     unlinkat(folder, temporary.c_str(), 0);
