@@ -265,6 +265,7 @@ bool OpenFilePlace(const std::string& path, const PlaceNeeds& needs, FilePlace& 
     std::string text;
     if (ReadLink(folder.fd, name, linkInfo, text)) {
       const std::string link = Inside(shown, name);
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): one message per link followed, not a hot path
       const std::string onTheWay = link == path ? link : link + " (on the way to " + path + ")";
       if (!MayFollow(linkInfo, folderInfo)) {
         reason = onTheWay + " is a symbolic link that belongs to another user, so it is not followed";
