@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# tools/clang_tidy.sh on a small tree of its own: a finding in a header two files include is one
+# line and fails the run, files outside src/ and tools/ are not checked, a file that does not
+# compile fails it too, and the clean tree passes.
+set -euo pipefail
+source_dir=$1
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+mkdir -p "$tree/src" "$tree/tools" "$tree/tests" "$tree/build"
+cp "$source_dir/tools/clang_tidy.sh" "$tree/tools/"
+cp "$source_dir/.clang-tidy" "$tree/"
+cat >"$tree/src/shared.h" <<'EOF'
+#include <string>
+inline std::size_t Length(std::string text) { return text.size(); }
+EOF
+printf '#include "shared.h"\nstd::size_t A() { return Length("a"); }\n' >"$tree/src/a.cpp"
+printf '#include "shared.h"\nstd::size_t B() { return Length("b"); }\n' >"$tree/tools/b.cpp"
+printf '#include <string>\nstd::size_t T(std::string text) { return text.size(); }\n' >"$tree/tests/t.cpp"
+database() {
+  local first=1
+  echo "[" >"$tree/build/compile_commands.json"
+  for file in "$@"; do
+    [ $first -eq 1 ] || echo "," >>"$tree/build/compile_commands.json"
+    first=0
+    printf '{"directory": "%s", "file": "%s", "command": "c++ -std=c++20 -Isrc -c %s"}\n' "$tree" "$file" "$file" \
+      >>"$tree/build/compile_commands.json"
+  done
+  echo "]" >>"$tree/build/compile_commands.json"
+}
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+run() {
+  status=0
+  output=$("$tree/tools/clang_tidy.sh" "$tree/build" 2>/dev/null) || status=$?
+}
+
+database src/a.cpp tools/b.cpp tests/t.cpp
+run
+[ "$status" -eq 1 ] || fail "a finding exits $status, not 1"
+[ "$(wc -l <<<"$output")" -eq 1 ] || fail "the header's finding is not one line: $output"
+grep -Eq '^src/shared\.h:2:[0-9]+: error: .*\[performance-unnecessary-value-param\]$' <<<"$output" ||
+  fail "the finding is not shown as path:line:column: message [check]: $output"
+
+printf 'std::size_t Broken() { return undeclared; }\n' >"$tree/src/broken.cpp"
+database src/broken.cpp
+run
+[ "$status" -eq 1 ] || fail "a file that does not compile exits $status, not 1"
+grep -q '^src/broken\.cpp:1:.*\[clang-diagnostic-error\]$' <<<"$output" || fail "the compile error is not shown: $output"
+
+printf '#include <string>\ninline std::size_t Length(const std::string& text) { return text.size(); }\n' \
+  >"$tree/src/shared.h"
+database src/a.cpp tools/b.cpp tests/t.cpp
+run
+[ "$status" -eq 0 ] || fail "the clean tree (tests/t.cpp keeps its finding) exits $status: $output"
+[ "$output" = "ok: clang-tidy finds nothing in 2 files of src/ and tools/" ] || fail "the clean run says: $output"
+
+database tests/t.cpp
+run
+[ "$status" -eq 2 ] || fail "a build of nothing in src/ or tools/ exits $status, not 2"
+echo "ok: clang_tidy.sh reports each finding once, checks only src/ and tools/ and passes a clean tree"
