@@ -72,6 +72,7 @@ ZUB_SITE="$site" node --test tests/web/page_test.mjs
 
 stage "Windows: the zip cross-built, its unit tests, xmrender and a whole game under Wine"
 tools/build_windows.sh --tests -DZUB_LINUX_BUILD="$PWD/build-tests" >/dev/null
+tools/clang_tidy.sh build-windows  # the Windows files, which the release build does not compile
 # The Wine prefix is made once before the tests start, not by the first of many at once; each
 # test is a Windows process under Wine, so half the cores run them.
 bash tests/build/wine_run.sh build-windows/wine-prefix build-windows/xmrender.exe --version >/dev/null

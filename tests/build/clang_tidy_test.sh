@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tools/clang_tidy.sh on a small tree of its own: a finding in a header two files include is one
 # line and fails the run, files outside src/ and tools/ are not checked, a file that does not
-# compile fails it too, and the clean tree passes.
+# compile fails it too, and the clean tree passes. Of a mingw-w64 build only *_windows.cpp is
+# checked, parsed for Windows.
 set -euo pipefail
 source_dir=$1
 tree=$(mktemp -d)
@@ -22,7 +23,7 @@ database() {
   for file in "$@"; do
     [ $first -eq 1 ] || echo "," >>"$tree/build/compile_commands.json"
     first=0
-    printf '{"directory": "%s", "file": "%s", "command": "c++ -std=c++20 -Isrc -c %s"}\n' "$tree" "$file" "$file" \
+    printf '{"directory": "%s", "file": "%s", "command": "%s -std=c++20 -Isrc -c %s"}\n' "$tree" "$file" "$compiler" "$file" \
       >>"$tree/build/compile_commands.json"
   done
   echo "]" >>"$tree/build/compile_commands.json"
@@ -36,12 +37,28 @@ run() {
   output=$("$tree/tools/clang_tidy.sh" "$tree/build" 2>/dev/null) || status=$?
 }
 
+compiler=c++
 database src/a.cpp tools/b.cpp tests/t.cpp
 run
 [ "$status" -eq 1 ] || fail "a finding exits $status, not 1"
 [ "$(wc -l <<<"$output")" -eq 1 ] || fail "the header's finding is not one line: $output"
 grep -Eq '^src/shared\.h:2:[0-9]+: error: .*\[performance-unnecessary-value-param\]$' <<<"$output" ||
   fail "the finding is not shown as path:line:column: message [check]: $output"
+
+cat >"$tree/src/files_windows.cpp" <<'EOF'
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+std::size_t W(std::string text) { return text.size() + GetCurrentProcessId(); }
+EOF
+compiler=$(command -v x86_64-w64-mingw32-g++-posix)
+database src/a.cpp src/files_windows.cpp
+run
+compiler=c++
+[ "$status" -eq 1 ] || fail "a finding in a Windows file exits $status, not 1"
+grep -Eq '^src/files_windows\.cpp:5:[0-9]+: error: .*\[performance-unnecessary-value-param\]$' <<<"$output" &&
+  [ "$(wc -l <<<"$output")" -eq 1 ] || fail "of a Windows build not just its Windows file is reported: $output"
 
 printf 'std::size_t Broken() { return undeclared; }\n' >"$tree/src/broken.cpp"
 database src/broken.cpp
