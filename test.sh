@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the game built as a player builds it (with the test
 # packages hidden), the Debian package checked, the release build with its build checks and
-# plain programs and a brief run of every benchmark, every unit test and the game on an X
-# server under ASan+UBSan, TSan where threads meet (in a build without the reference players),
-# the browser build in Node and Chromium, and a short run of the module fuzzer. Every build
-# folder is configured with every option it relies on.
+# plain programs and a brief run of every benchmark, clang-tidy over the sources, every unit
+# test and the game on an X server under ASan+UBSan, TSan where threads meet (in a build without
+# the reference players), the browser build in Node and Chromium, and a short run of the module
+# fuzzer. Every build folder is configured with every option it relies on.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
@@ -35,12 +35,15 @@ release_only='^Zub\.(AClickMadeWhileTheGameCannotKeepUpIsTaken|CommandLinesAnswe
 
 stage "release build: tests and benchmarks built; the build checks and the plain programs run"
 cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release -DZUB_TESTS=ON -DZUB_BENCHMARKS=ON -DZUB_FUZZ=OFF \
-  -DZUB_SANITIZE= -DZUB_REFERENCE_PLAYERS=ON >/dev/null
+  -DZUB_SANITIZE= -DZUB_REFERENCE_PLAYERS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build-tests -j"$jobs"
 ctest --test-dir build-tests --output-on-failure -L 'build|program' -E "$on_x_server" -j"$jobs"
 
 stage "release build: every benchmark program once, briefly, so a broken one fails (no timing is judged)"
 bench/run_briefly.sh build-tests
+
+stage "clang-tidy over src/ and tools/, with the release build's compile commands"
+tools/clang_tidy.sh build-tests
 
 stage "ASan+UBSan build: the unit tests and the real game on an X server"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUB_TESTS=ON -DZUB_BENCHMARKS=OFF -DZUB_FUZZ=OFF \
@@ -69,6 +72,7 @@ ZUB_SITE="$site" node --test tests/web/page_test.mjs
 
 stage "Windows: the zip cross-built, its unit tests, xmrender and a whole game under Wine"
 tools/build_windows.sh --tests -DZUB_LINUX_BUILD="$PWD/build-tests" >/dev/null
+tools/clang_tidy.sh build-windows  # the Windows files, which the release build does not compile
 # The Wine prefix is made once before the tests start, not by the first of many at once; each
 # test is a Windows process under Wine, so half the cores run them.
 bash tests/build/wine_run.sh build-windows/wine-prefix build-windows/xmrender.exe --version >/dev/null

@@ -12,7 +12,7 @@
 #         format check, and for the package and the installed files dpkg-dev (CPack's
 #         dependency list), lintian, man-db (the manual pages' warnings) and appstream
 #         (the metadata's validator); the web packages, Chromium and npm for the browser tests;
-#         the windows packages
+#         the windows packages; and clang-tidy 14 for tools/clang_tidy.sh
 #   bench: besides the test packages, perf for profiling the game under bench/xvfb_screens.sh
 #         and sox for the recording bench/effect_levels.sh measures
 #   windows: what tools/build_windows.sh needs: the mingw-w64 cross compiler (POSIX threads,
@@ -29,7 +29,7 @@ case "$mode" in
   windows) packages+=("${windows_packages[@]}") ;;
   test | bench)
     packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev libxmp-dev libopenmpt-dev desktop-file-utils
-      python3 python3-pil python3-numpy xvfb libgl1-mesa-dri openbox xdotool x11-apps x11-utils clang-format
+      python3 python3-pil python3-numpy xvfb libgl1-mesa-dri openbox xdotool x11-apps x11-utils clang-format clang-tidy-14
       dpkg-dev lintian man-db appstream "${web_packages[@]}" chromium "${windows_packages[@]}")
     # npm comes with Debian's nodejs as a package of its own; a Node installed otherwise brings it.
     command -v npm >/dev/null || packages+=(npm)

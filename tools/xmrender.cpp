@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
     if (!ok && failure == 0) failure = errno != 0 ? errno : EIO;
     return ok;
   };
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): seconds is checked non-negative above, where this rounds right
   const uint32_t totalFrames = static_cast<uint32_t>(seconds * SampleRate + 0.5);
   bool ok = true;
   if (EndsWithIgnoringCase(output, ".wav")) {

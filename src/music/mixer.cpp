@@ -284,7 +284,7 @@ void MixSteady(const int16_t* data, uint64_t& position, uint64_t step, float* ou
 #endif
   for (; i < count; ++i) {
     const int16_t* a = data + (p >> 32);
-    const float va = a[0] + Fraction(p) * static_cast<float>(a[1] - a[0]);
+    const float va = static_cast<float>(a[0]) + Fraction(p) * static_cast<float>(a[1] - a[0]);
     p = Backward ? p - step : p + step;
     out[2 * i] += va * gainLeft;
     out[2 * i + 1] += va * gainRight;
@@ -327,7 +327,7 @@ void MixRamped(const int16_t* data, uint64_t& position, uint64_t step, float* ou
 #endif
   for (; i < count; ++i) {
     const int16_t* a = data + (p >> 32);
-    const float v = a[0] + Fraction(p) * static_cast<float>(a[1] - a[0]);
+    const float v = static_cast<float>(a[0]) + Fraction(p) * static_cast<float>(a[1] - a[0]);
     out[2 * i] += v * left;
     out[2 * i + 1] += v * right;
     left += incrementLeft;
@@ -422,7 +422,7 @@ void StartRampIfNeeded(Voice& voice) {
 float LastValue(const int16_t* data, uint64_t position, uint64_t step, bool backward) {
   const uint64_t last = backward ? position + step : position - step;
   const int16_t* a = data + (last >> 32);
-  return a[0] + Fraction(last) * static_cast<float>(a[1] - a[0]);
+  return static_cast<float>(a[0]) + Fraction(last) * static_cast<float>(a[1] - a[0]);
 }
 
 // Adds up to `count` frames of the voice's fade-out tail, falling linearly from its last output.

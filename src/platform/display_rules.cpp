@@ -132,6 +132,7 @@ void PrepareScaler(CrispScaler& scaler, int sourceWidth, int sourceHeight, int t
     block.source = scaler.columns[static_cast<std::size_t>(first)].source;
     bool fits = block.source + 9 <= sourceWidth;
     for (int k = 0; k < 8 && fits; ++k) {
+      // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): the sum is a small index; the cast only makes it unsigned
       const ScaleTap& tap = scaler.columns[static_cast<std::size_t>(first + k)];
       block.offsets[k] = tap.source - block.source;
       fits = block.offsets[k] <= 7;

@@ -67,7 +67,7 @@ struct ScalerBlock {
 
 // A picture being enlarged into a window buffer again and again: the taps of both axes, made
 // once for a pair of sizes, and two source rows already enlarged across.
-struct CrispScaler {
+struct CrispScaler {  // NOLINT(bugprone-reserved-identifier): clang-tidy 14 sees the implicit copy loop
   int sourceWidth = 0;
   int sourceHeight = 0;
   int targetWidth = 0;

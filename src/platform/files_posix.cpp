@@ -265,6 +265,7 @@ bool OpenFilePlace(const std::string& path, const PlaceNeeds& needs, FilePlace& 
     std::string text;
     if (ReadLink(folder.fd, name, linkInfo, text)) {
       const std::string link = Inside(shown, name);
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): one message per link followed, not a hot path
       const std::string onTheWay = link == path ? link : link + " (on the way to " + path + ")";
       if (!MayFollow(linkInfo, folderInfo)) {
         reason = onTheWay + " is a symbolic link that belongs to another user, so it is not followed";
@@ -508,11 +509,8 @@ bool ReplacePlacedFile(const FilePlace& place, const std::string& bytes, std::st
     return false;
   }
   int written = 0;
-  if (!WriteAll(file.fd, bytes)) {
+  if (!WriteAll(file.fd, bytes) || (existed && fchmod(file.fd, old.st_mode & 07777) != 0) || fsync(file.fd) != 0)
     written = errno;
-  } else if ((existed && fchmod(file.fd, old.st_mode & 07777) != 0) || fsync(file.fd) != 0) {
-    written = errno;
-  }
   if (close(file.Release()) != 0 && written == 0) written = errno;
   auto discard = [&](const std::string& why) {
     unlinkat(folder, temporary.c_str(), 0);

@@ -256,6 +256,7 @@ bool OpenFilePlace(const std::string& path, const PlaceNeeds& needs, FilePlace& 
 }
 
 void CloseFilePlace(FilePlace& place) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): files.h keeps the folder's HANDLE as an integer, free of Windows
   if (place.folder != -1) CloseHandle(reinterpret_cast<HANDLE>(place.folder));
   place.folder = -1;
 }
@@ -359,6 +360,7 @@ LockTaken TryLockPlace(const FilePlace& place, FileLock& lock, std::string& reas
 
 void Unlock(FileLock& lock) {
   if (lock.handle == -1) return;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): files.h keeps the lock's HANDLE as an integer, free of Windows
   const HANDLE file = reinterpret_cast<HANDLE>(lock.handle);
   OVERLAPPED whole{};
   UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);

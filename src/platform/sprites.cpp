@@ -6,7 +6,7 @@
 namespace {
 
 int AllocateSpriteId() {
-  while (Platform.sprites.count(Platform.nextSpriteId) != 0) ++Platform.nextSpriteId;
+  while (Platform.sprites.contains(Platform.nextSpriteId)) ++Platform.nextSpriteId;
   return Platform.nextSpriteId++;
 }
 

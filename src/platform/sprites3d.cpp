@@ -245,7 +245,7 @@ int Create3DSprite(int id, int spriteId) {
   const auto source = Platform.sprites.find(spriteId);
   if (source == Platform.sprites.end()) return 0;
   if (id == 0) {
-    while (Platform.sprites3D.count(Platform.nextSprite3DId) != 0) ++Platform.nextSprite3DId;
+    while (Platform.sprites3D.contains(Platform.nextSprite3DId)) ++Platform.nextSprite3DId;
     id = Platform.nextSprite3DId++;
   }
   Sprite3D made;

@@ -103,6 +103,7 @@ PlainFile StandardOutput() {
   PlainFile file;
   file.stream = stdout;
   _setmode(_fileno(stdout), _O_BINARY);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): _get_osfhandle hands the HANDLE over as an intptr_t
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
   BY_HANDLE_FILE_INFORMATION info{};
   if (Usable(handle) && GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info)) {

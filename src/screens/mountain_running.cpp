@@ -59,7 +59,7 @@ void AnimatePush(MountainState& state) {
   state.animationCounter += 1;
   const int count = state.animationCounter;
   // At exactly 10, 20 and 30 the frame stays as it was.
-  if (count < 10) {
+  if (count < 10) {  // NOLINT(bugprone-branch-clone): the runner shows frames 1, 0, 1, 2 in turn
     state.runnerFrame = 1;
   } else if (count > 10 && count < 20) {
     state.runnerFrame = 0;

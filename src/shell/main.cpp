@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   CatchQuitSignals();
   const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   std::vector<const char*> words;
+  words.reserve(arguments.size());
   for (const std::string& argument : arguments) words.push_back(argument.c_str());
   const CommandLine line = ParseCommandLine(std::span<const char* const>(words.data(), words.size()));
   if (line.action != CommandAction::Play) {
