@@ -1,6 +1,7 @@
 // Per-frame click tracking for the mouse buttons and the screens' wait for a click.
 #include "game/clicks.h"
 
+#include "game/pause.h"
 #include "platform/platform.h"
 
 ClickTracking Clicks;
@@ -39,6 +40,7 @@ Outcome RunFramesUntilClicked(const std::function<void()>& drawFrame) {
     drawFrame();
     UpdateClicks();
     FlipScreen();
+    PauseWhenAsked();
     if (QuitRequested()) return Outcome::QuitRequested;
     if (GetClick(1) == ClickState::Clicked) return Outcome::Finished;
   }

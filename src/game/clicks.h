@@ -20,6 +20,6 @@ bool LeftButtonDown();
 int UpdateClicks();               // steps both trackers from this frame's buttons; returns 0
 ClickState GetClick(int button);  // 1 left, 2 right (clamped); does not consume a click
 // The frame loop of a screen that waits for a click: draws a frame with `drawFrame`, steps the
-// click trackers and flips, until the left button's tracker reads Clicked (Finished) or a quit
-// is asked for (QuitRequested).
+// click trackers and flips, pausing where the frame asks for it (PauseWhenAsked), until the left
+// button's tracker reads Clicked (Finished) or a quit is asked for (QuitRequested).
 Outcome RunFramesUntilClicked(const std::function<void()>& drawFrame);

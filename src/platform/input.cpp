@@ -14,8 +14,8 @@ int Index(PadButton button) {
   return static_cast<int>(button);
 }
 
-// The pad's buttons the game knows, by SDL's number; the others (Guide, the stick clicks,
-// paddles) count as nothing.
+// The pad's buttons the game knows, by SDL's number; the others (the stick clicks, paddles)
+// count as nothing.
 bool PadButtonOf(Uint8 sdlButton, PadButton& button) {
   switch (sdlButton) {
     case SDL_CONTROLLER_BUTTON_A:
@@ -35,6 +35,9 @@ bool PadButtonOf(Uint8 sdlButton, PadButton& button) {
       return true;
     case SDL_CONTROLLER_BUTTON_START:
       button = PadButton::Start;
+      return true;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      button = PadButton::Guide;
       return true;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
       button = PadButton::LeftShoulder;
@@ -164,6 +167,13 @@ void ComeBack() {
   Platform.pad.lost = false;
 }
 
+// The device in hand, both as the frame's input leaves it and as it would without its presses
+// of P, which a pause gives back (HoldPaused).
+void TakeInHand(InputDevice device) {
+  Platform.deviceInHand = device;
+  Platform.deviceInHandBesidesP = device;
+}
+
 // Shift, Control, Alt and the system keys pressed alone are no play (Alt+Tab leaves the game).
 bool IsModifier(int sym) {
   switch (sym) {
@@ -194,9 +204,11 @@ void ChangePad(FrameBuilder& in, PadButton button, bool stick, bool down) {
   (stick ? pad.stick : pad.buttons)[b] = down;
   if (!pad.buttons[b] && !pad.stick[b]) pad.swallowed[b] = false;
   const bool after = PadHolds(pad, b);
-  if (down) {
+  if (down && button != PadButton::Guide) {
     pad.inPlay = true;
-    Platform.deviceInHand = InputDevice::Pad;
+    TakeInHand(InputDevice::Pad);
+  }
+  if (down) {
     ComeBack();
     in.frame.swing += SwingOf(button);
   }
@@ -268,7 +280,13 @@ void HandleKeyDown(FrameBuilder& in, const SDL_KeyboardEvent& key) {
   if (Contains(Platform.swallowedKeys, sym)) return;
   // A key already down is pressed again only by a repeat, which SDL marks: such a press does
   // not take the keyboard in hand over a mouse clicked since.
-  if (!IsModifier(sym) && !Contains(Platform.heldKeys, sym)) Platform.deviceInHand = InputDevice::Keyboard;
+  if (!IsModifier(sym) && sym != KeyPause && !Contains(Platform.heldKeys, sym)) {
+    if (sym == 'p') {
+      Platform.deviceInHand = InputDevice::Keyboard;
+    } else {
+      TakeInHand(InputDevice::Keyboard);
+    }
+  }
   // SDL marks every press of a key it holds down as a repeat, so each other press is a new one.
   AddOnce(Platform.heldKeys, sym);
   AddOnce(in.frame.keysDown, sym);
@@ -305,6 +323,7 @@ void PumpInput() {
   // Down in a frame: held when the frame ends, or pressed at some time during it, so a
   // quick tap between two examinations is never lost while a release shows at once.
   for (int b = 0; b < PadButtonCount; ++b) frame.padDown[b] = PadHolds(Platform.pad, b);
+  Platform.deviceInHandBesidesP = Platform.deviceInHand;
   bool quit = false;
   bool lostTextures = false;
   SDL_Event event;
@@ -313,9 +332,7 @@ void PumpInput() {
     switch (event.type) {
       case SDL_MOUSEMOTION:
         frame.mouseDx += event.motion.xrel;
-        if (frame.mouseDx > MouseInHandMove || frame.mouseDx < -MouseInHandMove) {
-          Platform.deviceInHand = InputDevice::Mouse;
-        }
+        if (frame.mouseDx > MouseInHandMove || frame.mouseDx < -MouseInHandMove) TakeInHand(InputDevice::Mouse);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -325,7 +342,7 @@ void PumpInput() {
         Platform.heldButtons[button] = down;
         if (down) {
           ComeBack();
-          Platform.deviceInHand = InputDevice::Mouse;
+          TakeInHand(InputDevice::Mouse);
           frame.buttons[button] = true;
           in.pressedButtons[button] = true;
         } else if (!in.pressedButtons[button]) {

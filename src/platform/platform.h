@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/files.h"  // files and the score table's place
@@ -96,6 +97,7 @@ constexpr int KeyArrowDown = 0x40000051;
 constexpr int KeyArrowLeft = 0x40000050;
 constexpr int KeyArrowRight = 0x4000004F;
 constexpr int KeyF12 = 0x40000045;
+constexpr int KeyPause = 0x40000048;  // Pause (Break); never play, so it takes no device in hand
 constexpr int KeyLeftShift = 0x400000E1;
 
 bool MouseButtonDown(int button);  // 1 left, 2 right; a tap within one frame counts as down
@@ -116,7 +118,9 @@ int SwingX();
 // The device the player last played with: the one whose key (a modifier alone does not count),
 // button or stick was pressed last, or the mouse when it last moved more than MouseInHandMove
 // units within one frame, as a shake's swing must; a resting mouse's jitter does not count.
-// The mouse before any input. Read by the screens to name that device in their prompts.
+// The Pause key and the pad's Guide button only ever pause, so they take nothing in hand, and a
+// P that paused gives the device back (see HoldPaused). The mouse before any input. Read by the
+// screens to name that device in their prompts.
 enum class InputDevice { Mouse, Keyboard, Pad };
 constexpr int MouseInHandMove = 5;
 InputDevice DeviceInHand();
@@ -134,6 +138,7 @@ enum class PadButton {
   North,
   Back,
   Start,
+  Guide,  // the pad's own button in its middle: it only pauses, so it is no play
   LeftShoulder,
   RightShoulder,
   Up,  // the d-pad or the left stick past half its travel
@@ -141,10 +146,21 @@ enum class PadButton {
   Left,
   Right,
 };
-constexpr int PadButtonCount = 12;
+constexpr int PadButtonCount = 13;
 bool PadButtonDown(PadButton button);     // down during the last frame (a press within one frame counts)
 bool PadButtonPressed(PadButton button);  // pressed during the last frame (held from before does not count)
 bool PadInPlay();                         // the pad taken has been used since it was connected
+
+// ---------------------------------------------------------------- pause
+// Call right after a flip whose input asked for a pause. `drawOver` draws over the frame just
+// shown, which is presented again and then stands still: no frame runs and nothing the player
+// does is play, while the music plays on and the window is repainted when uncovered, as when
+// the focus is lost (which may happen meanwhile, and is held as ever). What is held when the
+// pause begins counts only once let go and pressed again. The pause ends when `goesOn`, asked
+// after the events of each wait, says so from the input they made, or when a quit is asked for.
+// Then the frame's input is empty, anything held counts only once let go and pressed again, and
+// the device in hand is the one before the press that paused (a P pressed to pause is no play).
+void HoldPaused(const std::function<void()>& drawOver, const std::function<bool()>& goesOn);
 
 // ---------------------------------------------------------------- random numbers, time
 void SeedRandom(uint32_t seed);  // start-up seeds it once from the tick count

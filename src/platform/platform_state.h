@@ -175,8 +175,9 @@ struct PlatformState {
   std::vector<int> swallowedKeys;  // held when play resumed after a lost pad: ignored until released
   std::array<bool, 4> heldButtons{};
   PadState pad;
-  InputDevice deviceInHand = InputDevice::Mouse;  // see DeviceInHand
-  InputFrame input;                               // the last frame's, read by the game
+  InputDevice deviceInHand = InputDevice::Mouse;          // see DeviceInHand
+  InputDevice deviceInHandBesidesP = InputDevice::Mouse;  // the same, the last frame's presses of P left out
+  InputFrame input;                                       // the last frame's, read by the game
 };
 
 // What tests and the shell set; survives ClosePlatform.
@@ -245,7 +246,7 @@ void SleepUntil(int64_t time);
 Uint32 WindowId();  // SDL's id of the game's window; 0 while there is none
 // Focus, exposure and size changes, and Alt+Return; true when the game's input must not see the event.
 bool HandleDisplayEvent(const SDL_Event& event);
-void HoldWhileAway();  // the flip waits here while the focus, or the pad in play, is away
+void HoldWhileAway();  // the flip waits here while the focus, or the pad in play, is away (HoldPaused too)
 
 // ---------------------------------------------------------------- window_mode.cpp, web/window_mode.cpp
 // The game's window as this system makes it, `width` x `height` the picture's size; sets

@@ -85,6 +85,7 @@ void InjectAltKey(int key, bool down) {
 
 void ForgetDeviceInHand() {
   Platform.deviceInHand = InputDevice::Mouse;
+  Platform.deviceInHandBesidesP = InputDevice::Mouse;
 }
 
 void ForgetQuitRequest() {

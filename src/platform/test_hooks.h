@@ -27,7 +27,7 @@ struct FrameClock {
 };
 void SetFrameClock(FrameClock clock);
 void SetPresentHook(std::function<void()> hook);  // runs as each present is issued (a test makes it slow)
-void SetPauseHook(std::function<void()> hook);    // runs while the loop is held for lost focus
+void SetPauseHook(std::function<void()> hook);    // runs at each wait of a hold: lost focus or pad, a pause
 
 // ---------------------------------------------------------------- events made up
 void InjectMouseMotion(int dx);

@@ -1,5 +1,6 @@
 // The window as the player handles it: opened full screen or as a window of a whole multiple,
-// Alt+Return between the two, its focus and exposure, and the game held while the player is away.
+// Alt+Return between the two, its focus and exposure, and the game held while the player is away
+// or has paused it.
 #include "platform/platform_state.h"
 
 bool OpenScreen(int width, int height, const char* title, bool fullScreen) {
@@ -56,6 +57,32 @@ void HoldWhileAway() {
   Platform.input.buttons = {};
   Platform.heldButtons = {};
   if (padWasLost) SwallowHeldInput();
+  RestartSchedule(Platform.pacer);
+}
+
+// The hold of a lost focus, for as long as the player wants it. Every press made during it,
+// the one that ends it too, is swallowed as after a lost pad.
+void HoldPaused(const std::function<void()>& drawOver, const std::function<bool()>& goesOn) {
+  if (!Platform.sdlUp || Platform.quitRequested) return;
+  const InputDevice inHand = Platform.deviceInHandBesidesP;
+  SwallowHeldInput();
+  if (Platform.screenOpen && !WindowLost()) {
+    // A frame due to skip its drawing may not skip this one, which the player is left to look at.
+    Platform.skipDrawing = false;
+    if (drawOver) drawOver();
+    Present();
+  }
+  while (Platform.sdlUp && !Platform.quitRequested) {
+    if (Hooks.paused) Hooks.paused();
+    SDL_WaitEventTimeout(nullptr, 100);
+    PumpInput();
+    HoldWhileAway();
+    if (Platform.quitRequested || (goesOn && goesOn())) break;
+    if (Platform.windowStale && Platform.screenOpen && !WindowLost()) Present();
+  }
+  SwallowHeldInput();
+  Platform.deviceInHand = inHand;
+  Platform.deviceInHandBesidesP = inHand;
   RestartSchedule(Platform.pacer);
 }
 

@@ -5,6 +5,7 @@
 #include "effects/effects.h"
 #include "game/assets.h"
 #include "game/outcome.h"
+#include "game/pause.h"
 #include "game/results.h"
 #include "platform/platform.h"
 #include "scores/score_table.h"
@@ -91,6 +92,7 @@ Outcome EnterName() {
   LetterPicker picker;
   for (;;) {
     FlipScreen();
+    PauseWhenAsked(PauseKeys::PauseKeyOnly);
     if (QuitRequested()) return Outcome::QuitRequested;
     DrawBarsBackdrop();
     angle += 1;
@@ -128,6 +130,7 @@ void DrawTable(std::string_view lastLine, int lastLineX) {
 Outcome ShowTable() {
   for (;;) {
     FlipScreen();
+    PauseWhenAsked();
     if (QuitRequested()) return Outcome::QuitRequested;
     DrawTable(ForDeviceInHand(TableLeavePrompt), 240);
     if (IsKeyDown(KeyEscape) || PadButtonPressed(PadButton::East) || PadButtonPressed(PadButton::Start)) {

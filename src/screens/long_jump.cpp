@@ -7,6 +7,7 @@
 #include "effects/effects.h"
 #include "game/assets.h"
 #include "game/clicks.h"
+#include "game/pause.h"
 #include "game/results.h"
 #include "music/player.h"
 #include "platform/platform.h"
@@ -249,6 +250,7 @@ namespace {
 // contest's last frame is never shown, the final screen draws over it.
 Outcome Jump(JumpState& state) {
   FlipScreen();
+  PauseWhenAsked();
   if (QuitRequested()) return Outcome::QuitRequested;
   for (;;) {
     const ContestInput input = ReadContestInput();
@@ -256,6 +258,7 @@ Outcome Jump(JumpState& state) {
     if (CheckQuitKey(input) == Outcome::Escaped) return Outcome::Escaped;
     if (state.attempt > 3) return Outcome::Finished;
     FlipScreen();
+    PauseWhenAsked();
     if (QuitRequested()) return Outcome::QuitRequested;
   }
 }

@@ -6,6 +6,7 @@
 #include "effects/effects.h"
 #include "game/assets.h"
 #include "game/clicks.h"
+#include "game/pause.h"
 #include "game/results.h"
 #include "music/player.h"
 #include "platform/platform.h"
@@ -187,6 +188,7 @@ Outcome PlayRounds(MountainState& state) {
       StepMountainFrame(state, Results, input);
       if (CheckQuitKey(input) == Outcome::Escaped) return Outcome::Escaped;
       FlipScreen();
+      PauseWhenAsked();
       if (QuitRequested()) return Outcome::QuitRequested;
     }
     if (state.round > 2 || state.contestWon == 1) return Outcome::Finished;

@@ -4,6 +4,7 @@
 
 #include "effects/effects.h"
 #include "game/clicks.h"
+#include "game/pause.h"
 #include "game/results.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
@@ -51,6 +52,7 @@ int32_t SumOfResults(const ContestResults& results) {
 Outcome ShowResults() {
   for (;;) {
     FlipScreen();
+    PauseWhenAsked();
     if (QuitRequested()) return Outcome::QuitRequested;
     const bool buttonDown = LeftButtonDown();
     DrawBarsBackdrop();

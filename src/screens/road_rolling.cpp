@@ -7,6 +7,7 @@
 #include "effects/effects.h"
 #include "game/assets.h"
 #include "game/clicks.h"
+#include "game/pause.h"
 #include "game/results.h"
 #include "music/player.h"
 #include "platform/platform.h"
@@ -125,6 +126,7 @@ Outcome WaitForSpace(const RoadState& state) {
     DrawFontText(LargeFont, ForDeviceInHand(RoadStartPrompt), 150, 300, 30, 30, 255);
     const bool space = IsKeyDown(KeySpace) || PadButtonDown(PadButton::Start);
     FlipScreen();
+    PauseWhenAsked();
     if (QuitRequested()) return Outcome::QuitRequested;
     if (space) return Outcome::Finished;
   }
@@ -209,6 +211,7 @@ Outcome Drive(RoadState& state) {
     StepRoadFrame(state, Roller, Scene, Results, input);
     if (CheckQuitKey(input) == Outcome::Escaped) return Outcome::Escaped;
     FlipScreen();
+    PauseWhenAsked();
     if (QuitRequested()) return Outcome::QuitRequested;
   }
   return Outcome::Finished;

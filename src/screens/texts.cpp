@@ -95,7 +95,7 @@ const std::array<std::string_view, 75> InfoPageLines = {
     "=  PART3 : LONGJUMP          =",
     "=       TAP RIGHT LEFT RIGHT =",
     "=                            =",
-    "=  SPACE : GO ON             =",
+    "=  SPACE : GO ON  P : PAUSE  =",
     "==============================",
     // controls, pad
     "==============================",
@@ -111,7 +111,7 @@ const std::array<std::string_view, 75> InfoPageLines = {
     "=  PART3 : LONGJUMP          =",
     "=       SWING THE LEFT STICK =",
     "=                            =",
-    "=  START OR A : GO ON        =",
+    "=  A : GO ON  GUIDE : PAUSE  =",
     "==============================",
 };
 

@@ -68,53 +68,6 @@ struct DeviceTaker {
   }
 };
 
-// While it lives, the game's two fonts draw every character as a solid cell of the test font's
-// colour for that character (a space stays see-through), so a text can be read back from the
-// screen whatever lies under it. LoadTestFonts must have run.
-struct SolidFonts {
-  SolidFonts() {
-    std::swap(GlyphTable[LargeFont], GlyphTable[TestFont32]);
-    std::swap(GlyphTable[SmallFont], GlyphTable[TestFont16]);
-  }
-  ~SolidFonts() {
-    std::swap(GlyphTable[LargeFont], GlyphTable[TestFont32]);
-    std::swap(GlyphTable[SmallFont], GlyphTable[TestFont16]);
-  }
-  SolidFonts(const SolidFonts&) = delete;
-  SolidFonts& operator=(const SolidFonts&) = delete;
-};
-
-// Where a text is drawn: DrawFontText's place and cells, and how many cells to read.
-struct TextPlace {
-  int x = 0;
-  int y = 0;
-  int cellWidth = 0;
-  int cellHeight = 0;
-  int cells = 0;
-};
-
-// The character whose solid colour a pixel has; ' ' for none.
-char CharacterOf(uint32_t colour) {
-  for (int code = 33; code <= 91; ++code) {
-    if (CellColour(code) == colour) return static_cast<char>(code);
-  }
-  return ' ';
-}
-
-// Reads the text drawn at the place with SolidFonts in force. Character k (from 1) fills the
-// cell at x + k * cellWidth; each cell is read at two points of its right half ("C" is
-// see-through on its left), which must agree, or the cell reads "?". Trailing spaces dropped.
-std::string ReadText(const TextPlace& at) {
-  std::string text;
-  for (int k = 1; k <= at.cells; ++k) {
-    const int x = at.x + k * at.cellWidth + 3 * at.cellWidth / 4;
-    const char upper = CharacterOf(PixelAt(x, at.y + at.cellHeight / 4));
-    const char lower = CharacterOf(PixelAt(x, at.y + 3 * at.cellHeight / 4));
-    text += upper == lower ? upper : '?';
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 class DevicePrompts : public ::testing::TestWithParam<InputDevice> {
  protected:
   void SetUp() override {

@@ -64,6 +64,37 @@ struct RandomPlayer {
     if (step == 10 && stepFrame > 150 && Chance(0.03)) InjectKey(KeyReturn, Chance(0.5));
     if (step == 10 && stepFrame > 400 && Chance(0.02)) InjectKey(KeyEscape, true);
   }
+
+  // A P typed above pauses most screens. While paused the player goes on shaking and pressing
+  // keys now and then, which must not end the pause, and sooner or later goes on with P, the
+  // Pause key or a click.
+  void WhilePaused() {
+    if (Chance(0.5)) InjectMouseMotion(Between(-40, 40));
+    if (Chance(0.2)) {
+      const int key = Chance(0.5) ? KeyArrowLeft : KeyArrowRight;
+      InjectKey(key, true);
+      InjectKey(key, false);
+    }
+    if (!Chance(0.3)) return;
+    switch (Between(0, 3)) {
+      case 0:
+        InjectKey('p', true);
+        InjectKey('p', false);
+        break;
+      case 1:
+        InjectKey(KeyPause, true);
+        InjectKey(KeyPause, false);
+        break;
+      case 2:
+        InjectMouseButton(1, true);
+        InjectMouseButton(1, false);
+        break;
+      default:
+        InjectKey(KeySpace, true);
+        InjectKey(KeySpace, false);
+        break;
+    }
+  }
 };
 
 class RandomGame : public ::testing::TestWithParam<uint32_t> {};
@@ -77,7 +108,9 @@ TEST_P(RandomGame, ReachesTheEndWithResultsThatAddUpAndAWholeScoreFile) {
   SetFrameLimit(60000);
   RandomPlayer player(seed);
   SetInputScript(std::ref(player));
+  SetPauseHook([&] { player.WhilePaused(); });
   EXPECT_EQ(RunScreenSequence(), ExitSucceeded);
+  SetPauseHook(nullptr);
   ClearInputScript();
   SetFrameLimit(200000);
 

@@ -2,9 +2,11 @@
 #include "support/test_font.h"
 
 #include <string>
+#include <utility>
 
 #include "effects/effects.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "support/test_bitmaps.h"
 
 uint32_t CellColour(int code) {
@@ -12,6 +14,14 @@ uint32_t CellColour(int code) {
 }
 
 namespace {
+
+// The character whose solid colour a pixel has; ' ' for none.
+char CharacterOf(uint32_t colour) {
+  for (int code = 33; code <= 91; ++code) {
+    if (CellColour(code) == colour) return static_cast<char>(code);
+  }
+  return ' ';
+}
 
 std::string Sheet(int cell, int columns, int rows) {
   return MakeBmp24(cell * columns, cell * rows, [=](int x, int y) {
@@ -34,4 +44,25 @@ void LoadTestFonts() {
   LoadFontSheet16(TestFont16, small.data(), small.size());
   SetDefaultTransparentColour(0, 0, 0);
   loaded = true;
+}
+
+SolidFonts::SolidFonts() {
+  std::swap(GlyphTable[LargeFont], GlyphTable[TestFont32]);
+  std::swap(GlyphTable[SmallFont], GlyphTable[TestFont16]);
+}
+
+SolidFonts::~SolidFonts() {
+  std::swap(GlyphTable[LargeFont], GlyphTable[TestFont32]);
+  std::swap(GlyphTable[SmallFont], GlyphTable[TestFont16]);
+}
+
+std::string ReadText(const TextPlace& at) {
+  std::string text;
+  for (int k = 1; k <= at.cells; ++k) {
+    const int x = at.x + k * at.cellWidth + 3 * at.cellWidth / 4;
+    const char upper = CharacterOf(ReadScreenPixel(x, at.y + at.cellHeight / 4));
+    const char lower = CharacterOf(ReadScreenPixel(x, at.y + 3 * at.cellHeight / 4));
+    text += upper == lower ? upper : '?';
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }

@@ -31,6 +31,8 @@ SDL_GameControllerButton SdlButton(PadButton button) {
       return SDL_CONTROLLER_BUTTON_BACK;
     case PadButton::Start:
       return SDL_CONTROLLER_BUTTON_START;
+    case PadButton::Guide:
+      return SDL_CONTROLLER_BUTTON_GUIDE;
     case PadButton::LeftShoulder:
       return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
     case PadButton::RightShoulder:
