@@ -35,8 +35,9 @@ enum class Press { LetterP, PauseKey, Guide, Click, Space, Return, PadA, PadStar
 
 // Where "PAUSED" stands: six 32-pixel cells, centred.
 constexpr TextPlace PausedPlace = {192, 224, 32, 32, 6};
+// The plate under it: the word's cells with 16 pixels each side and 8 above and below.
 bool InPausedBox(int x, int y) {
-  return x >= 224 && x < 416 && y >= 224 && y < 256;
+  return x >= 208 && x < 432 && y >= 216 && y < 264;
 }
 
 // The back buffer, every pixel.
