@@ -9,6 +9,7 @@
 #include "game/clicks.h"
 #include "game/pause.h"
 #include "game/results.h"
+#include "maths/maths.h"
 #include "music/player.h"
 #include "platform/platform.h"
 #include "screens/scenery.h"

@@ -5,6 +5,7 @@
 
 #include "effects/effects.h"
 #include "game/assets.h"
+#include "maths/maths.h"
 #include "platform/platform.h"
 
 std::array<TrackSegment, TrackSegments> Track{};

@@ -136,6 +136,14 @@ fresh
 plant effects/fonts.cpp '#include "game/assets.h"'
 check "an effect reaching the game data" 1 '^src/effects/fonts\.cpp: an effect reaches game/assets\.h$'
 
+fresh
+plant maths/maths.cpp '#include "platform/platform.h"'
+check "the maths reaching the platform" 1 '^src/maths/maths\.cpp: the maths reaches platform/platform\.h$'
+
+fresh
+plant maths/maths.h '#include <cstdio>'
+check "the maths reaching files" 1 '^src/maths/maths\.cpp: the maths reaches <cstdio> \(through maths/maths\.h\)$'
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures include-check cases failed" >&2
   exit 1
