@@ -11,13 +11,15 @@ project's include path), so an include hidden behind another header counts like 
                the output module the core and the platform's device interface
                (platform/audio_device.h), which only it includes directly
   maths     -> only itself (rounding and frame counters), and neither SDL, threads nor files
+  rules     -> only itself and the maths (the contests' records and steps), and neither SDL,
+               threads nor files: the rules are tested without the platform
   effects   -> only itself, the maths and the platform
   scores    -> only itself and the platform (the high-score table and its file)
   game      -> only itself, the effects, the maths, the scores and the platform (what the screens
                share: the contest results, the asset ids and lookup, click tracking, how a screen ends)
-  screens   -> the game data, the maths, effects, platform, scores, the shared screen pieces and
-               the player interface (with what it includes); never the shell, never another
-               screen's own header
+  screens   -> the game data, the rules, the maths, effects, platform, scores, the shared screen
+               pieces and the player interface (with what it includes); never the shell, never
+               another screen's own header
   shell     -> anything but the screens' internals: of the screens only their public header
                (screens/screens.h), through which they run and reset what they own
   all but the platform -> never the tests' hooks (platform/test_hooks.h)
@@ -38,8 +40,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 # contests share (the road track, the scenery lists, the screen tune).
 SCREEN_HEADERS = {"screens/title_screen.h", "screens/mountain_running.h", "screens/road_rolling.h",
                   "screens/long_jump.h"}
-# What the music core and the maths may not reach: the sound device, threads and files are the
-# output's and the platform's business.
+# What the music core, the rules and the maths may not reach: the sound device, threads and files
+# are the output's and the platform's business.
 CORE_FORBIDDEN_SYSTEM = re.compile(r"^(SDL.*|thread|mutex|condition_variable|future|fstream|filesystem|cstdio|"
                                    r"stdio\.h|pthread\.h|unistd\.h|fcntl\.h|sys/.*)$")
 DEVICE_INTERFACE = "platform/audio_device.h"
@@ -124,6 +126,8 @@ def problems_of(name, reach, includes):
             forbid(target, f"the music {music_part(name)} reaches")
         elif own_area == "maths" and target_area != "maths":
             forbid(target, "the maths reaches")
+        elif own_area == "rules" and target_area not in ("rules", "maths"):
+            forbid(target, "a rule reaches")
         elif own_area == "effects" and target_area not in ("effects", "maths", "platform"):
             forbid(target, "an effect reaches")
         elif own_area == "scores" and target_area not in ("scores", "platform"):
@@ -139,7 +143,7 @@ def problems_of(name, reach, includes):
                 forbid(target, "a screen reaches the player's inside")
             elif target_area == "shell":
                 forbid(target, "a screen reaches the shell")
-            elif target_area not in ("screens", "game", "maths", "effects", "platform", "scores", "music"):
+            elif target_area not in ("screens", "game", "rules", "maths", "effects", "platform", "scores", "music"):
                 forbid(target, "a screen reaches")
 
     for kind, included in includes[name]:
@@ -149,7 +153,7 @@ def problems_of(name, reach, includes):
             elif own_area == "screens" and area(included) == "music" and included != PLAYER_INTERFACE:
                 found.append(f"a screen includes the player's inside {included}")
 
-    standalone = {"maths": "the maths reaches"}
+    standalone = {"rules": "the rules reach", "maths": "the maths reaches"}
     if own_area == "music" and music_role(name) == "core":
         standalone_part = "the music core reaches"
     else:
