@@ -443,6 +443,14 @@ TEST_F(ScoreFile, ATableNearTheCapIsSavedWholeOrRefusedNeverWrittenPastIt) {
         EXPECT_TRUE(Read() == file) << "the old file stays";
       }
       EXPECT_LE(Read().size(), ScoreFileMaxBytes);
+      if (fits) {
+        // Only as many of the empty rows at the end are left off as it takes to fit: the rest
+        // are written as ever.
+        const std::size_t rowsWritten = withNewRow ? file.size() + 9 : file.size();
+        const std::size_t emptyRows = withNewRow ? 8 : 9;
+        const std::size_t emptyRowsThatFit = std::min(emptyRows, (ScoreFileMaxBytes - rowsWritten) / 6);
+        EXPECT_EQ(Read().size(), rowsWritten + 6 * emptyRowsThatFit) << "new row: " << withNewRow;
+      }
       // The next start-up shows the whole table, never an empty one.
       EXPECT_TRUE(LoadScoreTable());
       ASSERT_EQ(ScoreTable.rows.size(), 10u);
