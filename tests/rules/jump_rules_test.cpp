@@ -214,7 +214,10 @@ TEST_F(JumpRules, EachAttemptCountsUpInItsOwnEntry) {
     state.athleteX = 700.0f;
     state.frameIndex = 4;
     state.targetScore = 100 * attempt;
-    while (state.phase == JumpPhase::Scoring) Pass();
+    for (int passes = 0; state.phase == JumpPhase::Scoring; ++passes) {
+      ASSERT_LT(passes, 1000) << "attempt " << attempt << " never stops counting";
+      Pass();
+    }
     Pass();
   }
   EXPECT_EQ(results, (JumpResults{0, 100, 200, 300, 0}));

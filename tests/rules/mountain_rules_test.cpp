@@ -225,6 +225,7 @@ TEST_F(MountainRules, AnEmptyGaugeRollsTheAthleteBackAndTheRoundFails) {
   EXPECT_EQ(state.phase, MountainPhase::RollingBack);
   int rolled = 0;
   while (state.phase == MountainPhase::RollingBack) {
+    ASSERT_LT(rolled, 1000) << "the athlete never reaches the foot of the slope";
     Frame();
     ++rolled;
   }
@@ -234,6 +235,7 @@ TEST_F(MountainRules, AnEmptyGaugeRollsTheAthleteBackAndTheRoundFails) {
   EXPECT_EQ(state.phase, MountainPhase::RoundFailed);
   int ended = 0;
   while (state.phase == MountainPhase::RoundFailed) {
+    ASSERT_LT(ended, 1000) << "the failed round never ends";
     Frame();
     ++ended;
   }
