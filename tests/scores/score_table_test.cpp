@@ -748,6 +748,33 @@ TEST_F(ScoreFile, AReadOnlyDirectoryFailsTheSaveAndKeepsTheOldFile) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+// A table the player may write but not read (mode 0200) is not theirs to replace: the game
+// starts with empty rows, and the save, which cannot read what it would merge with, refuses
+// rather than write those rows over the file's.
+TEST_F(ScoreFile, AFileThePlayerCannotReadIsNeverSavedOver) {
+  Write(OldFile());
+  ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+  if (getuid() == 0) {
+    // As root the child becomes an ordinary user who owns the folder and the file.
+    ASSERT_EQ(chown(directory.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    if (LoadScoreTable()) _exit(3);  // the file was read after all
+    InsertScore("NEW", 5000);
+    _exit(SaveScoreTable() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save reported success; 2: no ordinary user; 3: the file was read";
+  EXPECT_EQ(Read(), OldFile());
+  EXPECT_TRUE(Leftovers().empty());
+}
+
 TEST_F(ScoreFile, ANameInAMissingDirectoryFailsTheSave) {
   InitScoreTable(HighScoreRows, directory + "/missing/scores.dat");
   LoadScoreTable();
