@@ -398,6 +398,16 @@ TEST_F(ScoreFile, AFileOfMoreRowsThanTheCapShowsTheFirstAndIsNeverCutBySaving) {
   EXPECT_FALSE(SaveSaying(said));
   ExpectOneLineAbout(said, "more than a score table");
   EXPECT_EQ(Read(), file);
+
+  // The same file written by another game after this one loaded a short table: the save, which
+  // would merge its new row into that file, refuses rather than write only its first rows back.
+  Write(OldFileFor("OLD"));
+  ASSERT_TRUE(LoadScoreTable());
+  InsertScore("NEW", 5000);
+  Write(file);
+  EXPECT_FALSE(SaveSaying(said));
+  ExpectOneLineAbout(said, "more than a score table");
+  EXPECT_EQ(Read(), file);
 }
 
 TEST_F(ScoreFile, ANameOfAMegabyteRoundTripsWholeWithTheRowsAfterIt) {
