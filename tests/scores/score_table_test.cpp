@@ -408,6 +408,18 @@ TEST_F(ScoreFile, AFileOfMoreRowsThanTheCapShowsTheFirstAndIsNeverCutBySaving) {
   EXPECT_FALSE(SaveSaying(said));
   ExpectOneLineAbout(said, "more than a score table");
   EXPECT_EQ(Read(), file);
+
+  // A file of exactly as many rows as a table holds is the table whole: it loads and saves.
+  file.resize(100000 * 6);
+  Write(file);
+  ASSERT_TRUE(LoadScoreTable());
+  ASSERT_EQ(ScoreTable.rows.size(), 100000u);
+  EXPECT_EQ(InsertScore("NEW", 200000), 0);
+  EXPECT_TRUE(SaveSaying(said)) << said;
+  ASSERT_TRUE(LoadScoreTable());
+  ASSERT_EQ(ScoreTable.rows.size(), 100000u);
+  EXPECT_EQ(GetScoreName(1), "NEW");
+  EXPECT_EQ(GetScoreValue(100000), 1) << "the lowest row made room";
 }
 
 TEST_F(ScoreFile, ANameOfAMegabyteRoundTripsWholeWithTheRowsAfterIt) {
