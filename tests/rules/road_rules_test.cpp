@@ -144,6 +144,12 @@ TEST_F(RoadRules, HoldingUpGainsTwoAFrameUpToAHundredAndLettingGoLosesOne) {
   Drive();
   Drive();
   EXPECT_EQ(state.speed, 98);
+  // From an odd speed the top is 100 as well, never 101.
+  Drive();
+  Drive(Up);
+  EXPECT_EQ(state.speed, 99);
+  Drive(Up);
+  EXPECT_EQ(state.speed, 100);
 }
 
 TEST_F(RoadRules, SteeringMovesTheRollerOnlyFromSpeed43) {
