@@ -89,6 +89,47 @@ TEST(BuildTrack, NeverStartsABendOrHillWithoutTheDraw) {
   }
 }
 
+// Answers the draws of a scripted road in order, each checked for the range it is asked for;
+// once the script is spent every draw is 1, which ends a bend or hill and starts none.
+struct ScriptedDraw {
+  int range;
+  int answer;
+};
+std::vector<ScriptedDraw> Script;
+std::size_t ScriptAt = 0;
+int FromScript(int range) {
+  if (ScriptAt == Script.size()) return 1;
+  const ScriptedDraw draw = Script[ScriptAt++];
+  EXPECT_EQ(range, draw.range) << "draw " << ScriptAt;
+  return draw.answer;
+}
+
+TEST(BuildTrack, BendsAndHillsStartEndAndTakeTheirSizeFromTheirDraws) {
+  Script.clear();
+  ScriptAt = 0;
+  // The levelled start: no bend and no hill begins (a 3 would keep a hill going, were one there).
+  Script.insert(Script.end(), {{20, 1}, {6, 3}});
+  for (int i = 1; i <= 50; ++i) Script.insert(Script.end(), {{20, 1}, {6, 1}});
+  Script.insert(Script.end(), {
+                                  {20, 0}, {20, 20}, {6, 0}, {6, 5},  // 51: a bend of 10 and a hill of 2 start
+                                  {20, 2}, {6, 3},                    // 52: 2 and 3 end neither
+                                  {20, 1}, {6, 3},                    // 53: 1 ends the bend
+                                  {20, 0}, {20, 0},  {6, 3},          // 54: a bend of -10 starts
+                                  {20, 0}, {6, 3},                    // 55: 0 ends it; the hills reach 10
+                                  {20, 1}, {6, 3},                    // 56: the hill would pass 10: flattened
+                                  {20, 1}, {6, 0},   {6, 0},          // 57: a hill of -3 starts
+                                  {20, 1}, {6, 2},                    // 58: 2 ends it
+                              });
+  BuildTrack(Built, FromScript);
+  EXPECT_EQ(ScriptAt, Script.size()) << "draws left over";
+  const std::vector<int> curves = {10, 10, 0, -10, 0, 0, 0, 0, 0};
+  const std::vector<int> hills = {2, 2, 2, 2, 2, 0, -3, 0, 0};
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    EXPECT_EQ(Built[51 + i].curve, curves[i]) << 51 + i;
+    EXPECT_EQ(Built[51 + i].hill, hills[i]) << 51 + i;
+  }
+}
+
 class RoadRules : public ::testing::Test {
  protected:
   void SetUp() override {
