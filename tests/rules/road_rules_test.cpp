@@ -107,23 +107,36 @@ int FromScript(int range) {
 TEST(BuildTrack, BendsAndHillsStartEndAndTakeTheirSizeFromTheirDraws) {
   Script.clear();
   ScriptAt = 0;
-  // The levelled start: no bend and no hill begins (a 3 would keep a hill going, were one there).
-  Script.insert(Script.end(), {{20, 1}, {6, 3}});
-  for (int i = 1; i <= 50; ++i) Script.insert(Script.end(), {{20, 1}, {6, 1}});
+  // A bend of 10 from segment 0 on, which the levelled start hides up to 50 (a 3 would keep a
+  // hill going, were one there).
+  Script.insert(Script.end(), {{20, 0}, {20, 20}, {6, 3}});
+  for (int i = 1; i <= 50; ++i) Script.insert(Script.end(), {{20, 2}, {6, 1}});
   Script.insert(Script.end(), {
-                                  {20, 0}, {20, 20}, {6, 0}, {6, 5},  // 51: a bend of 10 and a hill of 2 start
-                                  {20, 2}, {6, 3},                    // 52: 2 and 3 end neither
-                                  {20, 1}, {6, 3},                    // 53: 1 ends the bend
-                                  {20, 0}, {20, 0},  {6, 3},          // 54: a bend of -10 starts
-                                  {20, 0}, {6, 3},                    // 55: 0 ends it; the hills reach 10
-                                  {20, 1}, {6, 3},                    // 56: the hill would pass 10: flattened
-                                  {20, 1}, {6, 0},   {6, 0},          // 57: a hill of -3 starts
-                                  {20, 1}, {6, 2},                    // 58: 2 ends it
+                                  {20, 2}, {6, 0},  {6, 5},  // 51: 2 ends no bend; a hill of 2 starts
+                                  {20, 1}, {6, 3},           // 52: 1 ends the bend, 3 no hill
+                                  {20, 0}, {20, 0}, {6, 3},  // 53: a bend of -10 starts
+                                  {20, 0}, {6, 3},           // 54: 0 ends it
+                                  {20, 1}, {6, 3},           // 55: the hills reach 10
+                                  {20, 1}, {6, 3},           // 56: the hill would pass 10: flattened
+                                  {20, 1}, {6, 0},  {6, 0},  // 57: a hill of -3 starts
+                                  {20, 1}, {6, 3},           // 58
+                                  {20, 1}, {6, 3},           // 59
+                                  {20, 1}, {6, 3},           // 60
+                                  {20, 1}, {6, 3},           // 61: down to -5
+                                  {20, 1}, {6, 2},           // 62: 2 ends it
+                                  {20, 1}, {6, 0},  {6, 0},  // 63: -3 more, to -8
+                                  {20, 1}, {6, 2},           // 64
+                                  {20, 1}, {6, 0},  {6, 1},  // 65: -2 reaches -10
+                                  {20, 1}, {6, 3},           // 66: the hill would pass -10: flattened
                               });
   BuildTrack(Built, FromScript);
   EXPECT_EQ(ScriptAt, Script.size()) << "draws left over";
-  const std::vector<int> curves = {10, 10, 0, -10, 0, 0, 0, 0, 0};
-  const std::vector<int> hills = {2, 2, 2, 2, 2, 0, -3, 0, 0};
+  for (int i = 0; i <= 50; ++i) {
+    EXPECT_EQ(Built[i].curve, 0) << i;
+    EXPECT_EQ(Built[i].hill, 0) << i;
+  }
+  const std::vector<int> curves = {10, 0, -10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<int> hills = {2, 2, 2, 2, 2, 0, -3, -3, -3, -3, -3, 0, -3, 0, -2, 0, 0};
   for (std::size_t i = 0; i < curves.size(); ++i) {
     EXPECT_EQ(Built[51 + i].curve, curves[i]) << 51 + i;
     EXPECT_EQ(Built[51 + i].hill, hills[i]) << 51 + i;
