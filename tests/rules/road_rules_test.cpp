@@ -405,6 +405,13 @@ TEST_F(RoadRules, TheRollerChangesPictureEverySixthFrameWhileItRolls) {
   for (int i = 0; i < 10; ++i) Drive();
   EXPECT_EQ(state.animationCounter, counter) << "standing still";
   EXPECT_EQ(state.rollerFrame, still);
+  // The slowest roll, 1 (let go at 2), turns the wheels as any other.
+  for (int i = 0; i < 6; ++i) {
+    state.speed = 2;
+    Drive();
+  }
+  EXPECT_EQ(state.speed, 1);
+  EXPECT_EQ(state.rollerFrame, (still + 1) % 3);
 }
 
 TEST_F(RoadRules, OnTheFinalScreenTheRollerShrinksByOneEveryTwoFramesAndRisesUntilSizeFour) {
