@@ -79,6 +79,7 @@ TEST_F(JumpRules, WithoutShakesTheRunUpNeverEnds) {
 TEST_F(JumpRules, TheTakeOffComesPast360AndLasts41FramesWithItsPictures) {
   state.athleteX = 359.9f;
   state.runSpeed = 0.5f;
+  state.chairTimer = 147;  // where the last attempt's flight left the chair
   const JumpFrame last = Pass();
   ASSERT_EQ(state.phase, JumpPhase::TakeOff);
   EXPECT_EQ(last.phase, JumpPhase::RunUp);
@@ -118,6 +119,7 @@ TEST_F(JumpRules, TheFlightAlternatesTwoFramesUntilTheStreetHasScrolledPast800) 
       pictures.push_back(frame.picture);
       ++passes;
       EXPECT_EQ(state.chairTimer, passes);
+      EXPECT_FLOAT_EQ(frame.athleteX, 391.0f - float(passes)) << "pass " << passes;
     }
     EXPECT_EQ(passes, 147);
     for (int pass = 1; pass <= 147; ++pass) {
