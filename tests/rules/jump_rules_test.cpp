@@ -15,6 +15,9 @@ int AlwaysOne(int n) {
 int AlwaysZero(int) {
   return 0;
 }
+int AlwaysTop(int n) {
+  return n;
+}
 
 class JumpRules : public ::testing::Test {
  protected:
@@ -106,7 +109,7 @@ TEST_F(JumpRules, TheTakeOffComesPast360AndLasts41FramesWithItsPictures) {
 }
 
 TEST_F(JumpRules, TheFlightAlternatesTwoFramesUntilTheStreetHasScrolledPast800) {
-  for (RandomSource random : {AlwaysZero, AlwaysOne}) {
+  for (RandomSource random : {AlwaysZero, AlwaysOne, AlwaysTop}) {
     SetUp();
     state.phase = JumpPhase::Flight;
     state.flightX = 361.0f;
@@ -236,8 +239,10 @@ TEST_F(JumpRules, AfterTheTumbleHeSlidesToSevenHundredOnTheSlidingFrames) {
   int slideSounds = 0;
   for (int i = 0; i < 150; ++i) {
     const float before = state.athleteX;
+    const int picture = state.frameIndex;
     const JumpFrame frame = Pass();
     EXPECT_FLOAT_EQ(frame.athleteX, before) << "shown where the pass found him, pass " << i + 1;
+    EXPECT_EQ(frame.picture, picture) << "in the picture the pass found him in, pass " << i + 1;
     strokes += frame.stroke ? 1 : 0;
     slideSounds += frame.slideSound ? 1 : 0;
     if (frames.empty() || frames.back() != state.frameIndex) frames.push_back(state.frameIndex);
