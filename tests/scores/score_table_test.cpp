@@ -493,6 +493,19 @@ TEST_F(ScoreFile, ATableNearTheCapIsSavedWholeOrRefusedNeverWrittenPastIt) {
   EXPECT_EQ(Read().size(), 62u);
 }
 
+// Only the empty rows a load padded the table with are left off to make room: a row with a name
+// and no points is a player's, and where it would have to go too the save is refused.
+TEST_F(ScoreFile, ANamedRowOfNoPointsIsNeverLeftOffToMakeRoom) {
+  const std::string file = Row(std::string(ScoreFileMaxBytes - 20, 'L'), 999) + Row("ZERO", 0);  // 4 bytes to spare
+  Write(file);
+  ASSERT_TRUE(LoadScoreTable());
+  ASSERT_EQ(InsertScore("NEW", 5), 1);
+  std::string said;
+  EXPECT_FALSE(SaveSaying(said));
+  ExpectOneLineAbout(said, "would grow past what a score table can hold");
+  EXPECT_TRUE(Read() == file) << "the old file stays";
+}
+
 // A file past the byte cap (here a large sparse one): the rows wholly inside the cap load, the
 // row the cap cuts through does not (no shortened name, no wrong score), and a save refuses to
 // replace a file it could not read whole.
