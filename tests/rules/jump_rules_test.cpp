@@ -237,6 +237,7 @@ TEST_F(JumpRules, AfterTheTumbleHeSlidesToSevenHundredOnTheSlidingFrames) {
   std::vector<int> frames;
   int strokes = 0;
   int slideSounds = 0;
+  int slideSoundPass = 0;
   for (int i = 0; i < 150; ++i) {
     const float before = state.athleteX;
     const int picture = state.frameIndex;
@@ -245,11 +246,13 @@ TEST_F(JumpRules, AfterTheTumbleHeSlidesToSevenHundredOnTheSlidingFrames) {
     EXPECT_EQ(frame.picture, picture) << "in the picture the pass found him in, pass " << i + 1;
     strokes += frame.stroke ? 1 : 0;
     slideSounds += frame.slideSound ? 1 : 0;
+    if (frame.slideSound) slideSoundPass = i + 1;
     if (frames.empty() || frames.back() != state.frameIndex) frames.push_back(state.frameIndex);
   }
   EXPECT_EQ(frames, (std::vector<int>{8, 4, 5, 6, 7}));
   EXPECT_EQ(strokes, 4) << "a puff of dust with each slide step, at passes 21, 42, 63 and 84";
   EXPECT_EQ(slideSounds, 1) << "at pass 51; at 102 he lies still";
+  EXPECT_EQ(slideSoundPass, 51);
   EXPECT_FLOAT_EQ(state.athleteX, 700.0f);
 }
 
