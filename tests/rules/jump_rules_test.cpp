@@ -235,7 +235,7 @@ TEST_F(JumpRules, AfterTheTumbleHeSlidesToSevenHundredOnTheSlidingFrames) {
   state.frameIndex = 8;
   state.targetScore = 1000000;
   std::vector<int> frames;
-  int strokes = 0;
+  std::vector<int> strokePasses;
   int slideSounds = 0;
   int slideSoundPass = 0;
   for (int i = 0; i < 150; ++i) {
@@ -244,16 +244,22 @@ TEST_F(JumpRules, AfterTheTumbleHeSlidesToSevenHundredOnTheSlidingFrames) {
     const JumpFrame frame = Pass();
     EXPECT_FLOAT_EQ(frame.athleteX, before) << "shown where the pass found him, pass " << i + 1;
     EXPECT_EQ(frame.picture, picture) << "in the picture the pass found him in, pass " << i + 1;
-    strokes += frame.stroke ? 1 : 0;
+    if (frame.stroke) strokePasses.push_back(i + 1);
     slideSounds += frame.slideSound ? 1 : 0;
     if (frame.slideSound) slideSoundPass = i + 1;
     if (frames.empty() || frames.back() != state.frameIndex) frames.push_back(state.frameIndex);
   }
   EXPECT_EQ(frames, (std::vector<int>{8, 4, 5, 6, 7}));
-  EXPECT_EQ(strokes, 4) << "a puff of dust with each slide step, at passes 21, 42, 63 and 84";
+  EXPECT_EQ(strokePasses, (std::vector<int>{21, 42, 63, 84})) << "a puff of dust with each slide step";
   EXPECT_EQ(slideSounds, 1) << "at pass 51; at 102 he lies still";
   EXPECT_EQ(slideSoundPass, 51);
   EXPECT_FLOAT_EQ(state.athleteX, 700.0f);
+  // After the last sliding picture the slide starts again at the first.
+  state.athleteX = 600.0f;
+  state.frameIndex = 7;
+  state.animationTimer = 0;
+  for (int i = 0; i < 21; ++i) Pass();
+  EXPECT_EQ(state.frameIndex, 4);
 }
 
 TEST_F(JumpRules, F12EndsTheAttemptsAfterThisPass) {

@@ -86,6 +86,12 @@ TEST_F(MountainRules, SwingsCountOnlyAboveFiveAndTheRightOneFirst) {
     Frame(c.second);
     EXPECT_FLOAT_EQ(state.power, c.power) << c.first << " then " << c.second;
   }
+  // Each shake needs its own swing to the right: a second swing left on its own is none.
+  SetUp();
+  Frame(6);
+  Frame(-6);
+  Frame(-6);
+  EXPECT_FLOAT_EQ(state.power, 10.0f);
 }
 
 TEST_F(MountainRules, TheEarliestNextPushComesSevenShakesLaterAndEarns98) {
