@@ -49,7 +49,7 @@ struct FrameTimes {
 
 // A track with a bend on a hill ahead of segment 200.
 void BuildBusyRoad() {
-  BuildTrack();
+  BuildTrack(Track, RandomInt);
   for (int i = 203; i < 215; ++i) {
     Track[i].curve = 6;
     Track[i].hill = 2;
@@ -68,7 +68,7 @@ void PlaceOnBusyRoad() {
 void BM_RoadDrivingFrame(benchmark::State& state) {
   StartHeadless();
   RoadState road;
-  SetUpRoad(road);
+  SetUpRoad(road, Track, Roller, Scene);
   BuildBusyRoad();
   FrameTimes times;
   int fullSpeedFrames = 0;
@@ -76,7 +76,7 @@ void BM_RoadDrivingFrame(benchmark::State& state) {
     PlaceOnBusyRoad();
     road.speed = 100;
     const auto start = Clock::now();
-    StepRoadFrame(road, Roller, Scene, Results, ContestInput{.up = true});
+    PlayRoadFrame(road, Track, Roller, Scene, Results, ContestInput{.up = true});
     FlipScreen();
     times.Add(start);
     if (road.speed == 100) ++fullSpeedFrames;
@@ -97,7 +97,7 @@ void BM_DrawRoad(benchmark::State& state) {
     const auto start = Clock::now();
     Begin3D();
     Begin2D(0);
-    DrawRoad(Roller);
+    DrawRoad(Track, Roller);
     End2D();
     End3D();
     times.Add(start);
@@ -112,7 +112,7 @@ BENCHMARK(BM_DrawRoad)->Iterations(600)->Unit(benchmark::kMillisecond);
 void BM_LongJumpLandingPass(benchmark::State& state) {
   StartHeadless();
   JumpState jump;
-  SetUpLongJump(jump);
+  SetUpLongJump(jump, Scene);
   FrameTimes times;
   int pass = 0;
   for (auto _ : state) {
@@ -127,7 +127,7 @@ void BM_LongJumpLandingPass(benchmark::State& state) {
     }
     const auto start = Clock::now();
     FlipScreen();
-    StepJumpFrame(jump, Scene, Results, ContestInput{});
+    PlayJumpFrame(jump, Scene, Results, ContestInput{});
     times.Add(start);
     pass = (pass + 1) % 60;
   }
@@ -151,7 +151,7 @@ void BM_MountainClimbFrame(benchmark::State& state) {
       SetUpMountainRound(mountain);
     }
     const auto start = Clock::now();
-    StepMountainFrame(mountain, Results, ContestInput{.swing = frame % 2 == 0 ? 20 : -20});
+    PlayMountainFrame(mountain, Results, ContestInput{.swing = frame % 2 == 0 ? 20 : -20});
     FlipScreen();
     times.Add(start);
     ++frame;

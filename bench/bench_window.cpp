@@ -186,13 +186,13 @@ ContestInput Drive() {
   Song* song = LoadSong("", nullptr);
   PlaySong(song);
   RoadState state;
-  SetUpRoad(state);
+  SetUpRoad(state, Track, Roller, Scene);
   const Clock::time_point start = Clock::now();
   const long firstFrame = FrameCount();
   const double cpuStart = ProcessCpuSeconds("self");
   const long presentedStart = PresentedFrameCount();
   while (state.timeLeft > 0) {
-    StepRoadFrame(state, Roller, Scene, Results, Drive());
+    PlayRoadFrame(state, Track, Roller, Scene, Results, Drive());
     FlipScreen();
   }
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();

@@ -14,8 +14,10 @@ set sweeps, rows made from the code itself, one small change each: an arithmetic
 or logical operator turned round, an integer constant plus one or halved, or a statement
 dropped. A fault that does not build counts as neither caught nor missed.
 
-To add a set (the contests' round rules, the score table): give it an entry in SETS with its
-files, targets and tests, and rows in FAULTS or `sweep` files of its own.
+The sets: "replayer" (the music player's effects), "contests" (the contests' round rules) and
+"scores" (the score table and its file). To add one, give it an entry in SETS with its files,
+targets and tests, and rows in FAULTS or `sweep` files of its own. The contests and the score
+table have no witness: a fault that gets through is judged by reading it against the game.
 
   tools/fault_sweep.py [--set NAME] [--jobs N] [--only TEXT] [--again REPORT] [--limit N] [--list]
                        [--sanitize] [--report FILE]
@@ -78,6 +80,29 @@ SETS = {
         witness=music_witness(),
         configure=["-DZUB_REFERENCE_PLAYERS=ON"],
     ),
+    # The contests' round rules: the mountain run, the road roll and the long jump, and the
+    # shake they all count. The rules' own tests first (milliseconds), then the contests'
+    # screens and two whole games, which a fault in a rule reaches through what is shown.
+    "contests": FaultSet(
+        sweep=["src/rules/mountain_rules.cpp", "src/rules/road_rules.cpp", "src/rules/jump_rules.cpp",
+               "src/rules/shake.cpp"],
+        targets=["test_rules", "test_screens", "test_shell"],
+        tests=[["./test_rules", "--gtest_brief=1"],
+               ["./test_screens", "--gtest_brief=1",
+                "--gtest_filter=Mountain*:Road*:LongJump*:ProjectRoad.*:EachContest/*:ShakeHeld.*"],
+               ["./test_shell", "--gtest_brief=1", "--gtest_filter=GamePlaythrough.*"]],
+    ),
+    # The score table: ranking, names, the file's reading and writing, and the screens that
+    # show and fill it.
+    "scores": FaultSet(
+        sweep=["src/scores/score_table.cpp"],
+        targets=["test_scores", "test_screens", "test_shell"],
+        tests=[["./test_scores", "--gtest_brief=1"],
+               ["./test_screens", "--gtest_brief=1", "--gtest_filter=HighScoreScreen.*:ResultsScreen.*"],
+               ["./test_shell", "--gtest_brief=1",
+                "--gtest_filter=ScoreAttack*:Attacks/*:ScorePlace*:Places/*:GamePlaythrough.*"
+                ":EachEnd/LockNeverReleased.*/NoRequest"]],
+    ),
 }
 
 # Faults written by hand, by set: the ones a review found slipping through, kept so that a
@@ -90,6 +115,10 @@ FAULTS = {
         # The ramp that vibrato and tremolo share, its step halved.
         Fault("src/music/replay.cpp", "return position >= 0 ? step * 8 : 255 - step * 8;",
               "return position >= 0 ? step * 4 : 255 - step * 4;"),
+    ],
+    "contests": [
+        # A summit in round 2 counts for round 3 as well.
+        Fault("src/rules/mountain_rules.cpp", "    if (state.round == 2) scores[3] = scores[2];\n", ""),
     ],
 }
 
@@ -208,7 +237,7 @@ class Worker:
                    "-DZUB_TESTS=ON", "-DZUB_BENCHMARKS=OFF", "-DZUB_FUZZ=OFF",
                    "-DZUB_SANITIZE=" + ("address" if sanitize else "")] + fault_set.configure
         subprocess.run(command, capture_output=True, check=True)
-        self.test_seconds = 60.0
+        self.test_seconds = [60.0] * len(fault_set.tests)
 
     def built(self):
         command = ["cmake", "--build", str(self.build), f"-j{self.jobs}", "--target"] + self.set.targets
@@ -216,10 +245,11 @@ class Worker:
 
     def tests_pass(self):
         """Whether every test command passes; a command that runs far longer than it did
-        without a fault counts as failing (a planted endless loop)."""
-        for command in self.set.tests:
+        without a fault counts as failing (a planted endless loop). Each command has its own
+        limit, so a test binary of milliseconds is not waited for as long as a slow one."""
+        for command, seconds in zip(self.set.tests, self.test_seconds):
             try:
-                run = subprocess.run(command, cwd=self.build, capture_output=True, timeout=self.test_seconds)
+                run = subprocess.run(command, cwd=self.build, capture_output=True, timeout=seconds)
             except subprocess.TimeoutExpired:
                 return False
             if run.returncode != 0:
@@ -244,10 +274,12 @@ class Worker:
         """Builds the fault-free copy, checks its tests pass and keeps its witness outputs."""
         if not self.built():
             raise RuntimeError(f"the tree does not build in {self.build}")
-        started = time.monotonic()
-        if not self.tests_pass():
-            raise RuntimeError("the tests fail without any fault planted")
-        self.test_seconds = max(30.0, 10 * (time.monotonic() - started))
+        for index, command in enumerate(self.set.tests):
+            started = time.monotonic()
+            run = subprocess.run(command, cwd=self.build, capture_output=True)
+            if run.returncode != 0:
+                raise RuntimeError(f"{' '.join(command)} fails without any fault planted")
+            self.test_seconds[index] = max(10.0, 10 * (time.monotonic() - started))
         self.baseline_witness = []
         for command in self.set.witness:
             command = [part.replace("{tree}", str(self.tree)) for part in command]

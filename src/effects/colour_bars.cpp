@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "effects/effects.h"
+#include "maths/maths.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Presentation effects: bitmap fonts and text, scroll texts, star layers, colour
-// bars, the Lissajous chain, and the small maths the screens share.
+// bars, the Lissajous chain, degree sine and cosine and random ranges.
 #pragma once
 
 #include <array>
@@ -76,6 +76,3 @@ int DrawLissajousSprites(int count, int sprite, int centreX, int centreY, int am
 float SinDeg(float angle);
 float CosDeg(float angle);
 int16_t RandomRange(int16_t min, int16_t max);  // uniform in min..max inclusive
-// Counts one frame on `counter`; true, with the counter back at 0, once the count passes `limit`.
-bool CountPast(int32_t& counter, int limit);
-int RoundHalfEven(float value);  // nearest integer, halves to the even neighbour

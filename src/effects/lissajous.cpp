@@ -1,5 +1,6 @@
 // The Lissajous chain: copies of one 3-D sprite swirling along a drifting curve, their size pulsing.
 #include "effects/effects.h"
+#include "maths/maths.h"
 #include "platform/platform.h"
 
 int DrawLissajousSprites(int count, int sprite, int centreX, int centreY, int ampX, int ampY, int stepA, int stepB,

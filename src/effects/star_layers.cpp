@@ -1,5 +1,6 @@
 // Star layers: flakes scattered over a rectangle that drift together, each kind at its own speed, and wrap.
 #include "effects/effects.h"
+#include "maths/maths.h"
 #include "platform/platform.h"
 
 StarField Stars;

@@ -14,6 +14,21 @@ struct AssetBytes {
 // The asset by its path under assets/, e.g. "images/title_panel.bmp"; {nullptr, 0} when absent.
 AssetBytes FindAsset(std::string_view name);
 
+// Loading the built-in assets by name. An asset that is missing, or will not load, is named on
+// stderr once for each asset and failure in a run ("zub: the picture images/street.bmp would not
+// load (<why>)"), and the load goes on as the runtime's operation does without it.
+// The asset as FindAsset finds it; when it is missing, says so.
+AssetBytes NeedAsset(std::string_view name);
+// LoadSprite of the picture `name`, whose bytes the caller found (null for a missing one, which
+// NeedAsset has said): the sprite id, or 0 when it will not load, which it says.
+int LoadPictureAsset(int id, std::string_view name, AssetBytes bytes, bool textureCapable);
+// LoadSound of the sound `name` the same way: false when it will not load, which it says. Call
+// it with the sound device open: without one no sound loads, and that is no fault of the sound's.
+bool LoadSoundAsset(int id, std::string_view name, AssetBytes bytes);
+// Says that the asset `name` (a `kind` such as "font sheet") came to nothing in an operation that
+// reports nothing itself (the fonts, the star sheet), with SDL's reason.
+void ReportAssetFailure(std::string_view kind, std::string_view name);
+
 // Pictures start-up makes under fixed ids.
 constexpr int SkySprite3D = 193;         // long jump sky, zoomed 640 x 320
 constexpr int DuskSprite3D = 192;        // road roll backdrop, zoomed 640 x 480

@@ -24,10 +24,16 @@ bool IsInvisibleDriver(const char* driver) {
 
 }  // namespace
 
-void ReportFailure(const char* what) {
-  static std::set<std::string> reported;
-  if (!reported.insert(what).second) return;
-  std::fprintf(stderr, "zub: %s (%s)\n", what, SDL_GetError());
+void ReportFailure(std::string_view what, bool withReason) {
+  static std::set<std::string, std::less<>> reported;
+  if (reported.contains(what)) return;
+  reported.emplace(what);
+  const int length = static_cast<int>(what.size());
+  if (withReason) {
+    std::fprintf(stderr, "zub: %.*s (%s)\n", length, what.data(), SDL_GetError());
+  } else {
+    std::fprintf(stderr, "zub: %.*s\n", length, what.data());
+  }
 }
 
 void SetDisplayLostHandler(void (*handler)()) {

@@ -12,12 +12,19 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"  // files and the score table's place
 
 // ---------------------------------------------------------------- facilities
 bool InitPlatform();   // SDL core, events and video; false (said once on stderr) when there is no display
 void ClosePlatform();  // releases every sprite, texture, sound, the audio device and the window
+
+// ---------------------------------------------------------------- failures
+// Says on stderr what failed, each distinct failure once in a run: "zub: <what> (<the reason
+// SDL's last failed call gave>)", or "zub: <what>" when `withReason` is false (a failure that SDL
+// had no part in). The game carries on without what failed.
+void ReportFailure(std::string_view what, bool withReason = true);
 
 // ---------------------------------------------------------------- display
 // A full-screen desktop window, letterboxed; or, not full screen, a window of the largest whole
@@ -42,8 +49,10 @@ bool WindowLost();
 // A sprite takes the default transparent colour in force when it is made (loaded, created or grabbed).
 void SetDefaultTransparentColour(int red, int green, int blue);
 uint32_t DefaultTransparentColour();  // the one in force (0xBBGGRR); black until set
-int LoadSprite(int id, const void* bmp, std::size_t size, bool textureCapable);  // id 0: a new id; returns the id or 0
-int CreateSprite(int id, int width, int height, bool textureCapable);            // a black sprite; returns the id or 0
+// id 0: a new id; returns the id, or 0 when the bitmap will not load, which the caller (who knows
+// which picture it is) says with ReportFailure while SDL's reason is still the last one.
+int LoadSprite(int id, const void* bmp, std::size_t size, bool textureCapable);
+int CreateSprite(int id, int width, int height, bool textureCapable);  // a black sprite; returns the id or 0
 void FreeSprite(int id);
 int SpriteWidth(int id);              // 0 for an unknown id
 int SpriteHeight(int id);             // 0 for an unknown id
@@ -81,7 +90,9 @@ bool OpenSound();
 // and are made dense, so at this volume their loudest moments stand some 6 dB over the music
 // while an effect's peak and the music's peak together stay under full scale.
 constexpr int EffectVolume = 72;
-bool LoadSound(int id, const void* wav, std::size_t size);  // 8- or 16-bit mono PCM WAV
+// 8- or 16-bit mono PCM WAV; false without a sound device, and when the sound will not load, which
+// the caller says as for a picture.
+bool LoadSound(int id, const void* wav, std::size_t size);
 void PlaySound(int id);  // from the start, cutting off a play of the same sound still running
 
 // ---------------------------------------------------------------- input, latched once per frame by the flip

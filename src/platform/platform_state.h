@@ -199,7 +199,6 @@ constexpr uint32_t SwapRedBlue(uint32_t colour) {
 }
 
 // ---------------------------------------------------------------- lifetime.cpp
-void ReportFailure(const char* what);  // "zub: <what> (<SDL error>)" on stderr, the first time `what` fails
 
 // ---------------------------------------------------------------- system_<os>.cpp: what each system does its own way
 // The quit signals (SIGTERM, SIGINT and SIGHUP on POSIX; Ctrl+C, Ctrl+Break and a console's

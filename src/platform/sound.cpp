@@ -20,10 +20,7 @@ bool OpenSound() {
 bool LoadSound(int id, const void* wav, std::size_t size) {
   if (!Platform.mixerOpen || id <= 0 || wav == nullptr || size == 0 || size > INT32_MAX) return false;
   Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav, static_cast<int>(size)), 1);
-  if (chunk == nullptr) {
-    ReportFailure("a sound would not load");
-    return false;
-  }
+  if (chunk == nullptr) return false;
   Mix_VolumeChunk(chunk, EffectVolume);
   auto found = Platform.sounds.find(id);
   if (found != Platform.sounds.end()) {

@@ -105,10 +105,7 @@ uint32_t DefaultTransparentColour() {
 int LoadSprite(int id, const void* bmp, std::size_t size, bool textureCapable) {
   if (!Platform.sdlUp || bmp == nullptr || size == 0 || size > INT32_MAX || id < 0) return 0;
   SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bmp, static_cast<int>(size)), 1);
-  if (loaded == nullptr) {
-    ReportFailure("a picture would not load");
-    return 0;
-  }
+  if (loaded == nullptr) return 0;
   // Converted by SDL's own copy blit straight into the sprite's pixels.
   Sprite sprite;
   sprite.width = loaded->w;
@@ -121,10 +118,7 @@ int LoadSprite(int id, const void* bmp, std::size_t size, bool textureCapable) {
   const bool converted = into != nullptr && SDL_BlitSurface(loaded, nullptr, into, nullptr) == 0;
   SDL_FreeSurface(into);
   SDL_FreeSurface(loaded);
-  if (!converted) {
-    ReportFailure("a picture would not convert");
-    return 0;
-  }
+  if (!converted) return 0;
   // Palette entries and 32-bit files may carry any alpha; a sprite's own pixels are always opaque.
   for (uint32_t& pixel : sprite.pixels) pixel |= 0xFF000000;
   return StoreSprite(id, std::move(sprite));

@@ -8,18 +8,15 @@
 #include "game/clicks.h"
 #include "game/pause.h"
 #include "game/results.h"
+#include "maths/maths.h"
 #include "music/player.h"
 #include "platform/platform.h"
+#include "screens/contest_input.h"
 #include "screens/screens.h"
 #include "screens/texts.h"
 #include "screens/tunes.h"
 
 namespace {
-
-// The score shown for the round being played: it counts up towards the round's score.
-int32_t& ShownScore(const MountainState& state, ContestResults& results) {
-  return results.mountainRounds[state.round];
-}
 
 void DrawSceneBehind(const MountainState& state) {
   ClearScreen(0);
@@ -27,18 +24,19 @@ void DrawSceneBehind(const MountainState& state) {
   DrawSprite(Sprites.airship, RoundHalfEven(state.airshipX), 20, true);
 }
 
-void DrawStatus(const MountainState& state, const ContestResults& results) {
+void DrawStatus(int32_t round, const ContestResults& results) {
   DrawFontText(SmallFont, "ROUND:", 520, 270, 10, 16, 255);
   DrawFontText(SmallFont, "SCORE:", 520, 335, 10, 16, 255);
-  DrawFontText(LargeFont, std::to_string(state.round), 500, 290, 32, 32, 255);
-  DrawFontText(LargeFont, std::to_string(results.mountainRounds[state.round]), 450, 365, 32, 32, 255);
+  DrawFontText(LargeFont, std::to_string(round), 500, 290, 32, 32, 255);
+  DrawFontText(LargeFont, std::to_string(results.mountainRounds[round]), 450, 365, 32, 32, 255);
 }
 
 // A screen between rounds: the scene stands still with a message until a left click.
-Outcome WaitForClick(const MountainState& state, const DeviceText& message, int x, int cellWidth, int cellHeight) {
+Outcome WaitForClick(const MountainState& state, const ContestResults& results, const DeviceText& message, int x,
+                     int cellWidth, int cellHeight) {
   return RunFramesUntilClicked([&] {
     DrawSceneBehind(state);
-    DrawStatus(state, Results);
+    DrawStatus(state.round, results);
     DrawFontText(LargeFont, ForDeviceInHand(message), x, 420, cellWidth, cellHeight, 255);
   });
 }
@@ -46,96 +44,26 @@ Outcome WaitForClick(const MountainState& state, const DeviceText& message, int 
 // The contest's end names no device.
 constexpr DeviceText GameOver = {"GAME OVER", "GAME OVER", "GAME OVER"};
 
-void MoveAirship(MountainState& state) {
-  state.airshipX += state.airshipSpeed;
-  if (state.airshipX > 400.0f) state.airshipSpeed = -state.airshipSpeed;
-  if (state.airshipX < 50.0f) state.airshipSpeed = -state.airshipSpeed;
-}
-
-void AnimatePush(MountainState& state) {
-  if (state.animationRunning == 0) {
-    state.runnerFrame = 2;
-    return;
-  }
-  state.animationCounter += 1;
-  const int count = state.animationCounter;
-  // At exactly 10, 20 and 30 the frame stays as it was.
-  if (count < 10) {  // NOLINT(bugprone-branch-clone): the runner shows frames 1, 0, 1, 2 in turn
-    state.runnerFrame = 1;
-  } else if (count > 10 && count < 20) {
-    state.runnerFrame = 0;
-  } else if (count > 20 && count < 30) {
-    state.runnerFrame = 1;
-  } else if (count > 30) {
-    state.runnerFrame = 2;
-    state.animationRunning = 0;
-    state.animationCounter = 0;
-  }
-}
-
-void Climb(MountainState& state, int swing) {
-  state.framesSincePush += 1;
-  if (StepShake(state.shake, swing)) state.power += 8.0f;
-  if (state.power > 100.0f) {
-    state.power = 50.0f;
-    state.runnerX += 10;
-    state.runnerY -= 2;
-    state.pushes += 1.0f;
-    state.animationRunning = 1;
-    const int bonus = 1000 - state.framesSincePush;
-    if (bonus > 0) state.roundScore += bonus / 10;
-    state.framesSincePush = 0;
-    PlaySound(PushSound);
-  }
-  AnimatePush(state);
+void DrawRunner(const MountainState& state) {
   DrawSprite(Sprites.runnerFrames[state.runnerFrame], state.runnerX, state.runnerY, true);
-  if (state.power < 0.0f) state.phase = MountainPhase::RollingBack;
-  if (state.runnerX > 500) state.phase = MountainPhase::SummitReached;
-  // No drain before the first push: a player who never shakes waits forever.
-  state.power -= state.pushes / 70.0f;
-  DrawScrollText(LargeFont, 9, 420);
 }
 
-void RollBack(MountainState& state) {
-  state.runnerX -= 10;
-  state.runnerY += 2;
-  DrawSprite(Sprites.runnerFrames[state.runnerFrame], state.runnerX, state.runnerY, true);
-  if (state.runnerX <= -50) state.phase = MountainPhase::RoundFailed;
-}
-
-// Counts the score up once more (twice a frame with the play frame's count-up) and ends
-// the round once the message has shown long enough and the score is complete.
-void EndRound(MountainState& state, ContestResults& results) {
-  const bool summit = state.phase == MountainPhase::SummitReached;
-  state.endTimer += 1;
-  DrawFontText(LargeFont, summit ? "YESS YESSS" : "TRY AGAIN", 50, 420, 32, 32, 255);
-  int32_t& shown = ShownScore(state, results);
-  if (state.endTimer > 150 && shown == state.roundScore) {
-    state.endTimer = 0;
-    state.phase = MountainPhase::RoundOver;
-  } else if (shown < state.roundScore) {
-    shown += 1;
-  }
-  if (summit) {
-    // A climb to the top counts for the rounds it makes unnecessary.
-    std::array<int32_t, 5>& rounds = results.mountainRounds;
-    if (state.round == 1) rounds[2] = rounds[3] = rounds[1];
-    if (state.round == 2) rounds[3] = rounds[2];
-    state.contestWon = 1;
-  }
-}
-
-void StepPhase(MountainState& state, ContestResults& results, int swing) {
-  switch (state.phase) {
+// What the frame's phase shows of the athlete and its message: the athlete while he climbs or
+// rolls back, with the opening text running below a climb, the message once the round is decided.
+void DrawPhase(const MountainState& state, MountainPhase phase) {
+  switch (phase) {
     case MountainPhase::Climbing:
-      Climb(state, swing);
+      DrawRunner(state);
+      DrawScrollText(LargeFont, 9, 420);
       break;
     case MountainPhase::RollingBack:
-      RollBack(state);
+      DrawRunner(state);
       break;
     case MountainPhase::RoundFailed:
+      DrawFontText(LargeFont, "TRY AGAIN", 50, 420, 32, 32, 255);
+      break;
     case MountainPhase::SummitReached:
-      EndRound(state, results);
+      DrawFontText(LargeFont, "YESS YESSS", 50, 420, 32, 32, 255);
       break;
     case MountainPhase::RoundOver:
       break;
@@ -144,54 +72,35 @@ void StepPhase(MountainState& state, ContestResults& results, int swing) {
 
 }  // namespace
 
-void SetUpMountainRound(MountainState& state) {
-  state.round += 1;
-  state.phase = MountainPhase::Climbing;
-  state.power = 2.0f;
-  state.runnerX = 1;
-  state.runnerY = 290;
-  state.pushes = 0.0f;
-  state.framesSincePush = 0;
-  state.roundScore = 0;
-  state.airshipX = 100.0f;
-  state.airshipSpeed = 0.1f;
-}
-
-void StepMountainFrame(MountainState& state, ContestResults& results, const ContestInput& input) {
-  DrawSceneBehind(state);
-  MoveAirship(state);
+void PlayMountainFrame(MountainState& state, ContestResults& results, const ContestInput& input) {
+  DrawSceneBehind(state);  // the airship where the frame found it
+  const MountainFrame frame = StepMountainFrame(state, results.mountainRounds, input);
+  if (frame.pushed) PlaySound(PushSound);
   DrawSprite(Sprites.powerBar, 6, 4, true);
-  StepPhase(state, results, input.swing);
+  DrawPhase(state, frame.phase);
   const int barWidth = RoundHalfEven(state.power);
   if (barWidth > 0) FillBox(6, 25, barWidth, 10, 0x0000FF);
-  int32_t& shown = ShownScore(state, results);
-  if (shown < state.roundScore) shown += 1;
-  DrawStatus(state, results);
-  if (input.f12) {
-    state.round = 3;
-    state.phase = MountainPhase::RoundOver;
-  }
+  DrawStatus(frame.round, results);
 }
 
 namespace {
 
 // The rounds, each from its start prompt to its end; Finished when the contest is over.
-Outcome PlayRounds(MountainState& state) {
+Outcome PlayRounds(MountainState& state, ContestResults& results) {
   for (;;) {
     SetUpMountainRound(state);
-    const Outcome prompt = WaitForClick(state, MountainStartPrompt, 20, 20, 30);
+    const Outcome prompt = WaitForClick(state, results, MountainStartPrompt, 20, 20, 30);
     if (prompt != Outcome::Finished) return prompt;
-    state.phase = MountainPhase::Climbing;
-    state.runnerFrame = 2;
+    StartMountainClimb(state);
     while (state.phase != MountainPhase::RoundOver) {
       const ContestInput input = ReadContestInput();
-      StepMountainFrame(state, Results, input);
+      PlayMountainFrame(state, results, input);
       if (CheckQuitKey(input) == Outcome::Escaped) return Outcome::Escaped;
       FlipScreen();
       PauseWhenAsked();
       if (QuitRequested()) return Outcome::QuitRequested;
     }
-    if (state.round > 2 || state.contestWon == 1) return Outcome::Finished;
+    if (MountainContestOver(state)) return Outcome::Finished;
   }
 }
 
@@ -200,8 +109,8 @@ Outcome PlayRounds(MountainState& state) {
 Outcome RunMountainRunning() {
   Song* song = PlayScreenTune(TuneModule::Running);
   MountainState state;
-  Outcome outcome = PlayRounds(state);
-  if (outcome == Outcome::Finished) outcome = WaitForClick(state, GameOver, 50, 32, 32);
+  Outcome outcome = PlayRounds(state, Results);
+  if (outcome == Outcome::Finished) outcome = WaitForClick(state, Results, GameOver, 50, 32, 32);
   FreeSong(song);
   return outcome;
 }

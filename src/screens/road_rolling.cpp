@@ -9,8 +9,10 @@
 #include "game/clicks.h"
 #include "game/pause.h"
 #include "game/results.h"
+#include "maths/maths.h"
 #include "music/player.h"
 #include "platform/platform.h"
+#include "screens/contest_input.h"
 #include "screens/road_track.h"
 #include "screens/scenery.h"
 #include "screens/screens.h"
@@ -26,19 +28,19 @@ void BeginScene() {
   Draw3DSprite(DuskSprite3D, 0, 0, 255);
 }
 
-void DrawRoadOnBackBuffer(const RollerPlace& roller) {
+void DrawRoadOnBackBuffer(const RoadTrack& track, const RollerPlace& roller) {
   Begin2D(0);
-  DrawRoad(roller);
+  DrawRoad(track, roller);
   End2D();
 }
 
 // The scene while the roller stands or rolls away: the sky, the backdrop where it stands, the
 // clouds and the road, with the 3-D block left open for the roller.
-void BeginStillScene() {
+void BeginStillScene(const RoadTrack& track, const RollerPlace& roller, SceneryLists& scenery) {
   BeginScene();
-  DrawLayers(Scene);
-  UpdateClouds(Scene);
-  DrawRoadOnBackBuffer(Roller);
+  DrawLayers(scenery);
+  UpdateClouds(scenery);
+  DrawRoadOnBackBuffer(track, roller);
 }
 
 void DrawStatus(const RoadState& state, const ContestResults& results, int speedCell) {
@@ -50,79 +52,12 @@ void DrawStatus(const RoadState& state, const ContestResults& results, int speed
   DrawFontText(LargeFont, std::to_string(state.timeLeft), 530, 420, 32, 32, 200);
 }
 
-void AnimateRoller(RoadState& state) {
-  if (CountPast(state.animationCounter, 5)) {
-    state.rollerFrame += 1;
-    if (state.rollerFrame > 2) state.rollerFrame = 0;
-  }
-}
-
-void Steer(RoadState& state, RollerPlace& roller, const ContestInput& input) {
-  roller.tilt = 0.0f;
-  state.rollerX = 280;
-  if (input.left) {
-    roller.lateral -= state.speed / 43;
-    roller.tilt = -30.0f;
-    state.rollerX = 260;
-  }
-  if (input.right) {
-    roller.lateral += state.speed / 43;
-    roller.tilt = 30.0f;
-    state.rollerX = 300;
-  }
-  if (input.up) state.speed += 3;
-  if (input.f12) state.timeLeft = 0;
-  state.speed -= 1;
-  if (state.speed > 100) state.speed = 100;
-  if (state.speed < 0) state.speed = 0;
-}
-
-void MoveAlongTrack(RollerPlace& roller, int speed) {
-  // The speed is never negative, so the roller only ever moves forwards: landing exactly on a
-  // segment boundary is offset 0 of the next segment, and neither moves it back nor stops it.
-  roller.trackOffset += speed;
-  while (roller.trackOffset >= SegmentLength) {
-    roller.trackOffset -= SegmentLength;
-    roller.trackIndex += 1;
-  }
-}
-
-// The bend under the roller pushes it outwards and drifts the clouds the other way. The push
-// depends only on which way the road bends, not how sharply.
-void PushOutwards(RollerPlace& roller, SceneryLists& scenery, int speed) {
-  scenery.cloudDrift = 0;
-  const int curve = Track[roller.trackIndex].curve;
-  if (curve < 0) {
-    scenery.cloudDrift = 1;
-    roller.lateral += speed / 33;
-  } else if (curve > 0) {
-    scenery.cloudDrift = -1;
-    roller.lateral -= speed / 33;
-  }
-}
-
-// Earns half the speed every 31st frame; the shown score counts up towards it by one a frame.
-void Score(RoadState& state, int32_t& shownScore) {
-  if (CountPast(state.scoreTick, 30) && state.speed > 1) state.earnedScore += state.speed / 2;
-  if (shownScore < state.earnedScore) shownScore += 1;
-}
-
-void StopOffTheRoad(RoadState& state, RollerPlace& roller) {
-  if (roller.lateral > 120) {
-    state.speed = 0;
-    roller.lateral -= 15;
-  }
-  if (roller.lateral < -120) {
-    state.speed = 0;
-    roller.lateral += 15;
-  }
-}
-
-Outcome WaitForSpace(const RoadState& state) {
+Outcome WaitForSpace(const RoadState& state, const RoadTrack& track, const RollerPlace& roller, SceneryLists& scenery,
+                     const ContestResults& results) {
   for (;;) {
-    BeginStillScene();
+    BeginStillScene(track, roller, scenery);
     End3D();
-    DrawStatus(state, Results, 32);
+    DrawStatus(state, results, 32);
     DrawFontText(LargeFont, ForDeviceInHand(RoadStartPrompt), 150, 300, 30, 30, 255);
     const bool space = IsKeyDown(KeySpace) || PadButtonDown(PadButton::Start);
     FlipScreen();
@@ -133,39 +68,32 @@ Outcome WaitForSpace(const RoadState& state) {
 }
 
 // The roller rolls away upright, shrinking by one pixel every two frames, until a click.
-Outcome ShowFinalScreen(RoadState& state) {
+Outcome ShowFinalScreen(RoadState& state, const RoadTrack& track, const RollerPlace& roller, SceneryLists& scenery,
+                        const ContestResults& results) {
   return RunFramesUntilClicked([&] {
-    BeginStillScene();
-    AnimateRoller(state);
-    if (state.finalSize > 4) {
-      state.finalCounter += 2;
-      if (state.finalCounter > 2) {
-        state.finalCounter = 0;
-        state.finalSize -= 1;
-        state.finalRise += 0.5f;
-      }
+    BeginStillScene(track, roller, scenery);
+    if (StepRoadFinalFrame(state)) {
       const int frame = Sprites.rollerFrames3D[state.rollerFrame];
       Size3DSprite(frame, state.finalSize, state.finalSize);
       Draw3DSprite(frame, state.rollerX, 320 - RoundHalfEven(state.finalRise), 255);
     }
     End3D();
-    DrawStatus(state, Results, 30);
+    DrawStatus(state, results, 30);
     DrawFontText(LargeFont, "GAME OVER", 140, 250, 32, 32, 255);
   });
 }
 
 }  // namespace
 
-void SetUpRoad(RoadState& state) {
-  BuildTrack();
-  Roller = RollerPlace{.trackIndex = 1};
-  state = RoadState{};
+void SetUpRoad(RoadState& state, RoadTrack& track, RollerPlace& roller, SceneryLists& scenery) {
+  BuildTrack(track, RandomInt);
+  SetUpRoadRoll(state, roller);
   // The program plays the contest once; starting from empty lists lets it run again.
-  Scene = SceneryLists{};
+  scenery = SceneryLists{};
   for (int k = 0; k < 3; ++k) Size3DSprite(Sprites.rollerFrames3D[k], 96, 96);
-  for (int i = 0; i < 3; ++i) AddLayerTile(Scene, Sprites.rollingSky3D, 320 * i, 100, 0.5f);
-  for (int i = 0; i < 3; ++i) AddLayerTile(Scene, Sprites.rollingHills3D, 320 * i, 120, 1.0f);
-  for (int i = 0; i < 3; ++i) AddLayerTile(Scene, Sprites.rollingCity3D, 320 * i, 140, 1.5f);
+  for (int i = 0; i < 3; ++i) AddLayerTile(scenery, Sprites.rollingSky3D, 320 * i, 100, 0.5f);
+  for (int i = 0; i < 3; ++i) AddLayerTile(scenery, Sprites.rollingHills3D, 320 * i, 120, 1.0f);
+  for (int i = 0; i < 3; ++i) AddLayerTile(scenery, Sprites.rollingCity3D, 320 * i, 140, 1.5f);
   for (int i = 0; i < 13; ++i) {
     // One draw per value, in this order.
     const int x = RandomRange(10, 600);
@@ -173,31 +101,27 @@ void SetUpRoad(RoadState& state) {
     const int width = RandomRange(100, 200);
     const int height = RandomRange(40, 80);
     const float speed = float(RandomRange(5, 20) / 10.0 + 1.0);
-    AddCloud(Scene, Sprites.rollingCloud3D, x, y, width, height, speed);
+    AddCloud(scenery, Sprites.rollingCloud3D, x, y, width, height, speed);
   }
 }
 
-void StepRoadFrame(RoadState& state, RollerPlace& roller, SceneryLists& scenery, ContestResults& results,
-                   const ContestInput& input) {
-  if (CountPast(state.secondCounter, 59)) state.timeLeft -= 1;
+void PlayRoadFrame(RoadState& state, const RoadTrack& track, RollerPlace& roller, SceneryLists& scenery,
+                   ContestResults& results, const ContestInput& input) {
+  const RoadFrame frame = StepRoadFrame(state, roller, track, results.rolling, input);
   BeginScene();
-  Steer(state, roller, input);
-  MoveAlongTrack(roller, state.speed);
-  PushOutwards(roller, scenery, state.speed);
-  if (state.speed > 1) {
-    const float hill = float(Track[roller.trackIndex].hill);
-    MoveLayers(scenery, float(scenery.cloudDrift), (hill / 10.0f) * (float(state.speed) / 10.0f));
+  // The backdrop moves with the roll and the hill under the roller; the clouds drift with the bend.
+  scenery.cloudDrift = frame.cloudDrift;
+  if (frame.rolled > 1) {
+    const float hill = float(track[roller.trackIndex].hill);
+    MoveLayers(scenery, float(scenery.cloudDrift), (hill / 10.0f) * (float(frame.rolled) / 10.0f));
   } else {
     DrawLayers(scenery);
   }
   UpdateClouds(scenery);
-  Score(state, results.rolling);
-  StopOffTheRoad(state, roller);
-  DrawRoadOnBackBuffer(roller);
-  if (state.speed > 0) AnimateRoller(state);
-  const int frame = Sprites.rollerFrames3D[state.rollerFrame];
-  Rotate3DSprite(frame, RoundHalfEven(roller.tilt));
-  Draw3DSprite(frame, state.rollerX, 320, 255);
+  DrawRoadOnBackBuffer(track, roller);
+  const int sprite = Sprites.rollerFrames3D[state.rollerFrame];
+  Rotate3DSprite(sprite, RoundHalfEven(roller.tilt));
+  Draw3DSprite(sprite, state.rollerX, 320, 255);
   End3D();
   DrawStatus(state, results, 32);
 }
@@ -205,10 +129,11 @@ void StepRoadFrame(RoadState& state, RollerPlace& roller, SceneryLists& scenery,
 namespace {
 
 // The driving frames until the time is up.
-Outcome Drive(RoadState& state) {
+Outcome Drive(RoadState& state, const RoadTrack& track, RollerPlace& roller, SceneryLists& scenery,
+              ContestResults& results) {
   while (state.timeLeft > 0) {
     const ContestInput input = ReadContestInput();
-    StepRoadFrame(state, Roller, Scene, Results, input);
+    PlayRoadFrame(state, track, roller, scenery, results, input);
     if (CheckQuitKey(input) == Outcome::Escaped) return Outcome::Escaped;
     FlipScreen();
     PauseWhenAsked();
@@ -223,10 +148,10 @@ Outcome RunRoadRolling() {
   Song* song = PlayScreenTune(TuneModule::Rolling);
 
   RoadState state;
-  SetUpRoad(state);
-  Outcome outcome = WaitForSpace(state);
-  if (outcome == Outcome::Finished) outcome = Drive(state);
-  if (outcome == Outcome::Finished) outcome = ShowFinalScreen(state);
+  SetUpRoad(state, Track, Roller, Scene);
+  Outcome outcome = WaitForSpace(state, Track, Roller, Scene, Results);
+  if (outcome == Outcome::Finished) outcome = Drive(state, Track, Roller, Scene, Results);
+  if (outcome == Outcome::Finished) outcome = ShowFinalScreen(state, Track, Roller, Scene, Results);
 
   Scene = SceneryLists{};
   FreeSong(song);

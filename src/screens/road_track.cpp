@@ -1,13 +1,14 @@
-// The road's segments, built at random, and its row-by-row pseudo-3-D drawing.
+// The road's row-by-row pseudo-3-D drawing.
 #include "screens/road_track.h"
 
 #include <algorithm>
 
 #include "effects/effects.h"
 #include "game/assets.h"
+#include "maths/maths.h"
 #include "platform/platform.h"
 
-std::array<TrackSegment, TrackSegments> Track{};
+RoadTrack Track{};
 RollerPlace Roller;
 
 namespace {
@@ -17,8 +18,8 @@ constexpr int RowsAhead = 900;
 
 // The renderer looks about 21 segments ahead; keep a walk that starts near either end
 // of the track inside it.
-const TrackSegment& SegmentAt(int seg) {
-  return Track[std::clamp(seg, 0, TrackSegments - 1)];
+const TrackSegment& SegmentAt(const RoadTrack& track, int seg) {
+  return track[std::clamp(seg, 0, TrackSegments - 1)];
 }
 
 uint32_t Darkened(const Rgb& colour, int amount) {
@@ -29,40 +30,7 @@ RoadRows DrawnRows;
 
 }  // namespace
 
-void BuildTrack() {
-  BuildTrack(RandomInt);
-}
-
-void BuildTrack(RandomSource random) {
-  int curve = 0;
-  int hill = 0;
-  int8_t hillSum = 0;
-  int stripeSign = -1;
-  for (int i = 0; i < TrackSegments; ++i) {
-    if (curve != 0) {
-      if (random(20) < 2) curve = 0;
-    } else if (random(20) == 0) {
-      curve = random(20) - 10;
-    }
-    if (hill != 0) {
-      if (random(6) < 3) hill = 0;
-    } else if (random(6) == 0) {
-      hill = random(6) - 3;
-    }
-    // Keeps the road from climbing or falling without end.
-    if (hillSum + hill > 10 || hillSum + hill < -10) hill = 0;
-    hillSum = int8_t(hillSum + hill);
-    stripeSign = -stripeSign;
-    Track[i] = TrackSegment{curve, hill, 1200, uint8_t(stripeSign == 1 ? 1 : 0), 0};
-  }
-  for (int i = 0; i <= 50; ++i) {
-    Track[i].curve = 0;
-    Track[i].hill = 0;
-  }
-  for (int i = 0; i < TrackSegments; i += 10) Track[i].post = 1;
-}
-
-void ProjectRoad(const RollerPlace& roller, RoadRows& out) {
+void ProjectRoad(const RoadTrack& track, const RollerPlace& roller, RoadRows& out) {
   out.count = 0;
   const int camera = 4 * roller.lateral;
   const float cameraX = float(camera);
@@ -82,7 +50,7 @@ void ProjectRoad(const RollerPlace& roller, RoadRows& out) {
       pos -= float(SegmentLength);
       seg += 1;
     }
-    const TrackSegment& segment = SegmentAt(seg);
+    const TrackSegment& segment = SegmentAt(track, seg);
     curveDrift += (float(segment.curve) / 100.0f) / scale;
     xOffset = xOffset + curveDrift / 100.0f - (xOffset - cameraX) / 333.0f;
     hillLift += (float(segment.hill) / 20000.0f) / scale;
@@ -98,7 +66,7 @@ void ProjectRoad(const RollerPlace& roller, RoadRows& out) {
     y = y + step + hillLift;
     const int rowY = int16_t(int(y));
     step /= Shrink;
-    const TrackSegment& walked = SegmentAt(seg);
+    const TrackSegment& walked = SegmentAt(track, seg);
     hillLift -= (float(walked.hill) / 20000.0f) / scale;
     // Not the exact inverse of the outward step; the rows follow it as it is.
     xOffset = (xOffset - curveDrift / 100.0f) + (xOffset - cameraX) / 333.0f;
@@ -109,7 +77,7 @@ void ProjectRoad(const RollerPlace& roller, RoadRows& out) {
       seg -= 1;
     }
     const int16_t centre = int16_t(RoundHalfEven(-cameraX + xOffset + 320.0f));
-    const TrackSegment& segment = SegmentAt(seg);
+    const TrackSegment& segment = SegmentAt(track, seg);
     // A post segment has its pair of posts once, on the row where the segment begins: the
     // nearest of its rows, the one whose next step towards the viewer lies in the segment
     // before. (Drawn on every row of the segment, the posts would stack into a fence.)
@@ -130,8 +98,8 @@ void ProjectRoad(const RollerPlace& roller, RoadRows& out) {
   }
 }
 
-void DrawRoad(const RollerPlace& roller) {
-  ProjectRoad(roller, DrawnRows);
+void DrawRoad(const RoadTrack& track, const RollerPlace& roller) {
+  ProjectRoad(track, roller, DrawnRows);
   for (int i = 0; i < DrawnRows.count; ++i) {
     const RoadRow& row = DrawnRows.rows[i];
     DrawRoadRow(row.x, row.half, row.y, row.scale, row.striped, row.post, row.depth);

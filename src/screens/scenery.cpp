@@ -3,6 +3,7 @@
 
 #include "effects/effects.h"
 #include "game/assets.h"
+#include "maths/maths.h"
 #include "platform/platform.h"
 
 SceneryLists Scene;

@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "game/assets.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -25,9 +27,18 @@ void* OpenTuneModule(TuneModule tune) {
 }
 
 Song* PlayScreenTune(TuneModule tune) {
-  SetMusicFileCallbacks(TuneOpeners[static_cast<std::size_t>(tune)], CloseMemoryFile, ReadMemoryFile, SeekMemoryFile,
-                        TellMemoryFile);
+  const std::size_t index = static_cast<std::size_t>(tune);
+  if (NeedAsset(TuneAssets[index]).data == nullptr) return nullptr;  // said by NeedAsset
+  return PlayTune(TuneAssets[index], TuneOpeners[index]);
+}
+
+Song* PlayTune(std::string_view name, OpenCallback open) {
+  SetMusicFileCallbacks(open, CloseMemoryFile, ReadMemoryFile, SeekMemoryFile, TellMemoryFile);
   Song* song = LoadSong("", nullptr);
-  if (song != nullptr) PlaySong(song);
+  if (song == nullptr) {
+    ReportFailure("the tune " + std::string(name) + " would not load, so its screen goes on silent", false);
+    return nullptr;
+  }
+  PlaySong(song);
   return song;
 }

@@ -2,6 +2,8 @@
 // as a MemoryFile (read with the music player's memory-file callbacks), and a screen's tune.
 #pragma once
 
+#include <string_view>
+
 #include "music/player.h"
 
 enum class TuneModule { Title, Intro, Running, Rolling, LongJump, Results, NameEntry };
@@ -26,3 +28,6 @@ constexpr OpenCallback OpenNameEntryModule = OpenTune<TuneModule::NameEntry>;  /
 // memory-file callbacks, loads the module through them and plays it. Null when it cannot be
 // loaded, and the screen runs silent; the screen frees the song as it ends.
 Song* PlayScreenTune(TuneModule tune);
+// The same for the module `name` that `open` serves as a MemoryFile. A module that will not load
+// is named on stderr, once in a run however often it is tried.
+Song* PlayTune(std::string_view name, OpenCallback open);

@@ -1,4 +1,5 @@
 // Start-up, the reset of what playing changes, the fixed screen sequence and shut-down.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -30,9 +31,10 @@ constexpr int HighScoreStep = 10;   // the sequence's last step
 
 ExitHandler CurrentExitHandler = ExitProcess;
 
+// Every load names the asset on stderr when it is missing or will not load (NeedAsset,
+// LoadPictureAsset, LoadSoundAsset) and goes on without it.
 int Load(int id, std::string_view name, bool textureCapable) {
-  const AssetBytes bytes = FindAsset(name);
-  return LoadSprite(id, bytes.data, bytes.size, textureCapable);
+  return LoadPictureAsset(id, name, NeedAsset(name), textureCapable);
 }
 
 int Load3D(int id, std::string_view name) {
@@ -111,11 +113,22 @@ void LoadMagentaGroup() {
   CutSheet(TumbleRolledCut, Sprites.tumbleFrames[1], false);
 }
 
+// A font whose sheet would not load has no glyph at all.
+bool HasGlyphs(int font) {
+  const auto& glyphs = GlyphTable[font];
+  return std::any_of(glyphs.begin(), glyphs.end(), [](int glyph) { return glyph != 0; });
+}
+
+void LoadFont(int font, std::string_view name, int (*loadSheet)(int font, const void* bmp, std::size_t size)) {
+  const AssetBytes sheet = NeedAsset(name);
+  if (sheet.data == nullptr) return;
+  loadSheet(font, sheet.data, sheet.size);
+  if (!HasGlyphs(font)) ReportAssetFailure("font sheet", name);
+}
+
 void LoadFonts() {
-  const AssetBytes small = FindAsset("images/font_small.bmp");
-  LoadFontSheet16(SmallFont, small.data, small.size);
-  const AssetBytes large = FindAsset("images/font_large.bmp");
-  LoadFontSheet32(LargeFont, large.data, large.size);
+  LoadFont(SmallFont, "images/font_small.bmp", LoadFontSheet16);
+  LoadFont(LargeFont, "images/font_large.bmp", LoadFontSheet32);
 }
 
 struct SoundFile {
@@ -130,14 +143,22 @@ constexpr std::array<SoundFile, 5> SoundFiles = {{
     {ImpactSound, "sounds/impact.wav"},
 }};
 
-void LoadBlackGroup() {
+// Without a sound device no sound loads (OpenSound has said so), so none is tried.
+void LoadBlackGroup(bool soundOpen) {
   Load3D(DustCloudSprite3D, "images/dust_cloud.bmp");
   Sprites.rollingCloud3D = Load3D(0, "images/rolling_cloud.bmp");
   Sprites.jumpCloud3D = Load3D(0, "images/jump_cloud.bmp");
   for (const SoundFile& sound : SoundFiles) {
-    const AssetBytes wav = FindAsset(sound.name);
-    LoadSound(sound.id, wav.data, wav.size);
+    if (soundOpen) LoadSoundAsset(sound.id, sound.name, NeedAsset(sound.name));
   }
+}
+
+// The flakes of the name entry; a sheet that would not load leaves them without frames.
+void CreateStars() {
+  constexpr std::string_view Name = "images/star_sheet.bmp";
+  const AssetBytes sheet = NeedAsset(Name);
+  CreateStarLayer(1, 50, 0, 0, 640, 480, sheet.data, sheet.size);
+  if (sheet.data != nullptr && Stars.frames[1][1] == 0) ReportAssetFailure("star sheet", Name);
 }
 
 // The display connection broke, noticed inside a call to the display library that ends the
@@ -193,13 +214,12 @@ void StartUp(const StartSettings& settings) {
   ResetGameState();  // the scroll texts go into their slots
 
   if (!OpenScreen(640, 480, "Zub", !settings.windowed)) FailStartUp();
-  OpenSound();
+  const bool soundOpen = OpenSound();
   SetFrameRate(60);
   SetTextureFiltering(true);
 
   InitStarLayers(50);
-  const AssetBytes stars = FindAsset("images/star_sheet.bmp");
-  CreateStarLayer(1, 50, 0, 0, 640, 480, stars.data, stars.size);
+  CreateStars();
 
   SetDefaultTransparentColour(0, 0, 0);
   BuildBackdrops();
@@ -207,7 +227,7 @@ void StartUp(const StartSettings& settings) {
   LoadMagentaGroup();
   LoadFonts();
   SetDefaultTransparentColour(0, 0, 0);
-  LoadBlackGroup();
+  LoadBlackGroup(soundOpen);
   Sprites.mirrorBall3D = Load3D(0, "images/mirror_ball.bmp");
 }
 

@@ -10,12 +10,16 @@ project's include path), so an include hidden behind another header counts like 
                the interface's header only the core; its source also the output module;
                the output module the core and the platform's device interface
                (platform/audio_device.h), which only it includes directly
-  effects   -> only itself and the platform
+  maths     -> only itself (rounding and frame counters), and neither SDL, threads nor files
+  rules     -> only itself and the maths (the contests' records and steps), and neither SDL,
+               threads nor files: the rules are tested without the platform
+  effects   -> only itself, the maths and the platform
   scores    -> only itself and the platform (the high-score table and its file)
-  game      -> only itself, the effects, the scores and the platform (what the screens share: the
-               contest results, the asset ids and lookup, click tracking, how a screen ends)
-  screens   -> the game data, effects, platform, scores, the shared screen pieces and the player
-               interface (with what it includes); never the shell, never another screen's own header
+  game      -> only itself, the effects, the maths, the scores and the platform (what the screens
+               share: the contest results, the asset ids and lookup, click tracking, how a screen ends)
+  screens   -> the game data, the rules, the maths, effects, platform, scores, the shared screen
+               pieces and the player interface (with what it includes); never the shell, never
+               another screen's own header
   shell     -> anything but the screens' internals: of the screens only their public header
                (screens/screens.h), through which they run and reset what they own
   all but the platform -> never the tests' hooks (platform/test_hooks.h)
@@ -36,8 +40,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 # contests share (the road track, the scenery lists, the screen tune).
 SCREEN_HEADERS = {"screens/title_screen.h", "screens/mountain_running.h", "screens/road_rolling.h",
                   "screens/long_jump.h"}
-# What the music core may not reach: the sound device, threads and files are the output's and
-# the platform's business.
+# What the music core, the rules and the maths may not reach: the sound device, threads and files
+# are the output's and the platform's business.
 CORE_FORBIDDEN_SYSTEM = re.compile(r"^(SDL.*|thread|mutex|condition_variable|future|fstream|filesystem|cstdio|"
                                    r"stdio\.h|pthread\.h|unistd\.h|fcntl\.h|sys/.*)$")
 DEVICE_INTERFACE = "platform/audio_device.h"
@@ -120,11 +124,15 @@ def problems_of(name, reach, includes):
             forbid(target, "the platform reaches game code")
         elif own_area == "music" and not music_may_reach(name, target):
             forbid(target, f"the music {music_part(name)} reaches")
-        elif own_area == "effects" and target_area not in ("effects", "platform"):
+        elif own_area == "maths" and target_area != "maths":
+            forbid(target, "the maths reaches")
+        elif own_area == "rules" and target_area not in ("rules", "maths"):
+            forbid(target, "a rule reaches")
+        elif own_area == "effects" and target_area not in ("effects", "maths", "platform"):
             forbid(target, "an effect reaches")
         elif own_area == "scores" and target_area not in ("scores", "platform"):
             forbid(target, "the score table reaches")
-        elif own_area == "game" and target_area not in ("game", "effects", "scores", "platform"):
+        elif own_area == "game" and target_area not in ("game", "effects", "maths", "scores", "platform"):
             forbid(target, "the game data reaches")
         elif own_area == "shell" and target_area == "screens" and target != SCREENS_INTERFACE:
             forbid(target, "the shell reaches a screen's internals")
@@ -135,7 +143,7 @@ def problems_of(name, reach, includes):
                 forbid(target, "a screen reaches the player's inside")
             elif target_area == "shell":
                 forbid(target, "a screen reaches the shell")
-            elif target_area not in ("screens", "game", "effects", "platform", "scores", "music"):
+            elif target_area not in ("screens", "game", "rules", "maths", "effects", "platform", "scores", "music"):
                 forbid(target, "a screen reaches")
 
     for kind, included in includes[name]:
@@ -145,12 +153,17 @@ def problems_of(name, reach, includes):
             elif own_area == "screens" and area(included) == "music" and included != PLAYER_INTERFACE:
                 found.append(f"a screen includes the player's inside {included}")
 
+    standalone = {"rules": "the rules reach", "maths": "the maths reaches"}
     if own_area == "music" and music_role(name) == "core":
+        standalone_part = "the music core reaches"
+    else:
+        standalone_part = standalone.get(own_area)
+    if standalone_part:
         for source in [name] + sorted(reach[name]):
             for kind, included in includes.get(source, []):
                 if kind == "<" and CORE_FORBIDDEN_SYSTEM.match(included):
                     where = "" if source == name else f" (through {source})"
-                    found.append(f"the music core reaches <{included}>{where}")
+                    found.append(f"{standalone_part} <{included}>{where}")
     return [f"src/{name}: {problem}" for problem in found]
 
 

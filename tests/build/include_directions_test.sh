@@ -136,6 +136,30 @@ fresh
 plant effects/fonts.cpp '#include "game/assets.h"'
 check "an effect reaching the game data" 1 '^src/effects/fonts\.cpp: an effect reaches game/assets\.h$'
 
+fresh
+plant maths/maths.cpp '#include "platform/platform.h"'
+check "the maths reaching the platform" 1 '^src/maths/maths\.cpp: the maths reaches platform/platform\.h$'
+
+fresh
+plant maths/maths.h '#include <cstdio>'
+check "the maths reaching files" 1 '^src/maths/maths\.cpp: the maths reaches <cstdio> \(through maths/maths\.h\)$'
+
+fresh
+plant rules/planted.h '#pragma once'
+plant rules/planted.h '#include "platform/platform.h"'
+plant rules/road_rules.cpp '#include "rules/planted.h"'
+check "a rule reaching the platform through a header" 1 \
+  '^src/rules/road_rules\.cpp: a rule reaches platform/platform\.h \(through rules/planted\.h\)$'
+
+fresh
+plant rules/jump_rules.h '#include "effects/effects.h"'
+check "a rule reaching the effects through its header" 1 \
+  '^src/rules/jump_rules\.cpp: a rule reaches effects/effects\.h \(through rules/jump_rules\.h\)$'
+
+fresh
+plant rules/shake.cpp '#include <SDL.h>'
+check "a rule including SDL" 1 '^src/rules/shake\.cpp: the rules reach <SDL\.h>$'
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures include-check cases failed" >&2
   exit 1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A copy of the source tree with one built-in asset taken away, and one with a stray asset
-# added, must each fail to configure with a message naming the file.
+# added, must each fail to configure with a message naming the file. (What the game says of an
+# asset that is missing or will not load when it runs: tests/game/asset_failures_test.cpp.)
 set -euo pipefail
 source_dir=$1
 scratch=$(mktemp -d)

@@ -1,4 +1,6 @@
 // Rounding, degree sine and cosine, and random ranges.
+#include "maths/maths.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -398,6 +398,28 @@ TEST_F(ScoreFile, AFileOfMoreRowsThanTheCapShowsTheFirstAndIsNeverCutBySaving) {
   EXPECT_FALSE(SaveSaying(said));
   ExpectOneLineAbout(said, "more than a score table");
   EXPECT_EQ(Read(), file);
+
+  // The same file written by another game after this one loaded a short table: the save, which
+  // would merge its new row into that file, refuses rather than write only its first rows back.
+  Write(OldFileFor("OLD"));
+  ASSERT_TRUE(LoadScoreTable());
+  InsertScore("NEW", 5000);
+  Write(file);
+  EXPECT_FALSE(SaveSaying(said));
+  ExpectOneLineAbout(said, "more than a score table");
+  EXPECT_EQ(Read(), file);
+
+  // A file of exactly as many rows as a table holds is the table whole: it loads and saves.
+  file.resize(100000 * 6);
+  Write(file);
+  ASSERT_TRUE(LoadScoreTable());
+  ASSERT_EQ(ScoreTable.rows.size(), 100000u);
+  EXPECT_EQ(InsertScore("NEW", 200000), 0);
+  EXPECT_TRUE(SaveSaying(said)) << said;
+  ASSERT_TRUE(LoadScoreTable());
+  ASSERT_EQ(ScoreTable.rows.size(), 100000u);
+  EXPECT_EQ(GetScoreName(1), "NEW");
+  EXPECT_EQ(GetScoreValue(100000), 1) << "the lowest row made room";
 }
 
 TEST_F(ScoreFile, ANameOfAMegabyteRoundTripsWholeWithTheRowsAfterIt) {
@@ -443,6 +465,14 @@ TEST_F(ScoreFile, ATableNearTheCapIsSavedWholeOrRefusedNeverWrittenPastIt) {
         EXPECT_TRUE(Read() == file) << "the old file stays";
       }
       EXPECT_LE(Read().size(), ScoreFileMaxBytes);
+      if (fits) {
+        // Only as many of the empty rows at the end are left off as it takes to fit: the rest
+        // are written as ever.
+        const std::size_t rowsWritten = withNewRow ? file.size() + 9 : file.size();
+        const std::size_t emptyRows = withNewRow ? 8 : 9;
+        const std::size_t emptyRowsThatFit = std::min(emptyRows, (ScoreFileMaxBytes - rowsWritten) / 6);
+        EXPECT_EQ(Read().size(), rowsWritten + 6 * emptyRowsThatFit) << "new row: " << withNewRow;
+      }
       // The next start-up shows the whole table, never an empty one.
       EXPECT_TRUE(LoadScoreTable());
       ASSERT_EQ(ScoreTable.rows.size(), 10u);
@@ -461,6 +491,19 @@ TEST_F(ScoreFile, ATableNearTheCapIsSavedWholeOrRefusedNeverWrittenPastIt) {
   LoadScoreTable();
   ASSERT_TRUE(SaveScoreTable());
   EXPECT_EQ(Read().size(), 62u);
+}
+
+// Only the empty rows a load padded the table with are left off to make room: a row with a name
+// and no points is a player's, and where it would have to go too the save is refused.
+TEST_F(ScoreFile, ANamedRowOfNoPointsIsNeverLeftOffToMakeRoom) {
+  const std::string file = Row(std::string(ScoreFileMaxBytes - 20, 'L'), 999) + Row("ZERO", 0);  // 4 bytes to spare
+  Write(file);
+  ASSERT_TRUE(LoadScoreTable());
+  ASSERT_EQ(InsertScore("NEW", 5), 1);
+  std::string said;
+  EXPECT_FALSE(SaveSaying(said));
+  ExpectOneLineAbout(said, "would grow past what a score table can hold");
+  EXPECT_TRUE(Read() == file) << "the old file stays";
 }
 
 // A file past the byte cap (here a large sparse one): the rows wholly inside the cap load, the
@@ -736,6 +779,33 @@ TEST_F(ScoreFile, AReadOnlyDirectoryFailsTheSaveAndKeepsTheOldFile) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
+  EXPECT_EQ(Read(), OldFile());
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// A table the player may write but not read (mode 0200) is not theirs to replace: the game
+// starts with empty rows, and the save, which cannot read what it would merge with, refuses
+// rather than write those rows over the file's.
+TEST_F(ScoreFile, AFileThePlayerCannotReadIsNeverSavedOver) {
+  Write(OldFile());
+  ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+  if (getuid() == 0) {
+    // As root the child becomes an ordinary user who owns the folder and the file.
+    ASSERT_EQ(chown(directory.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    if (LoadScoreTable()) _exit(3);  // the file was read after all
+    InsertScore("NEW", 5000);
+    _exit(SaveScoreTable() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save reported success; 2: no ordinary user; 3: the file was read";
   EXPECT_EQ(Read(), OldFile());
   EXPECT_TRUE(Leftovers().empty());
 }

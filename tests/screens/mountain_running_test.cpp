@@ -1,5 +1,5 @@
-// Mountain running: shakes, pushes and their points, rolling back, the end of a round,
-// F12, and whole contests played headless by scripted input.
+// The mountain run as it is shown and heard: the gauge, the push sound, a swing within one frame,
+// and whole contests played headless by scripted input. Its rules are tested in tests/rules.
 #include "screens/mountain_running.h"
 
 #include <gtest/gtest.h>
@@ -27,63 +27,55 @@ class Mountain : public ::testing::Test {
     StartHeadlessGame();
     state = MountainState{};
     SetUpMountainRound(state);
+    StartMountainClimb(state);
   }
-  // A play frame as the screen's loop runs it: the step, then the flip.
+  // A play frame as the screen's loop plays it: the frame, then the flip.
   void Frame(int dx = 0, bool f12 = false) {
-    StepMountainFrame(state, Results, ContestInput{.swing = dx, .f12 = f12});
+    PlayMountainFrame(state, Results, ContestInput{.swing = dx, .f12 = f12});
     FlipScreen();
   }
   void Shake() {
     Frame(10);
     Frame(-10);
   }
-  int Shown() const { return Results.mountainRounds[state.round]; }
   MountainState state;
 };
 
-TEST_F(Mountain, WithoutShakingTheGaugeNeverDrainsAndTheRoundNeverEnds) {
-  for (int i = 0; i < 500; ++i) Frame();
-  EXPECT_EQ(state.phase, MountainPhase::Climbing);
-  EXPECT_FLOAT_EQ(state.power, 2.0f);
-  EXPECT_EQ(PixelAt(6, 25), Red);  // a bar two pixels wide
-  EXPECT_EQ(PixelAt(7, 30), Red);
-  EXPECT_NE(PixelAt(8, 25), Red);
-}
-
-TEST_F(Mountain, TheThirteenthShakeMakesTheFirstPushHoweverSlowlyTheyCome) {
-  for (int gap : {0, 45}) {
-    SetUp();
-    int frames = 0;
-    for (int shake = 1; shake <= 13; ++shake) {
-      ASSERT_EQ(state.pushes, 0.0f) << "before shake " << shake << ", gap " << gap;
-      for (int i = 0; i < gap; ++i, ++frames) Frame();
-      Shake();
-      frames += 2;
-    }
-    EXPECT_EQ(state.pushes, 1.0f) << "gap " << gap;
-    EXPECT_EQ(state.runnerX, 11);
-    EXPECT_EQ(state.runnerY, 288);
-    EXPECT_FLOAT_EQ(state.power, 50.0f - 1.0f / 70.0f);  // drained once in the push frame
-    EXPECT_EQ(state.roundScore, (1000 - frames) / 10) << "gap " << gap;
-    EXPECT_EQ(PixelAt(6 + 49, 25), Red);  // the bar is back at 50
-    EXPECT_NE(PixelAt(6 + 50, 25), Red);
-  }
-}
-
-TEST_F(Mountain, SwingsCountOnlyAboveFiveAndInSeparateFrames) {
+// The red bar under the gauge's scale is as wide as the power, rounded, and not there at all
+// when that is 0 or less.
+TEST_F(Mountain, TheGaugeIsAsWideAsThePowerRounded) {
   struct Case {
-    int right;
-    int left;
     float power;
+    int width;
   };
-  for (const Case c : {Case{6, -6, 10.0f}, Case{5, -6, 2.0f}, Case{6, -5, 2.0f}, Case{300, -300, 10.0f}}) {
+  for (const Case c :
+       {Case{2.0f, 2}, Case{49.6f, 50}, Case{50.5f, 50}, Case{98.0f, 98}, Case{0.4f, 0}, Case{-3.0f, 0}}) {
     SetUp();
-    Frame(c.right);
-    Frame(c.left);
-    EXPECT_FLOAT_EQ(state.power, c.power) << c.right << " then " << c.left;
+    state.power = c.power;
+    Frame();
+    ASSERT_FLOAT_EQ(state.power, c.power) << "no drain before the first push";
+    for (int x = 6; x < 6 + c.width; ++x) ASSERT_EQ(PixelAt(x, 25), Red) << c.power << " at x " << x;
+    EXPECT_NE(PixelAt(6 + c.width, 25), Red) << c.power;
+    if (c.width > 0) {
+      EXPECT_EQ(PixelAt(6 + c.width - 1, 34), Red) << c.power << ": ten rows high";
+      EXPECT_NE(PixelAt(6 + c.width - 1, 35), Red) << c.power << ": ten rows high";
+    }
   }
-  // A swing to the right and back inside one frame leaves no movement for the frame.
-  SetUp();
+}
+
+TEST_F(Mountain, EveryPushSoundsOnceInItsFrame) {
+  const long before = SoundPlays(PushSound);
+  for (int shake = 1; shake <= 13; ++shake) {
+    Shake();
+    EXPECT_EQ(SoundPlays(PushSound), before + (shake == 13 ? 1 : 0)) << "shake " << shake;
+  }
+  for (int i = 0; i < 7; ++i) Shake();
+  EXPECT_EQ(state.pushes, 2.0f);
+  EXPECT_EQ(SoundPlays(PushSound), before + 2);
+}
+
+// A swing to the right and back inside one frame leaves no movement for the frame.
+TEST_F(Mountain, ASwingThereAndBackWithinOneFrameCountsNothing) {
   for (int i = 0; i < 10; ++i) {
     InjectMouseMotion(20);
     InjectMouseMotion(-20);
@@ -99,153 +91,13 @@ TEST_F(Mountain, SwingsCountOnlyAboveFiveAndInSeparateFrames) {
   EXPECT_FLOAT_EQ(state.power, 10.0f);
 }
 
-TEST_F(Mountain, TheEarliestNextPushComesSevenShakesLaterAndEarns98) {
-  for (int i = 0; i < 13; ++i) Shake();
-  ASSERT_EQ(state.roundScore, 97);  // 26 frames from the start
-  for (int i = 0; i < 6; ++i) Shake();
-  EXPECT_EQ(state.pushes, 1.0f);
-  Shake();
-  EXPECT_EQ(state.pushes, 2.0f);
-  EXPECT_EQ(state.roundScore, 97 + 98);
-}
-
-TEST_F(Mountain, APushEarnsATenthOfWhatIsLeftOfAThousandFrames) {
-  struct Case {
-    int framesAtPush;
-    int points;
-  };
-  for (const Case c : {Case{14, 98}, Case{26, 97}, Case{990, 1}, Case{999, 0}, Case{1000, 0}, Case{1500, 0}}) {
-    SetUp();
-    state.power = 98.0f;  // one shake short
-    state.roundScore = 400;
-    state.framesSincePush = c.framesAtPush - 2;
-    Shake();
-    ASSERT_EQ(state.pushes, 1.0f);
-    EXPECT_EQ(state.roundScore, 400 + c.points) << c.framesAtPush << " frames";
-    EXPECT_EQ(state.framesSincePush, 0);
-  }
-}
-
-TEST_F(Mountain, ThePushAnimationRunsItsFramesAndAPushDuringItContinuesIt) {
-  state.power = 101.0f;  // pushes in the next frame without a shake
-  std::vector<int> frames;
-  for (int i = 0; i < 32; ++i) {
-    Frame();
-    frames.push_back(state.runnerFrame);
-  }
-  std::vector<int> expected;
-  for (int count = 1; count <= 32; ++count) {
-    if (count <= 10)
-      expected.push_back(1);
-    else if (count <= 20)
-      expected.push_back(0);
-    else if (count <= 30)
-      expected.push_back(1);
-    else
-      expected.push_back(2);
-  }
-  EXPECT_EQ(frames, expected);
-  EXPECT_EQ(state.animationRunning, 0);
-  EXPECT_EQ(state.animationCounter, 0);
-
-  for (int i = 0; i < 15; ++i) Frame();
-  state.power = 101.0f;
-  for (int i = 0; i < 12; ++i) Frame();
-  ASSERT_EQ(state.runnerFrame, 0);  // counter 12
-  state.power = 101.0f;
-  Frame();
-  EXPECT_EQ(state.animationCounter, 13);
-  EXPECT_EQ(state.runnerFrame, 0);
-}
-
-TEST_F(Mountain, TheFiftiethPushReachesTheTopAndTheScoreIsCopiedForward) {
-  int frames = 0;
-  while (state.phase == MountainPhase::Climbing && frames < 4000) {
-    Shake();
-    frames += 2;
-  }
-  ASSERT_EQ(state.phase, MountainPhase::SummitReached);
-  EXPECT_EQ(state.pushes, 50.0f);
-  EXPECT_EQ(state.runnerX, 501);
-  EXPECT_EQ(state.runnerY, 190);
-  // From now on two points a frame; every phase step copies round 1's value forward,
-  // before the frame's own count-up adds the second point.
-  const int before = Shown();
-  ASSERT_LT(before + 10, state.roundScore);
-  Frame();
-  EXPECT_EQ(Shown(), before + 2);
-  EXPECT_EQ(Results.mountainRounds[2], before + 1);
-  EXPECT_EQ(Results.mountainRounds[3], before + 1);
-  EXPECT_EQ(state.contestWon, 1);
-  while (state.phase != MountainPhase::RoundOver && frames < 20000) {
-    Frame();
-    ++frames;
-  }
-  EXPECT_EQ(state.phase, MountainPhase::RoundOver);
-  EXPECT_EQ(Shown(), state.roundScore);
-  EXPECT_EQ(Results.mountainRounds[3], state.roundScore);
-  EXPECT_EQ(state.endTimer, 0);
-}
-
-TEST_F(Mountain, AnEmptyGaugeRollsTheAthleteBackAndTheRoundFails) {
-  for (int i = 0; i < 13; ++i) Shake();
-  state.power = 0.01f;
-  Frame();  // drained below zero at the end of this frame
-  EXPECT_EQ(state.phase, MountainPhase::Climbing);
-  Frame();
-  EXPECT_EQ(state.phase, MountainPhase::RollingBack);
-  int rolled = 0;
-  while (state.phase == MountainPhase::RollingBack) {
-    Frame();
-    ++rolled;
-  }
-  EXPECT_EQ(rolled, 7);  // x 11 down to -59
-  EXPECT_EQ(state.runnerX, -59);
-  EXPECT_EQ(state.runnerY, 288 + 14);
-  EXPECT_EQ(state.phase, MountainPhase::RoundFailed);
-  int ended = 0;
-  while (state.phase == MountainPhase::RoundFailed) {
-    Frame();
-    ++ended;
-  }
-  EXPECT_EQ(ended, 151);
-  EXPECT_EQ(Shown(), 97);
-  EXPECT_EQ(Results.mountainRounds[2], 0);
-  EXPECT_EQ(state.contestWon, 0);
-}
-
-TEST_F(Mountain, AFailedRoundCountsUpByTwoAndWaitsForTheCount) {
-  state.phase = MountainPhase::RoundFailed;
-  state.roundScore = 600;
-  Frame();
-  EXPECT_EQ(Shown(), 2);
-  int frames = 1;
-  while (state.phase != MountainPhase::RoundOver && frames < 1000) {
-    Frame();
-    ++frames;
-  }
-  EXPECT_EQ(frames, 301);  // 300 frames of counting, then the frame that sees it complete
-  EXPECT_EQ(Shown(), 600);
-}
-
-TEST_F(Mountain, F12EndsTheContestWithThePartlyCountedScore) {
-  for (int i = 0; i < 13; ++i) Shake();
-  ASSERT_EQ(Shown(), 1);
-  Frame();
-  Frame();
-  Frame(0, true);
-  EXPECT_EQ(state.round, 3);
-  EXPECT_EQ(state.phase, MountainPhase::RoundOver);
-  EXPECT_EQ(Results.mountainRounds[1], 4);
-}
-
 // A frame changes the records it is handed and nothing else, leaves the flip to its loop and
 // Escape to it as well.
 TEST_F(Mountain, AFrameCountsUpInTheResultsItIsHandedAndNeitherFlipsNorQuits) {
   state.roundScore = 5;
   ContestResults own;
   const long flips = FrameCount();
-  StepMountainFrame(state, own, ContestInput{.swing = 10, .escape = true});
+  PlayMountainFrame(state, own, ContestInput{.swing = 10, .escape = true});
   EXPECT_EQ(FrameCount(), flips);
   EXPECT_EQ(own.mountainRounds[1], 1);
   EXPECT_EQ(Results.mountainRounds[1], 0);

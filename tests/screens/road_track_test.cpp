@@ -1,4 +1,4 @@
-// The road: how BuildTrack lays out its segments and how the renderer projects and draws rows.
+// The road as it is shown: how the renderer projects and draws its rows.
 #include "screens/road_track.h"
 
 #include <gtest/gtest.h>
@@ -17,80 +17,9 @@
 
 namespace {
 
-int AlwaysZero(int) {
-  return 0;
-}
-int AlwaysTop(int n) {
-  return n;
-}
-
 std::mt19937 Generator;
 int Uniform(int n) {
   return std::uniform_int_distribution<int>(0, n)(Generator);
-}
-
-TEST(BuildTrack, GivesEverySegmentItsWidthStripeAndPost) {
-  Generator.seed(7);
-  BuildTrack(Uniform);
-  for (int i = 0; i < TrackSegments; ++i) {
-    ASSERT_EQ(Track[i].width, 1200) << i;
-    ASSERT_EQ(Track[i].striped, i % 2 == 0 ? 1 : 0) << i;
-    ASSERT_EQ(Track[i].post, i % 10 == 0 ? 1 : 0) << i;
-    ASSERT_GE(Track[i].curve, -10) << i;
-    ASSERT_LE(Track[i].curve, 10) << i;
-    ASSERT_GE(Track[i].hill, -3) << i;
-    ASSERT_LE(Track[i].hill, 3) << i;
-  }
-  for (int i = 0; i <= 50; ++i) {
-    EXPECT_EQ(Track[i].curve, 0) << i;
-    EXPECT_EQ(Track[i].hill, 0) << i;
-  }
-  const auto bends = std::count_if(Track.begin(), Track.end(), [](const TrackSegment& s) { return s.curve != 0; });
-  const auto hills = std::count_if(Track.begin(), Track.end(), [](const TrackSegment& s) { return s.hill != 0; });
-  // A bend lasts 10.5 segments after a straight of 21, a hill about 2.3 segments.
-  EXPECT_GT(bends, TrackSegments / 4);
-  EXPECT_LT(bends, TrackSegments / 2);
-  EXPECT_GT(hills, TrackSegments / 20);
-}
-
-TEST(BuildTrack, KeepsTheRunningHillSumWithinTen) {
-  for (unsigned seed = 1; seed <= 5; ++seed) {
-    Generator.seed(seed);
-    BuildTrack(Uniform);
-    // The levelled start hides the first part of the sum: what follows stays within a
-    // band twenty wide around it.
-    int sum = 0;
-    int lowest = 0;
-    int highest = 0;
-    for (int i = 51; i < TrackSegments; ++i) {
-      sum += Track[i].hill;
-      lowest = std::min(lowest, sum);
-      highest = std::max(highest, sum);
-    }
-    EXPECT_LE(highest - lowest, 20) << "seed " << seed;
-  }
-}
-
-TEST(BuildTrack, AHillThatWouldPassTheLimitIsFlattened) {
-  // Every draw 0: each hill starts at -3 and ends after one segment, each bend starts at
-  // -10 and ends after one. The sum reaches -9; the next -3 would pass -10, so from then
-  // on every hill is flattened while the bends go on alternating.
-  BuildTrack(AlwaysZero);
-  const std::vector<int> hills = {-3, 0, -3, 0, -3, 0, 0, 0};
-  const std::vector<int> curves = {-10, 0, -10, 0, -10, 0, -10, 0};
-  for (std::size_t i = 0; i < hills.size(); ++i) {
-    // Segments 0..50 are levelled afterwards; read the pattern from 52 on, where it repeats.
-    EXPECT_EQ(Track[52 + i].curve, curves[i]) << 52 + i;
-  }
-  for (int i = 51; i < TrackSegments; ++i) ASSERT_EQ(Track[i].hill, 0) << i;
-}
-
-TEST(BuildTrack, NeverStartsABendOrHillWithoutTheDraw) {
-  BuildTrack(AlwaysTop);
-  for (int i = 0; i < TrackSegments; ++i) {
-    ASSERT_EQ(Track[i].curve, 0) << i;
-    ASSERT_EQ(Track[i].hill, 0) << i;
-  }
 }
 
 // A level straight road with no posts, seen from the centre of segment 1.
@@ -105,7 +34,7 @@ RoadRows Rows;
 
 TEST(ProjectRoad, AStraightLevelRoadConvergesOnTheScreenCentreNearY277) {
   MakeStraightLevelRoad();
-  ProjectRoad(Roller, Rows);
+  ProjectRoad(Track, Roller, Rows);
   ASSERT_GT(Rows.count, 100);
   for (int i = 0; i < Rows.count; ++i) EXPECT_FLOAT_EQ(Rows.rows[i].x, 320.0f) << "row " << i;
   // The first row handed over is the farthest one, drawn whatever its line.
@@ -119,13 +48,13 @@ TEST(ProjectRoad, AStraightLevelRoadConvergesOnTheScreenCentreNearY277) {
 
 TEST(ProjectRoad, RowsGoStrictlyDownTheScreenFromFarToNear) {
   Generator.seed(3);
-  BuildTrack(Uniform);
+  BuildTrack(Track, Uniform);
   for (int start : {1, 60, 300, 1200}) {
     for (int lateral : {-120, 0, 77}) {
       Roller.trackIndex = start;
       Roller.trackOffset = 150;
       Roller.lateral = lateral;
-      ProjectRoad(Roller, Rows);
+      ProjectRoad(Track, Roller, Rows);
       for (int i = 2; i < Rows.count; ++i) {
         ASSERT_GT(Rows.rows[i].y, Rows.rows[i - 1].y) << "segment " << start << " lateral " << lateral;
         ASSERT_LT(Rows.rows[i].depth, Rows.rows[i - 1].depth);
@@ -136,7 +65,7 @@ TEST(ProjectRoad, RowsGoStrictlyDownTheScreenFromFarToNear) {
 
 TEST(ProjectRoad, EachPostSegmentAheadHasItsPairOnceOnTheRowWhereItBegins) {
   Generator.seed(5);
-  BuildTrack(Uniform);
+  BuildTrack(Track, Uniform);
   // Bends but no hills, so no crest hides a segment.
   for (TrackSegment& segment : Track) segment.hill = 0;
   for (int start : {1, 9, 10, 57, 300}) {
@@ -145,7 +74,7 @@ TEST(ProjectRoad, EachPostSegmentAheadHasItsPairOnceOnTheRowWhereItBegins) {
       Roller.trackIndex = start;
       Roller.trackOffset = offset;
       Roller.lateral = 0;
-      ProjectRoad(Roller, Rows);
+      ProjectRoad(Track, Roller, Rows);
       std::map<int, int> pairs;  // segment -> rows carrying its posts
       for (int i = 0; i < Rows.count; ++i) {
         const RoadRow& row = Rows.rows[i];
@@ -173,13 +102,13 @@ TEST(ProjectRoad, EachPostSegmentAheadHasItsPairOnceOnTheRowWhereItBegins) {
 TEST(ProjectRoad, TheCameraShiftsTheNearRoadAndTheFarRoadReturnsToTheCentre) {
   MakeStraightLevelRoad();
   Roller.lateral = 50;  // camera 200 to the right: the road moves left under it
-  ProjectRoad(Roller, Rows);
+  ProjectRoad(Track, Roller, Rows);
   EXPECT_NEAR(Rows.rows[Rows.count - 1].x, 120.0f, 1.0f);
   // The pull towards the centre leaves about a fifteenth of the shift at the horizon.
   EXPECT_GT(Rows.rows[1].x, 295.0f);
   EXPECT_LT(Rows.rows[1].x, 320.0f);
   Roller.lateral = -50;
-  ProjectRoad(Roller, Rows);
+  ProjectRoad(Track, Roller, Rows);
   EXPECT_NEAR(Rows.rows[Rows.count - 1].x, 520.0f, 1.0f);
   EXPECT_GT(Rows.rows[1].x, 320.0f);
   EXPECT_LT(Rows.rows[1].x, 345.0f);
@@ -204,7 +133,7 @@ TEST(ProjectRoad, BendsAndHillsMoveTheFarRoad) {
       Track[i].curve = c.curve;
       Track[i].hill = c.hill;
     }
-    ProjectRoad(Roller, Rows);
+    ProjectRoad(Track, Roller, Rows);
     const RoadRow& far = Rows.rows[1];
     EXPECT_GE(far.x, c.minX) << "curve " << c.curve << " hill " << c.hill;
     EXPECT_LE(far.x, c.maxX) << "curve " << c.curve << " hill " << c.hill;
@@ -286,12 +215,12 @@ TEST_F(RoadDrawing, PostsStandOnTheRowAtTheKerbs) {
 TEST_F(RoadDrawing, APostSegmentShowsOnePairNotAFence) {
   for (int postSegment : {2, 3, 5, 8}) {
     MakeStraightLevelRoad();
-    Draw([] { DrawRoad(Roller); });
+    Draw([] { DrawRoad(Track, Roller); });
     std::vector<uint32_t> bare(640 * 480);
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) bare[y * 640 + x] = PixelAt(x, y);
     Track[postSegment].post = 1;
-    ProjectRoad(Roller, Rows);
+    ProjectRoad(Track, Roller, Rows);
     int postRows = 0;
     float postSize = 0.0f;
     for (int i = 0; i < Rows.count; ++i) {
@@ -300,7 +229,7 @@ TEST_F(RoadDrawing, APostSegmentShowsOnePairNotAFence) {
       postSize = 96.0f * Rows.rows[i].scale;
     }
     ASSERT_EQ(postRows, 1) << "segment " << postSegment;
-    Draw([] { DrawRoad(Roller); });
+    Draw([] { DrawRoad(Track, Roller); });
     for (int side = 0; side < 2; ++side) {
       int top = 480;
       int bottom = -1;
@@ -320,7 +249,7 @@ TEST_F(RoadDrawing, APostSegmentShowsOnePairNotAFence) {
 
 TEST_F(RoadDrawing, TheLevelStartIsSymmetricAboutTheCentreUpToItsHorizon) {
   MakeStraightLevelRoad();
-  Draw([] { DrawRoad(Roller); });
+  Draw([] { DrawRoad(Track, Roller); });
   auto isGrassOrBlack = [](uint32_t c) {
     // Grass is greener than it is red or blue; the road and kerbs are grey.
     return c == 0 || (GreenOf(c) > RedOf(c) && GreenOf(c) > BlueOf(c) + 5);

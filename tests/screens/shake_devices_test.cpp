@@ -14,6 +14,7 @@
 #include "game/results.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
+#include "screens/contest_input.h"
 #include "screens/mountain_running.h"
 #include "screens/screens.h"
 #include "support/game_harness.h"
@@ -226,10 +227,10 @@ TEST(ShakeHeld, AHeldKeyOrStickGivesNoShakeBeyondItsPress) {
     SetUpMountainRound(state);
     for (int frame = 0; frame < 40; ++frame) {
       c.hold(pad, frame);
-      StepMountainFrame(state, Results, ReadContestInput());
+      PlayMountainFrame(state, Results, ReadContestInput());
       FlipScreen();
     }
-    StepMountainFrame(state, Results, ReadContestInput());
+    PlayMountainFrame(state, Results, ReadContestInput());
     FlipScreen();
     EXPECT_FLOAT_EQ(state.power, 2.0f + 8.0f) << "one shake";
     InjectKey(KeyArrowRight, false);

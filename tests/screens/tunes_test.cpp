@@ -285,6 +285,23 @@ std::string TuneName(const testing::TestParamInfo<int>& info) {
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, BuiltInTune, testing::Range(0, static_cast<int>(kTunes.size())), TuneName);
 
+// 400 bytes that are no module, served as the tunes are.
+void* OpenBrokenTune(const char*) {
+  static const std::vector<uint8_t> garbage(400, 0x33);
+  return OpenMemoryFile(garbage.data(), static_cast<int32_t>(garbage.size()));
+}
+
+// A tune that will not load leaves its screen silent and says which, once however often its
+// screen starts it (the introduction starts its tune four times).
+TEST(ScreenTune, ATuneThatWillNotLoadIsNamedOnce) {
+  std::vector<Song*> songs;
+  testing::internal::CaptureStderr();
+  for (int start = 0; start < 4; ++start) songs.push_back(PlayTune("music/broken_for_the_test.xm", OpenBrokenTune));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(songs, std::vector<Song*>(4, nullptr));
+  EXPECT_EQ(said, "zub: the tune music/broken_for_the_test.xm would not load, so its screen goes on silent\n");
+}
+
 TEST(TuneLevels, AllWithinThreeDecibelsOfOneAnother) {
   double quietest = 0, loudest = -200;
   for (int i = 0; i < static_cast<int>(kTunes.size()); ++i) {

@@ -209,6 +209,11 @@ void ReleaseEverything() {
                   KeyF12, KeyLeftShift}) {
     InjectKey(key, false);
   }
+  // The letters and digits too: a key left down is swallowed by the pause that pulling out a pad
+  // in play begins, until it comes up, so a letter left down by one test would eat the next
+  // test's first press of that letter (the name entry lost its first letter that way).
+  for (int key = 'a'; key <= 'z'; ++key) InjectKey(key, false);
+  for (int key = '0'; key <= '9'; ++key) InjectKey(key, false);
   InjectMouseButton(1, false);
   InjectMouseButton(2, false);
   FlipScreen();

@@ -1,5 +1,5 @@
 // Shake detection for the contests played by shaking: the mouse, the arrow keys or a pad.
-#include "screens/shake.h"
+#include "rules/shake.h"
 
 bool StepShake(Shake& shake, int swing) {
   if (swing > 5) shake.armed = 1;
