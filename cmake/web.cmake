@@ -47,6 +47,16 @@ function(zub_web_page target runtime_methods)
 endfunction()
 zub_web_page(zub callMain)
 
+# The test site: the same page and game, with the hooks the browser tests ask the game through
+# (tests/web/page_hooks.cpp). Built for the tests only; a player is given build-web/site.
+set(ZUB_TEST_SITE ${CMAKE_BINARY_DIR}/test-site)
+add_executable(zub_test_site src/shell/main.cpp tests/web/page_hooks.cpp)
+target_link_libraries(zub_test_site PRIVATE zub_game)
+set_target_properties(zub_test_site PROPERTIES OUTPUT_NAME zub SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZUB_TEST_SITE}
+                                               EXCLUDE_FROM_ALL TRUE)
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${ZUB_TEST_SITE}/index.html COPYONLY)
+zub_web_page(zub_test_site "callMain,UTF8ToString")
+
 # The music core's unit tests for wasm32, in Node. The output's tests run its thread, so this
 # copy of the music library and the tests are built with emscripten's threads, which Node has
 # (a page without special server headers has not; the game's own build does without them).
