@@ -48,14 +48,18 @@ endfunction()
 zub_web_page(zub callMain)
 
 # The test site: the same page and game, with the hooks the browser tests ask the game through
-# (tests/web/page_hooks.cpp). Built for the tests only; a player is given build-web/site.
+# (tests/web/page_hooks.cpp) and the desktop's scripted whole games to play in the page
+# (tests/web/page_replay.cpp, its pads the page's Gamepad API). Built for the tests only; a
+# player is given build-web/site.
 set(ZUB_TEST_SITE ${CMAKE_BINARY_DIR}/test-site)
-add_executable(zub_test_site src/shell/main.cpp tests/web/page_hooks.cpp)
+add_executable(zub_test_site src/shell/main.cpp tests/web/page_hooks.cpp tests/web/page_replay.cpp
+                             tests/web/virtual_pad_web.cpp tests/support/scripted_player.cpp)
+target_include_directories(zub_test_site PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(zub_test_site PRIVATE zub_game)
 set_target_properties(zub_test_site PROPERTIES OUTPUT_NAME zub SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZUB_TEST_SITE}
                                                EXCLUDE_FROM_ALL TRUE)
 configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${ZUB_TEST_SITE}/index.html COPYONLY)
-zub_web_page(zub_test_site "callMain,UTF8ToString")
+zub_web_page(zub_test_site "callMain,ccall,UTF8ToString")
 
 # The music core's unit tests for wasm32, in Node. The output's tests run its thread, so this
 # copy of the music library and the tests are built with emscripten's threads, which Node has
