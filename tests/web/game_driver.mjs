@@ -197,9 +197,19 @@ export function overallScore(page) {
   return page.evaluate(() => Module._ZubTestOverallScore());
 }
 
-// Waits until the page shows its last screen; the game has then ended and saved.
+// Waits until the page shows its last screen; the game has then ended and saved, and nothing of
+// it runs on: no sound device, no frame.
 export async function waitForTheEnd(page, timeout = 30000) {
   await page.waitForFunction(() => document.getElementById('again') !== null, {timeout});
+  assert.match(await page.$eval('#message', (m) => m.textContent), /^The game is over\. Play again$/);
+  assert.equal(await page.$eval('#canvas', (c) => getComputedStyle(c).display), 'none');
+  // SDL keeps its Web Audio context in Module.SDL2 while the sound device is open.
+  assert.deepEqual(await page.evaluate(() => [typeof Module.SDL2, Module.SDL2?.audioContext === undefined]), ['object', true],
+      'the sound device was opened and is closed');
+  const frames = () => page.evaluate(() => Module._ZubTestFrameCount());
+  const last = await frames();
+  await sleep(300);
+  assert.equal(await frames(), last, 'no frame runs after the end');
 }
 
 // ---------------------------------------------------------------- the player's hands

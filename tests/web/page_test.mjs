@@ -180,7 +180,8 @@ test('Escape in a contest ends the game: the last screen offers a new one, and n
   assert.match(await page.$eval('#message', (m) => m.textContent), /^The game is over\. Play again$/);
   assert.equal(await page.$eval('#canvas', (c) => getComputedStyle(c).display), 'none');
   // The sound device is closed, and the page is idle: no frame loop wakes it any more.
-  assert.equal(await page.evaluate(() => typeof SDL2 === 'undefined' || SDL2.audioContext === undefined), true);
+  // SDL keeps its Web Audio context in Module.SDL2 while the sound device is open.
+  assert.deepEqual(await page.evaluate(() => [typeof Module.SDL2, Module.SDL2?.audioContext === undefined]), ['object', true]);
   await page.click('#again');
   await page.waitForFunction(
       () => document.getElementById('message').textContent.startsWith('Click'), {timeout: 30000});
