@@ -71,6 +71,8 @@ test('the keyboard alone plays from the title to the saved table, and after a re
       if (step === 1) await expectPicture(page, titlePanel, 'the title panel');
       if (step === 2) await expectPicture(page, keysCaption, 'the caption asking for Space or Return');
       if (step === 3) await expectPicture(page, mountainBackdrop, 'the mountain run\'s backdrop');
+      // Keys never capture the mouse: Escape then reaches the game, not the browser's lock.
+      if (step === 10) assert.equal(await page.evaluate(() => document.pointerLockElement), null, 'the pointer is free');
     },
   });
   assert.ok(overall > 0, 'the contests scored');
