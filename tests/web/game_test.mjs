@@ -1,8 +1,8 @@
 // Whole games in Debian's Chromium on the test site (the game of build-web/site with the hooks
 // of tests/web/page_hooks.cpp): with the keyboard alone to the saved table and, after a reload,
-// the table showing the saved name; with a pad through the Gamepad API; with the mouse under
-// pointer lock, which holds the game when let go; and the same shake counting alike whatever
-// size the page shows the picture at.
+// the table showing the saved name; the title's tune heard; with a pad through the Gamepad API;
+// with the mouse under pointer lock, which holds the game when let go; and the same shake
+// counting alike whatever size the page shows the picture at.
 // Usage: node --test tests/web/game_test.mjs   (ZUB_TEST_SITE names the test site's folder)
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
@@ -91,6 +91,52 @@ test('the keyboard alone plays from the title to the saved table, and after a re
   await keyboard.leaveTable();
   await waitForTheEnd(page);
   assert.deepEqual(await storedFiles(page), {[TableKey]: tableOf(rows)});
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// SDL plays the page's sound through a script processor node: an analyser beside the speakers
+// hears what it plays. The level is the RMS of the last 2048 samples, of full scale.
+async function listenToTheSound(page) {
+  await page.waitForFunction(() => Module.SDL2?.audio?.scriptProcessorNode !== undefined, {timeout: 10000});
+  await page.evaluate(() => {
+    window.zubAnalyser = Module.SDL2.audioContext.createAnalyser();
+    window.zubAnalyser.fftSize = 2048;
+    Module.SDL2.audio.scriptProcessorNode.connect(window.zubAnalyser);
+  });
+}
+function soundLevel(page) {
+  return page.evaluate(() => {
+    const samples = new Float32Array(window.zubAnalyser.fftSize);
+    window.zubAnalyser.getFloatTimeDomainData(samples);
+    return Math.sqrt(samples.reduce((sum, sample) => sum + sample * sample, 0) / samples.length);
+  });
+}
+function musicBytesMixed(page) {
+  return page.evaluate(() => Module._ZubTestMusicBytesWritten());
+}
+
+test('the title\'s tune is heard, and the sound device keeps its ring filled past the first two seconds', async () => {
+  const {page, errors} = await openGame(browser, site.url);
+  await page.keyboard.press('KeyA');
+  await waitForStep(page, 1);
+  await listenToTheSound(page);
+  // The title plays no sound effect: what is heard there is its tune.
+  const before = await musicBytesMixed(page);
+  const started = Date.now();
+  const levels = [];
+  for (let i = 0; i < 40; ++i) {
+    await sleep(100);
+    levels.push(await soundLevel(page));
+  }
+  const mixed = (await musicBytesMixed(page)) - before;
+  const elapsed = (Date.now() - started) / 1000;
+  assert.ok(levels.filter((level) => level > 0.01).length >= 30, `the tune is heard: levels ${levels.map((l) => l.toFixed(3))}`);
+  assert.ok(levels.every((level) => level < 1), 'and it does not clip');
+  // Over four seconds of listening, twice what the ring holds: the device's callback must have
+  // had the output mix the tune on (16-bit stereo at 44100 Hz) as fast as it was played.
+  const seconds = mixed / (44100 * 4);
+  assert.ok(Math.abs(seconds - elapsed) < 0.75, `the output mixed ${seconds.toFixed(2)} s of music in ${elapsed.toFixed(2)} s`);
   assert.deepEqual(errors, []);
   await page.close();
 });

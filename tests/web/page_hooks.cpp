@@ -1,11 +1,13 @@
 // What the browser tests ask the game of the test site (build-web/test-site): where the screen
-// sequence is, what the contests scored and what the high-score table holds, for JavaScript as
-// Module._ZubTest...(). Only that site links it; the site a player is given has none of it.
+// sequence is, what the contests scored, how much music has been mixed and what the high-score
+// table holds, for JavaScript as Module._ZubTest...(). Only that site links it; the site a
+// player is given has none of it.
 #include <emscripten/emscripten.h>
 
 #include <string>
 
 #include "game/results.h"
+#include "music/output.h"
 #include "platform/test_hooks.h"
 #include "scores/score_table.h"
 #include "shell/shell.h"
@@ -46,5 +48,11 @@ EMSCRIPTEN_KEEPALIVE int ZubTestScoreValue(int row) {
 
 EMSCRIPTEN_KEEPALIVE int ZubTestSoundPlays(int id) {
   return static_cast<int>(SoundPlays(id));
+}
+
+// Bytes of music the output has put into its ring since the current tune started (a double:
+// JavaScript's numbers hold it whole).
+EMSCRIPTEN_KEEPALIVE double ZubTestMusicBytesWritten() {
+  return static_cast<double>(MusicOutput.bytesWritten);
 }
 }
