@@ -96,6 +96,8 @@ int StandardButton(PadButton button) {
       return 14;
     case PadButton::Right:
       return 15;
+    case PadButton::Guide:
+      return 16;  // the centre button
   }
   return 16;
 }
