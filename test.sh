@@ -64,11 +64,14 @@ TSAN_OPTIONS="halt_on_error=1" \
 TSAN_OPTIONS="halt_on_error=1" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R 'GamePlaythrough\.|GameMusic\.'
 
-stage "the browser build: the music core's tests for wasm32 in Node, the page in Chromium"
-site=$(tools/build_web.sh zub test_music_wasm | tail -n1)
+stage "the browser build: the music core's tests for wasm32 in Node, the page and whole games in Chromium"
+site=$(tools/build_web.sh zub zub_test_site test_music_wasm | tail -n1)
 node --no-experimental-fetch build-web/test_music_wasm.js
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-ZUB_SITE="$site" node --test tests/web/page_test.mjs
+# The page as a player gets it, the test site's whole games and storage, and the scripted games
+# held to the release build's test_shell.
+ZUB_SITE="$site" ZUB_TEST_SITE="$PWD/build-web/test-site" ZUB_LINUX_BUILD="$PWD/build-tests" \
+  node --test tests/web/*_test.mjs
 
 stage "Windows: the zip cross-built, its unit tests, xmrender and a whole game under Wine"
 tools/build_windows.sh --tests -DZUB_LINUX_BUILD="$PWD/build-tests" >/dev/null

@@ -22,14 +22,44 @@ set_target_properties(xmrender PROPERTIES EXCLUDE_FROM_ALL TRUE)
 # SDL's Web Audio code calls these two from its own JavaScript, which the linker cannot see.
 file(WRITE ${CMAKE_BINARY_DIR}/web_library_functions.rsp
      "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
-target_link_options(zub PRIVATE
-  # Every screen's frame loop blocks; under Asyncify the flip's wait unwinds to the browser.
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
-  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  # The page starts the game on the player's first click or key, when the browser allows sound,
-  # and shows its last screen when the game ends: the runtime ends with it, which tells the page.
-  -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=[callMain] -sEXIT_RUNTIME=1
-  "@${CMAKE_BINARY_DIR}/web_library_functions.rsp")
+# The JavaScript under the platform's web files; the calls of it that wait for the browser
+# suspend the game through Asyncify.
+file(GLOB web_platform_libraries CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.js)
+set(web_waiting_calls zub_files_open_place zub_files_read zub_files_lock zub_files_unlock zub_files_replace)
+list(JOIN web_waiting_calls "," web_waiting_calls)
+
+# The link of a page's game: `runtime_methods` are what the page calls on Module.
+function(zub_web_page target runtime_methods)
+  foreach(library ${web_platform_libraries})
+    target_link_options(${target} PRIVATE "SHELL:--js-library ${library}")
+  endforeach()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_platform_libraries})
+  target_link_options(${target} PRIVATE
+    "-sASYNCIFY_IMPORTS=[${web_waiting_calls}]"
+    # Every screen's frame loop blocks; under Asyncify the flip's wait unwinds to the browser.
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    # The page starts the game on the player's first click or key, when the browser allows
+    # sound, and shows its last screen when the game ends: the runtime ends with it, which
+    # tells the page.
+    -sINVOKE_RUN=0 "-sEXPORTED_RUNTIME_METHODS=[${runtime_methods}]" -sEXIT_RUNTIME=1
+    "@${CMAKE_BINARY_DIR}/web_library_functions.rsp")
+endfunction()
+zub_web_page(zub callMain)
+
+# The test site: the same page and game, with the hooks the browser tests ask the game through
+# (tests/web/page_hooks.cpp) and the desktop's scripted whole games to play in the page
+# (tests/web/page_replay.cpp, its pads the page's Gamepad API). Built for the tests only; a
+# player is given build-web/site.
+set(ZUB_TEST_SITE ${CMAKE_BINARY_DIR}/test-site)
+add_executable(zub_test_site src/shell/main.cpp tests/web/page_hooks.cpp tests/web/page_replay.cpp
+                             tests/web/virtual_pad_web.cpp tests/support/scripted_player.cpp)
+target_include_directories(zub_test_site PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(zub_test_site PRIVATE zub_game)
+set_target_properties(zub_test_site PROPERTIES OUTPUT_NAME zub SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${ZUB_TEST_SITE}
+                                               EXCLUDE_FROM_ALL TRUE)
+configure_file(${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${ZUB_TEST_SITE}/index.html COPYONLY)
+zub_web_page(zub_test_site "callMain,ccall,UTF8ToString")
 
 # The music core's unit tests for wasm32, in Node. The output's tests run its thread, so this
 # copy of the music library and the tests are built with emscripten's threads, which Node has

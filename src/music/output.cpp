@@ -66,6 +66,11 @@ bool StartDevice(OutputState& output, Song* song) {
 
 bool StartOutput(OutputState& output, Song* song) {
   if (!StartDevice(output, song)) return false;
+  if (output.device->refillFromCallback != nullptr) {
+    output.device->refillFromCallback([](void* context) { FillPlayedChunks(*static_cast<OutputState*>(context)); },
+                                      &output);
+    return true;
+  }
   output.thread = std::thread(RunOutputThread, std::ref(output));
   return true;
 }

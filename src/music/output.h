@@ -67,7 +67,8 @@ extern OutputState MusicOutput;  // the output the player interface's operations
 void SetAudioDevice(const AudioDevice* device);
 
 // The device half of PlaySong: makes `song` current, on channels and voices already reset,
-// opens the device, fills the whole ring and starts the thread. False when there is no device
+// opens the device, fills the whole ring and starts the thread, or, for a device that refills
+// the ring from its own callback, hands it the refill instead. False when there is no device
 // or it cannot be opened (the song stays current, silent).
 bool StartOutput(OutputState& output, Song* song);
 // StartOutput without the thread: the device plays the filled ring, and whatever drives the

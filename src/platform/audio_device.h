@@ -20,4 +20,9 @@ struct AudioDevice {
   // Called by the output thread as it starts: raises the calling thread to the system's
   // time-critical priority where it allows it, so that the mixing preempts the game. May be null.
   void (*raiseThreadPriority)();
+  // A device that refills the ring from its own callback, where the system has no thread to
+  // spare for the output: the output hands it `refill` once the ring plays, and the device
+  // calls it, with `context`, each time it has played some of the ring, until close(). Null:
+  // the output's own thread refills the ring.
+  void (*refillFromCallback)(void (*refill)(void* context), void* context);
 };

@@ -69,8 +69,10 @@ uint64_t MusicBytesPlayed() {
   return Ring.played.load(std::memory_order_acquire);
 }
 
+// The output's own thread refills the ring (no refill from the hook).
 constexpr AudioDevice MixerMusicDevice{&OpenMusic,  &PlayMusicRing,    &MusicBytesPlayed,
-                                       &CloseMusic, &MusicRingWritten, &RaiseThisThreadToTimeCritical};
+                                       &CloseMusic, &MusicRingWritten, &RaiseThisThreadToTimeCritical,
+                                       nullptr};
 
 }  // namespace
 

@@ -112,8 +112,8 @@ inline void FakeRingWritten(uint64_t bytesWritten) {
   if (Fake.closed) ++Fake.callsWhileClosed;
   Fake.written = bytesWritten;
 }
-inline constexpr AudioDevice FakeAudioDevice{FakeOpen,  FakePlayRing,    FakeBytesPlayed,
-                                             FakeClose, FakeRingWritten, nullptr};
+inline constexpr AudioDevice FakeAudioDevice{FakeOpen,        FakePlayRing, FakeBytesPlayed, FakeClose,
+                                             FakeRingWritten, nullptr,      nullptr};
 
 // Returns the game's player to its start: nothing playing, no callbacks installed, its channels
 // and voices as at a song start. The installed sound device stays.

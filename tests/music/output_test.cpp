@@ -134,6 +134,44 @@ TEST_F(OutputTest, EachWakeUpRefillsWhatTheDevicePlayedSinceTheLast) {
   EXPECT_EQ(FillPlayedChunks(output), 0) << "a closed output fills nothing";
 }
 
+// A device that refills the ring from its own callback (a browser's, with no thread to spare)
+// is handed the refill as the output starts, and no thread is started: each call of the refill
+// fills what the device has played since the last, and after the stop it fills nothing.
+void (*HandedRefill)(void* context) = nullptr;
+void* HandedContext = nullptr;
+void TakeRefill(void (*refill)(void* context), void* context) {
+  HandedRefill = refill;
+  HandedContext = context;
+}
+
+TEST_F(OutputTest, ADeviceThatRefillsFromItsCallbackIsHandedTheRefillAndNoThreadRuns) {
+  AudioDevice refilling = FakeAudioDevice;
+  refilling.refillFromCallback = TakeRefill;
+  HandedRefill = nullptr;
+  OutputState output;
+  output.device = &refilling;
+  Song& song = Load(BusyModule());
+  ResetSongPosition(song);
+  ResetChannelsAndVoices(output.channels, output.voices);
+  ASSERT_TRUE(StartOutput(output, &song));
+  EXPECT_FALSE(output.thread.joinable());
+  ASSERT_NE(HandedRefill, nullptr);
+  const uint64_t chunkBytes = ChunkFrames * 4;
+  Fake.bytes = 5 * chunkBytes + 17;
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(output.writeChunk, 0) << "nothing refills the ring but the device's call";
+  HandedRefill(HandedContext);
+  EXPECT_EQ(output.writeChunk, 5);
+  EXPECT_EQ(Fake.written.load(), (RingChunks + 5) * chunkBytes);
+  HandedRefill(HandedContext);
+  EXPECT_EQ(output.writeChunk, 5) << "nothing more was played";
+  StopOutput(output);
+  EXPECT_EQ(Fake.closes, 1);
+  Fake.bytes = 50 * chunkBytes;
+  HandedRefill(HandedContext);
+  EXPECT_EQ(Fake.written.load(), (RingChunks + 5) * chunkBytes) << "a stopped output fills nothing";
+}
+
 TEST_F(OutputTest, ATempoChangeAppliesToTheVeryTickThatMadeIt) {
   xm::ModulePlan plan = BusyModule();
   plan.speed = 1;

@@ -3,35 +3,13 @@
 // shows the title's picture, holds the game while the tab is hidden, and goes full screen.
 // Usage: node --test tests/web/page_test.mjs   (ZUB_SITE names the site folder; default build-web/site)
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
-import path from 'node:path';
 import {after, before, test} from 'node:test';
-import {fileURLToPath} from 'node:url';
 
+import {canvasPixels, readBmp, siteFolder} from './game_driver.mjs';
 import {launchChromium, serveSite} from './site_server.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const sourceRoot = path.resolve(here, '../..');
-const siteFolder = process.env.ZUB_SITE ?? path.join(sourceRoot, 'build-web/site');
-
-// The title panel as the game draws it, opaque at (120, 0): an 8-bit BMP read here on its own.
-function readBmp8(file) {
-  const bytes = readFileSync(file);
-  const offset = bytes.readUInt32LE(10);
-  const width = bytes.readInt32LE(18);
-  const height = bytes.readInt32LE(22);
-  assert.equal(bytes.readUInt16LE(28), 8, 'the title panel is an 8-bit picture');
-  const paletteAt = 14 + bytes.readUInt32LE(14);
-  const rowBytes = Math.ceil(width / 4) * 4;
-  const pixel = (x, y) => {
-    const row = height > 0 ? height - 1 - y : y;
-    const index = bytes[offset + row * rowBytes + x];
-    const entry = paletteAt + 4 * index;
-    return [bytes[entry + 2], bytes[entry + 1], bytes[entry]];
-  };
-  return {width, height: Math.abs(height), pixel};
-}
-const panel = readBmp8(path.join(sourceRoot, 'assets/images/title_panel.bmp'));
+// The title panel as the game draws it, opaque at (120, 0).
+const panel = readBmp('title_panel.bmp');
 const PanelX = 120;
 
 let site;
@@ -54,18 +32,6 @@ async function openPage(width, height) {
   await page.waitForFunction(
       () => document.getElementById('message').textContent.startsWith('Click'), {timeout: 30000});
   return {page, errors};
-}
-
-// The canvas's pixels as RGB triples at the given points, in the picture's own 640 x 480.
-function canvasPixels(page, points) {
-  return page.evaluate((points) => {
-    const canvas = document.getElementById('canvas');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return points.map(([x, y]) => {
-      const at = 4 * (y * canvas.width + x);
-      return [data[at], data[at + 1], data[at + 2]];
-    });
-  }, points);
 }
 
 // A digest of the whole canvas, to tell whether the game drew anything new.
@@ -214,7 +180,8 @@ test('Escape in a contest ends the game: the last screen offers a new one, and n
   assert.match(await page.$eval('#message', (m) => m.textContent), /^The game is over\. Play again$/);
   assert.equal(await page.$eval('#canvas', (c) => getComputedStyle(c).display), 'none');
   // The sound device is closed, and the page is idle: no frame loop wakes it any more.
-  assert.equal(await page.evaluate(() => typeof SDL2 === 'undefined' || SDL2.audioContext === undefined), true);
+  // SDL keeps its Web Audio context in Module.SDL2 while the sound device is open.
+  assert.deepEqual(await page.evaluate(() => [typeof Module.SDL2, Module.SDL2?.audioContext === undefined]), ['object', true]);
   await page.click('#again');
   await page.waitForFunction(
       () => document.getElementById('message').textContent.startsWith('Click'), {timeout: 30000});
