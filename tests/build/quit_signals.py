@@ -9,8 +9,8 @@ Two ways of starting it:
 - plain: nothing blocked. Just before each signal the game's caught signals are read from
   /proc. Once its handlers are in, the run must end as a quit does; before that (while the
   dynamic loader is still at work, when no code of the game has run) only the kernel's default
-  can apply, and the run must have died of that very signal. How many runs fell each way is
-  printed.
+  can apply, and the run must have died of that very signal, or ended as a quit where the
+  handlers came in between the read and the signal. How many runs fell each way is printed.
 
 A quit ends the game with exit 0 on a display. Without one the game exits 1 with its one line
 whether or not a signal came first: the signal asks it to end, and the line says why it could
@@ -59,16 +59,20 @@ def check(label, process, err, handled, sig):
     global failures, early
     code = process.returncode
     lines = err.decode(errors="replace").splitlines()
-    if not handled:
-        early += 1
-        right = code == -int(sig)
-        want = f"death by {sig.name} (no code of the game had run)"
-    elif display == "none":
-        right = code == 1 and len(lines) == 1 and lines[0].startswith("zub: no display")
+    if display == "none":
+        quit_right = code == 1 and len(lines) == 1 and lines[0].startswith("zub: no display")
         want = "exit 1 with the one no-display line"
     else:
-        right = code == 0 and not lines
+        quit_right = code == 0 and not lines
         want = "exit 0 without a word"
+    if handled:
+        right = quit_right
+    else:
+        # The handlers were not in when /proc was read, but may have come in before the signal
+        # arrived: the run ends either by the kernel's default or as a quit, nothing else.
+        early += 1
+        right = code == -int(sig) or quit_right
+        want = f"death by {sig.name} (no code of the game had run) or {want}"
     if not right:
         failures += 1
         print(f"FAILED ({label}): exit {code}, wanted {want}; stderr: {lines}", file=sys.stderr)
