@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -900,10 +901,11 @@ TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      _exit(10);
-    }
+    if (unshare(CLONE_NEWNS) != 0) _exit(10);
+    // Inside a chroot whose root is no mount point, the tree cannot be made private, and a mount
+    // made here would reach the machine's own namespace: the test is not run there.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(errno == EINVAL ? 15 : 10);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) _exit(10);
     const std::string file = disk + "/scores.dat";
     std::ofstream(file, std::ios::binary) << OldFile();
     {
@@ -930,6 +932,7 @@ TEST_F(ScoreFile, AFullDiskFailsTheSaveWithOneLineAndKeepsTheOldFile) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 15) GTEST_SKIP() << "the root is no mount point here (a chroot?), so no private mount";
   ASSERT_EQ(WEXITSTATUS(status), 0) << "10 no mount, 12 saved, 13 old file changed, 14 temporary left";
   const std::string said = ReadFile(log);
   ExpectOneLineAbout(said, "No space left on device");
